@@ -1,0 +1,43 @@
+#pragma once
+// The editor password: read once from "ASYNC\10000.trg" (or the
+// DefaultEditorPassword setting), checked, changed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+inline constexpr std::string_view kPasswordFile = "ASYNC\\10000.trg";
+
+class EditorPasswordStore {
+ public:
+  // root: the library root folder. defaultSetting: the DefaultEditorPassword
+  // setting as a hashed line, or nullopt when unset (then locked without a file).
+  EditorPasswordStore(std::string root, std::optional<std::string> defaultSetting);
+
+  void LoadEditorPassword();
+  // True when entry (lower-cased, cut to 255 bytes) matches the password in
+  // force. After a match against a line of the older kind the file is rewritten
+  // as a hashed line; a failure of that rewrite is ignored.
+  bool VerifyEditorPassword(std::string_view entry);
+  // Makes entry the new password in memory and in the file. Throws Error; when
+  // the file cannot be written the password in force is unchanged.
+  void ChangeEditorPassword(std::string_view entry);
+
+  // "QVH1" + crypto_pwhash_str of password, exactly as given (no lower-casing).
+  static std::string MakeHashedLine(std::string_view password);
+
+ private:
+  enum class Kind { Locked, Plain, Hashed };
+  std::string m_root;
+  std::optional<std::string> m_defaultSetting;
+  Kind m_kind = Kind::Locked;
+  std::string m_value;  // the plain password, or the crypto_pwhash_str string
+  bool m_fromOldLine = false;
+};
+
+// ASCII-only lower-casing: "A".."Z" to "a".."z", every other byte unchanged.
+std::string AsciiLower(std::string_view text);
+
+}  // namespace quorvane

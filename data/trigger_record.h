@@ -1,0 +1,88 @@
+#pragma once
+// The trigger record: the whole, byte-exact content of a trigger file.
+// Texts are kept as the record's Windows-1251 bytes; converting to and from
+// display text happens only in the windows.
+//
+// Arrays are 0-based here; the worksheet numbers cells from 1, so cell k of a
+// table is index k-1.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// One length byte and up to 255 text bytes. The bytes after the text carry
+// leftovers of earlier texts and no meaning; stored files rely on them being kept.
+struct ShortString255 {
+  std::uint8_t length;
+  char text[255];
+
+  std::string Str() const { return std::string(text, length); }
+  std::string_view View() const { return std::string_view(text, length); }
+  // Writes the length byte and the first min(size, 255) bytes, nothing else.
+  void Assign(std::string_view value);
+};
+static_assert(sizeof(ShortString255) == 256);
+
+struct AnswerSheet {
+  ShortString255 FullTable[16];    // row k
+  ShortString255 ReducedTable[8];  // row k
+  ShortString255 Matrix[3][4];     // [input][transition]
+  ShortString255 Alphabet[4][3];   // [transition][input]
+  ShortString255 GraphArcs[4];     // 0->1, 1->1, 0->0, 1->0 (Edit1..Edit4)
+  ShortString255 Karnaugh[4][4];   // [column][row]
+  ShortString255 Formula;
+};
+
+struct TriggerRecord {
+  ShortString255 Name;
+  ShortString255 FilePath;  // stored form, e.g. "SYNC\10000.tgr"
+  std::uint8_t IsSynchronous;
+  ShortString255 InputNames[3];
+  std::uint8_t InputCount;
+  AnswerSheet Answers;
+};
+
+inline constexpr std::size_t kTriggerRecordSize = 18946;
+static_assert(sizeof(TriggerRecord) == kTriggerRecordSize);
+static_assert(offsetof(TriggerRecord, Name) == 0);
+static_assert(offsetof(TriggerRecord, FilePath) == 256);
+static_assert(offsetof(TriggerRecord, IsSynchronous) == 512);
+static_assert(offsetof(TriggerRecord, InputNames) == 513);
+static_assert(offsetof(TriggerRecord, InputCount) == 1281);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, FullTable) == 1282);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, ReducedTable) == 5378);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, Matrix) == 7426);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, Alphabet) == 10498);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, GraphArcs) == 13570);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, Karnaugh) == 14594);
+static_assert(offsetof(TriggerRecord, Answers) + offsetof(AnswerSheet, Formula) == 18690);
+
+// The same cells as AnswerSheet, each text at full length: the texts of the
+// answer controls at the moment Accept is pressed.
+struct EnteredAnswers {
+  std::string FullTable[16];
+  std::string ReducedTable[8];
+  std::string Matrix[3][4];
+  std::string Alphabet[4][3];
+  std::string GraphArcs[4];
+  std::string Karnaugh[4][4];
+  std::string Formula;
+};
+
+// Turns a stored path ("SYNC\10000.tgr") into a host path below root.
+std::string HostPath(const std::string& root, std::string_view storedPath);
+
+// Reads the first 18946 bytes of the file at storedPath (below root) into record
+// and sets its FilePath to storedPath. Throws Error ("File not found",
+// "Read beyond end of file", "Invalid trigger file" for an InputCount outside
+// 1..3, ...); on failure record is unchanged.
+void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
+
+// Writes the record to the file named by its FilePath (below root), atomically.
+// Throws Error; on failure the old file is unchanged.
+void SaveTriggerRecord(const std::string& root, const TriggerRecord& record);
+
+}  // namespace quorvane

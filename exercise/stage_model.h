@@ -1,0 +1,93 @@
+#pragma once
+// The stage model of an exercise: which answer groups are shown and open,
+// checking the answers of a stage, and the Accept command. The window follows
+// the model through StageView.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/trigger_record.h"
+
+namespace quorvane {
+
+// What the model asks of the main window. Groups are numbered 1..7.
+class StageView {
+ public:
+  virtual ~StageView() = default;
+  // Lay the group's cells out for inputCount, show and enable those in use, hide the rest.
+  virtual void ShowGroupControls(int group, int inputCount) = 0;
+  virtual void HideGroupControls(int group) = 0;
+  virtual void DisableGroupControls(int group) = 0;
+  virtual void SetAcceptButtonVisible(bool visible) = 0;
+  virtual void SetTitlePanelVisible(bool visible) = 0;
+  virtual void RepaintNow() = 0;
+  // Modal box owned by the main window, caption "Информация", OK, no icon.
+  // UTF-8 text; returns when closed.
+  virtual void ShowInformation(const std::string& text) = 0;
+};
+
+inline constexpr const char* kInformationCaption = "Информация";
+inline constexpr const char* kCompletionMessage = "Задание выполнено!";
+
+// "Ошибки!\r\n Сделано " + count + " ошибок." (UTF-8).
+std::string ErrorReportText(int count);
+
+// The non-empty runs between lower-case "v" letters, in order.
+std::vector<std::string> SplitVList(std::string_view text);
+bool SameTermSet(std::string_view stored, std::string_view entered);
+
+// The state the windows share for the run: the trigger on the worksheet, the
+// stage, the modes set by the menu, the flags the answer controls follow.
+class ExerciseState {
+ public:
+  explicit ExerciseState(std::string libraryRoot);
+
+  const std::string& LibraryRoot() const { return m_root; }
+  void AttachView(StageView* view) { m_view = view; }
+
+  TriggerRecord CurrentTrigger{};
+  std::uint8_t Stage = 0;
+  bool EditingRecord = false;
+  std::uint8_t ChooserMode = 0;   // 0 exercise, 1 edit, 2 delete, 3 example
+  std::int32_t PasswordMode = 0;  // 0 enter, other: change
+
+  bool GroupShown[8] = {};    // index 1..7
+  bool GroupEnabled[8] = {};  // index 1..7
+  bool AcceptButtonShown = false;
+  bool TitlePanelShown = true;
+  int FullTableHeaderOffset = 0;     // 27*(n+1), set when group 1 is shown
+  int ReducedTableHeaderOffset = 0;  // 27*n, set when group 2 is shown
+
+  int InputCount() const { return CurrentTrigger.InputCount; }
+
+  void ShowStageGroup(int g);
+  void HideStageGroup(int g);
+  void DisableStageGroup(int g);
+  void SetStage(std::uint8_t s);
+  void AdvanceToStage(std::uint8_t s);
+  // The Accept command. Throws Error when saving an edited trigger fails (after
+  // EditingRecord is cleared and the answers are stored, as the model requires).
+  void AcceptAnswers(const EnteredAnswers& entered);
+  int CheckStage(int k, const EnteredAnswers& entered) const;
+  void ReportErrors(int count);
+  // "Прекратить заполнение".
+  void N20Click();
+  // Hides every answer control and the Accept button, stage 0.
+  void HideAllAnswers();
+  // Shows every group for the current input count, stage 7.
+  void ShowAllForEditing();
+  // Every cell of the CurrentTrigger's sheet takes the entered text, cut to 255 bytes.
+  void StoreAnswers(const EnteredAnswers& entered);
+
+  // The chooser's steps after a trigger was loaded.
+  void BeginExercise();  // EditingRecord off, SetStage(1)
+  void BeginExample();   // EditingRecord off, SetStage(10), Accept hidden, all groups disabled
+
+ private:
+  std::string m_root;
+  StageView* m_view = nullptr;
+};
+
+}  // namespace quorvane

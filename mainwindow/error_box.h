@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QWidget;
+
+namespace quorvane {
+
+// The standard error box: stop icon, one OK button, caption "Quorvane", the
+// message with a full stop appended unless it ends in one.
+void ShowStandardErrorBox(const QString& message, QWidget* parent = nullptr);
+
+// Shows an error that escapes an event handler in the standard error box and
+// carries on.
+class QuorvaneApplication : public QApplication {
+ public:
+  QuorvaneApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace quorvane

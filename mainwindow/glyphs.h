@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QToolButton;
+
+namespace quorvane {
+
+// A speed-button glyph: a 32 x 16 picture of two 16 x 16 cells, the normal image
+// and the disabled one. resource is a ":/glyphs/NAME.svg" path.
+QIcon GlyphIcon(const QString& resource);
+
+// A flat speed button as the worksheet uses them: glyph left of the caption,
+// takes no keyboard focus.
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
+                             const QString& glyphResource, int left, int top, int width,
+                             int height);
+
+// The shared window font: DejaVu Sans at pixel size 11 (13-pixel text height).
+QFont WorksheetFont();
+
+}  // namespace quorvane

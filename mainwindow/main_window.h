@@ -1,0 +1,127 @@
+#pragma once
+// The main window (Form1): the worksheet of the seven stages, its menu and the
+// Accept button. It follows ExerciseState through StageView.
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+
+#include "data/trigger_record.h"
+#include "exercise/stage_model.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QFileDialog;
+
+namespace quorvane {
+
+class AddTriggerDialog;
+class TriggerChooser;
+class PasswordDialog;
+class HelpViewer;
+class WorksheetSurface;
+
+inline constexpr int kClientWidth = 592;
+inline constexpr int kClientHeight = 434;
+
+class MainWindow : public QMainWindow, public StageView {
+  Q_OBJECT
+  Q_DISABLE_COPY(MainWindow)
+
+ public:
+  explicit MainWindow(ExerciseState& state);
+  ~MainWindow() override;
+
+  // The other windows are created after this one; main() hands them over.
+  void AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser, PasswordDialog* password,
+                     HelpViewer* help);
+
+  ExerciseState& State() { return m_state; }
+  // The 592 x 434 client area under the menu bar; every answer control is its child.
+  QWidget* ClientArea() const;
+
+  void ClearAnswers();
+  void LoadAnswers(const TriggerRecord& record);
+  void CollectEnteredAnswers(EnteredAnswers& out) const;
+  void SetEditingCommandsEnabled(bool enabled);
+  // The client area with its visible children, exactly 592 x 434, never from the screen.
+  QImage RenderWorksheet() const;
+  // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
+  void ExportWorksheet(const QString& path) const;
+
+  // StageView
+  void ShowGroupControls(int group, int inputCount) override;
+  void HideGroupControls(int group) override;
+  void DisableGroupControls(int group) override;
+  void SetAcceptButtonVisible(bool visible) override;
+  void SetTitlePanelVisible(bool visible) override;
+  void RepaintNow() override;
+  void ShowInformation(const std::string& text) override;
+
+ public slots:
+  void SpeedButton1Click();
+  void N2Click();
+  void N3Click();
+  void N7Click();
+  void N8Click();
+  void N9Click();
+  void N10Click();
+  void N11Click();
+  void N12Click();
+  void N13Click();
+  void N14Click();
+  void N15Click();
+  void N16Click();
+  void N17Click();
+  void N18Click();
+  void N19Click();
+  void N20Click();
+  void N21Click();
+  void N22Click();
+  void RS1Click();
+  void CT1Click();
+
+ private:
+  void FormCreate();
+  void CreateMenu();
+  void CreateStaticComponents();
+  void CreateOptionLists();
+  void CreateAnswerControls();
+  void OpenChooser(std::uint8_t mode);
+  void OpenHelpTopic(const QString& topic);
+  QList<QWidget*> GroupWidgets(int group) const;
+
+  ExerciseState& m_state;
+  WorksheetSurface* m_client = nullptr;
+  AddTriggerDialog* m_addDialog = nullptr;
+  TriggerChooser* m_chooser = nullptr;
+  PasswordDialog* m_passwordDialog = nullptr;
+  HelpViewer* m_help = nullptr;
+
+  QStringList m_reducedOptions;
+  QStringList m_tableOptions1;
+  QStringList m_tableOptions2;
+
+  // Static components.
+  QLabel* m_image1 = nullptr;  // graph picture
+  QToolButton* m_acceptButton = nullptr;
+  std::array<QLineEdit*, 4> m_graphEdits{};
+  QLineEdit* m_formulaEdit = nullptr;
+  QWidget* m_titlePanel = nullptr;
+  QFileDialog* m_saveDialog = nullptr;
+  QString m_exportFileName = QStringLiteral("*.jpg");
+
+  // Run-time answer controls, 0-based like the record's arrays.
+  std::array<QComboBox*, 16> m_fullTableBoxes{};
+  std::array<QComboBox*, 8> m_reducedTableBoxes{};
+  std::array<std::array<QComboBox*, 4>, 4> m_karnaughBoxes{};   // [column][row]
+  std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};     // [input][transition]
+  std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};   // [transition][input]
+
+  std::array<QAction*, 4> m_editingCommands{};  // N16, N18, N19, N22
+};
+
+}  // namespace quorvane
