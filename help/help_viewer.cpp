@@ -1,0 +1,138 @@
+#include "help/help_viewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <algorithm>
+#include <string>
+
+#include "data/error.h"
+#include "exercise/stage_model.h"
+#include "mainwindow/error_box.h"
+#include "mainwindow/glyphs.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kNarrowestClientWidth = 329;
+constexpr int kDesignedClientHeight = 348;
+
+}  // namespace
+
+QSize HelpClientSize(const QSize& picture) {
+  return QSize(std::max(picture.width(), kNarrowestClientWidth),
+               picture.height() + kHelpStripHeight);
+}
+
+HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form5"));
+  setWindowTitle(QStringLiteral("Окно помощи"));
+  // Single border, system menu and minimize, no maximize.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(WorksheetFont());
+  setFixedSize(kNarrowestClientWidth, kDesignedClientHeight);
+  FormCreate();
+}
+
+void HelpViewer::FormCreate() {
+  m_backButton = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Назад"),
+                                 QStringLiteral(":/glyphs/back.svg"), 24, 8, 89, 22);
+  m_forwardButton = MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Вперед"),
+                                    QStringLiteral(":/glyphs/forward.svg"), 120, 8, 89, 22);
+  m_exitButton = MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Выход"),
+                                 QStringLiteral(":/glyphs/exit.svg"), 216, 8, 89, 22);
+  connect(m_backButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton1Click);
+  connect(m_forwardButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton2Click);
+  connect(m_exitButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton3Click);
+  UpdateHelpButtons();
+}
+
+void HelpViewer::OpenHelpTopic(const QString& topic) {
+  m_helpPages.clear();
+  for (const std::string& piece : SplitVList(topic.toStdString())) {
+    m_helpPages.append(QString::fromStdString(piece));
+  }
+  m_helpPageIndex = 0;
+  UpdateHelpButtons();
+  // An empty topic names no page and fails here like a missing one.
+  LoadHelpPage(m_helpPages.value(0));
+  if (!m_placed) {
+    // Once moved, QDialog no longer recentres it over the parent: later showings
+    // keep the place the window had.
+    const QScreen* desktop =
+        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(desktop->geometry().center());
+    move(placed.topLeft());
+    m_placed = true;
+  }
+  exec();
+}
+
+QString HelpViewer::PageResource(const QString& pageName) {
+  if (m_pageResources.isEmpty()) {
+    const QDir pages(QStringLiteral(":/help"));
+    for (const QFileInfo& page : pages.entryInfoList(QDir::Files)) {
+      m_pageResources.insert(page.completeBaseName().toUpper(), page.filePath());
+    }
+  }
+  return m_pageResources.value(pageName.toUpper());
+}
+
+void HelpViewer::LoadHelpPage(const QString& pageName) {
+  const QString resource = PageResource(pageName);
+  QSvgRenderer renderer;
+  if (resource.isEmpty() || !renderer.load(resource) || renderer.defaultSize().isEmpty()) {
+    throw Error("Resource " + pageName.toStdString() + " not found");
+  }
+  // The page is drawn at the size it was designed for, never scaled.
+  QImage picture(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    renderer.render(&painter);
+  }
+  m_helpPicture = picture;
+  // A top-level widget keeps its top-left corner when resized.
+  setFixedSize(HelpClientSize(m_helpPicture.size()));
+  if (isVisible()) repaint();
+}
+
+void HelpViewer::UpdateHelpButtons() {
+  m_backButton->setEnabled(m_helpPageIndex != 0);
+  m_forwardButton->setEnabled(m_helpPageIndex != m_helpPages.size() - 1);
+}
+
+void HelpViewer::TurnToPage(int index) {
+  if (index < 0 || index >= m_helpPages.size()) return;
+  // The index moves only once the page is loaded, so a missing page leaves the
+  // window as it was and the buttons still match the page on view.
+  try {
+    LoadHelpPage(m_helpPages.at(index));
+  } catch (const Error& error) {
+    ShowStandardErrorBox(QString::fromUtf8(error.what()), this);
+    return;
+  }
+  m_helpPageIndex = index;
+  UpdateHelpButtons();
+}
+
+void HelpViewer::SpeedButton1Click() { TurnToPage(m_helpPageIndex - 1); }
+
+void HelpViewer::SpeedButton2Click() { TurnToPage(m_helpPageIndex + 1); }
+
+void HelpViewer::SpeedButton3Click() { reject(); }
+
+void HelpViewer::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, kHelpStripHeight), m_helpPicture);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,68 @@
+#pragma once
+// The help window (Form5): one picture page of a help topic at a time under a
+// strip of three buttons, Back, Forward and Exit.
+
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QToolButton;
+
+namespace quorvane {
+
+// Height of the button strip above the page.
+inline constexpr int kHelpStripHeight = 30;
+
+// The client size for a page picture: its width if over 328 (else 329, where the
+// three buttons fit), its height plus the strip.
+QSize HelpClientSize(const QSize& picture);
+
+class HelpViewer : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY(HelpViewer)
+
+ public:
+  explicit HelpViewer(QWidget* parent = nullptr);
+
+  // Opens the topic ("rs1vrs2vrs3vrs4vrs5", ...) modally at its first page; returns
+  // when closed. Throws Error("Resource NAME not found") before showing when the
+  // first page is missing.
+  void OpenHelpTopic(const QString& topic);
+  // Shows the page named without regard to case and fits the window to it. Throws
+  // Error on a missing page, keeping the old page and size.
+  void LoadHelpPage(const QString& pageName);
+  void UpdateHelpButtons();
+
+  const QStringList& HelpPages() const { return m_helpPages; }
+  int HelpPageIndex() const { return m_helpPageIndex; }
+  QImage HelpPicture() const { return m_helpPicture; }
+
+ public slots:
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void FormCreate();
+  // Moves to the page at index; on a missing page the index, picture and size stay.
+  void TurnToPage(int index);
+  QString PageResource(const QString& pageName);
+
+  QToolButton* m_backButton = nullptr;
+  QToolButton* m_forwardButton = nullptr;
+  QToolButton* m_exitButton = nullptr;
+  QStringList m_helpPages;
+  int m_helpPageIndex = 0;
+  QImage m_helpPicture;
+  // Upper-case page name -> resource path, read from ":/help" once.
+  QHash<QString, QString> m_pageResources;
+  bool m_placed = false;
+};
+
+}  // namespace quorvane
