@@ -20,3 +20,22 @@ class QuorvaneApplication : public QApplication {
 };
 
 }  // namespace quorvane
+
+#include <exception>
+
+namespace quorvane {
+
+// Runs one command; an error ends it and is shown in the standard error box.
+// Handlers use this instead of letting exceptions cross Qt's event loop.
+template <typename F>
+bool RunCommand(QWidget* parent, F&& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception& error) {
+    ShowStandardErrorBox(QString::fromUtf8(error.what()), parent);
+    return false;
+  }
+}
+
+}  // namespace quorvane

@@ -117,9 +117,9 @@ class MainWindow : public QMainWindow, public StageView {
   // Run-time answer controls, 0-based like the record's arrays.
   std::array<QComboBox*, 16> m_fullTableBoxes{};
   std::array<QComboBox*, 8> m_reducedTableBoxes{};
-  std::array<std::array<QComboBox*, 4>, 4> m_karnaughBoxes{};   // [column][row]
-  std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};     // [input][transition]
-  std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};   // [transition][input]
+  std::array<std::array<QComboBox*, 4>, 4> m_karnaughBoxes{};  // [column][row]
+  std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
+  std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
 
   std::array<QAction*, 4> m_editingCommands{};  // N16, N18, N19, N22
 };

@@ -1,0 +1,159 @@
+#include "dialogs/trigger_chooser.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+#include "data/trigger_library.h"
+#include "mainwindow/cp1251.h"
+#include "mainwindow/error_box.h"
+#include "mainwindow/glyphs.h"
+#include "mainwindow/main_window.h"
+
+namespace quorvane {
+
+namespace {
+
+QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+TriggerChooser::TriggerChooser(ExerciseState& state, MainWindow& main)
+    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state),
+      m_main(main) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(QStringLiteral("Выбор триггера"));
+  setFont(WorksheetFont());
+  setFixedSize(261, 196);
+  setModal(true);
+
+  auto* label = new QLabel(QStringLiteral("Тип триггера:"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setGeometry(8, 16, 70, 13);
+  m_radioSync = new QRadioButton(QStringLiteral("Синхронный"), this);
+  m_radioSync->setObjectName(QStringLiteral("RadioButton1"));
+  m_radioSync->setGeometry(16, 32, 97, 17);
+  m_radioSync->setChecked(true);
+  m_radioAsync = new QRadioButton(QStringLiteral("Асинхронный"), this);
+  m_radioAsync->setObjectName(QStringLiteral("RadioButton2"));
+  m_radioAsync->setGeometry(16, 48, 97, 17);
+  m_list = new QListWidget(this);
+  m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setGeometry(120, 8, 121, 177);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setUniformItemSizes(true);
+  m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
+  m_chooseButton = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Выбрать"),
+                                   QStringLiteral(":/glyphs/choose.svg"), 23, 139, 89, 33);
+
+  // The list shown always belongs to the selected group, whoever changes it.
+  connect(m_radioSync, &QRadioButton::toggled, this, &TriggerChooser::ShowGroupNames);
+  connect(m_chooseButton, &QToolButton::clicked, this, &TriggerChooser::SpeedButton1Click);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::SpeedButton1Click);
+}
+
+void TriggerChooser::SelectGroup(bool synchronous) {
+  if (synchronous) {
+    m_radioAsync->setChecked(false);
+    m_radioSync->setChecked(true);
+  } else {
+    m_radioAsync->setChecked(true);
+  }
+}
+
+void TriggerChooser::showEvent(QShowEvent* event) {
+  if (!m_placed) {
+    // Centred on the screen the first time; later showings keep the place.
+    const QRect screen =
+        (windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
+                                                    : QGuiApplication::primaryScreen())
+            ->availableGeometry();
+    move(screen.center() - rect().center());
+    m_placed = true;
+  }
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TriggerChooser::FormShow() {
+  m_main.ClearAnswers();
+  m_state.HideAllAnswers();
+  m_main.RepaintNow();
+  m_syncNames.clear();
+  m_syncPaths.clear();
+  m_asyncNames.clear();
+  m_asyncPaths.clear();
+
+  QStringList failures;
+  auto list = [&](std::string_view folder, QStringList& names, QStringList& paths) {
+    const TriggerListing listing = ListTriggers(m_state.LibraryRoot(), folder);
+    for (const std::string& name : listing.names) names << FromCp1251(name);
+    for (const std::string& path : listing.paths) paths << FromCp1251(path);
+    for (const ListingFailure& f : listing.failures)
+      failures << FromCp1251(f.path) + QStringLiteral(": ") + Utf(f.message);
+  };
+  list(kSyncFolder, m_syncNames, m_syncPaths);
+  list(kAsyncFolder, m_asyncNames, m_asyncPaths);
+  ShowGroupNames();
+
+  if (!failures.isEmpty()) {
+    // Named together once the chooser is on screen; the readable triggers stay listed.
+    const QString message = QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
+                            failures.join(QLatin1Char('\n'));
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowStandardErrorBox(message, this); }, Qt::QueuedConnection);
+  }
+}
+
+void TriggerChooser::ShowGroupNames() {
+  m_list->clear();
+  m_list->addItems(m_radioSync->isChecked() ? m_syncNames : m_asyncNames);
+  m_list->setCurrentRow(-1);
+  m_list->clearSelection();
+}
+
+void TriggerChooser::SpeedButton1Click() {
+  const QList<QListWidgetItem*> selected = m_list->selectedItems();
+  if (selected.isEmpty()) return;
+  const int k = m_list->row(selected.front());
+  const QStringList& paths = m_radioSync->isChecked() ? m_syncPaths : m_asyncPaths;
+  if (k < 0 || k >= paths.size()) return;
+  const std::string path = ToCp1251(paths[k]).value_or(std::string());
+
+  const bool done = RunCommand(this, [&] {
+    const std::uint8_t mode = m_state.ChooserMode;
+    if (mode != 2) LoadTriggerRecord(m_state.LibraryRoot(), path, m_state.CurrentTrigger);
+    switch (mode) {
+      case 0:
+        m_state.BeginExercise();
+        break;
+      case 1:
+        m_state.EditingRecord = true;
+        m_main.LoadAnswers(m_state.CurrentTrigger);
+        m_state.ShowAllForEditing();
+        break;
+      case 2:
+        DeleteTriggerFile(m_state.LibraryRoot(), path);
+        break;
+      case 3:
+        m_state.EditingRecord = false;
+        m_main.LoadAnswers(m_state.CurrentTrigger);
+        m_state.BeginExample();
+        break;
+      default:
+        break;
+    }
+  });
+  // A trigger that cannot be loaded leaves the dialog open with nothing changed.
+  if (!done) return;
+  m_main.RepaintNow();
+  accept();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+// The trigger chooser (Form3): picks a trigger of the library by group and name
+// for an exercise, for editing, for deletion or as a worked example.
+
+#include <QDialog>
+#include <QStringList>
+
+#include "exercise/stage_model.h"
+
+class QListWidget;
+class QRadioButton;
+class QToolButton;
+
+namespace quorvane {
+
+class MainWindow;
+
+class TriggerChooser : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY(TriggerChooser)
+
+ public:
+  TriggerChooser(ExerciseState& state, MainWindow& main);
+
+  // The group buttons as the exercise commands set them before opening.
+  void SelectGroup(bool synchronous);
+
+  // The parallel lists of the last opening, as stored paths and record names.
+  const QStringList& SyncNames() const { return m_syncNames; }
+  const QStringList& SyncPaths() const { return m_syncPaths; }
+  const QStringList& AsyncNames() const { return m_asyncNames; }
+  const QStringList& AsyncPaths() const { return m_asyncPaths; }
+
+ public slots:
+  void SpeedButton1Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+  void ShowGroupNames();
+
+  ExerciseState& m_state;
+  MainWindow& m_main;
+  QRadioButton* m_radioSync = nullptr;
+  QRadioButton* m_radioAsync = nullptr;
+  QListWidget* m_list = nullptr;
+  QToolButton* m_chooseButton = nullptr;
+  QStringList m_syncNames, m_syncPaths, m_asyncNames, m_asyncPaths;
+  bool m_placed = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,97 @@
+#include "mainwindow/answer_controls.h"
+
+#include <QAbstractItemView>
+#include <QListView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace quorvane {
+
+AnswerBox::AnswerBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  setMaxVisibleItems(8);
+  auto* list = new QListView(this);
+  list->setUniformItemSizes(true);
+  // 16-pixel items, text 2 pixels from the left.
+  list->setStyleSheet(QStringLiteral("QListView::item { height: 16px; padding-left: 2px; }"));
+  setView(list);
+}
+
+QString AnswerBox::SelectedText() const { return currentIndex() < 0 ? QString() : currentText(); }
+
+void AnswerBox::ResetItems(const QStringList& items) {
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+}
+
+void AnswerBox::paintEvent(QPaintEvent*) {
+  // A closed box that was disabled after a correct check still shows its value in
+  // the normal colours, so the finished worksheet stays readable.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.state |= QStyle::State_Enabled;
+  option.palette.setCurrentColorGroup(QPalette::Active);
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = QPalette::ColorRole(role);
+    option.palette.setColor(QPalette::Disabled, r, palette().color(QPalette::Active, r));
+  }
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+namespace {
+
+// One byte per character so that caret positions carry over; anything outside
+// ASCII is a byte no filter keeps.
+std::string ToFilterBytes(const QString& text, bool lowerCase) {
+  std::string bytes;
+  bytes.reserve(size_t(text.size()));
+  for (QChar ch : text) {
+    char16_t u = ch.unicode();
+    if (lowerCase && u >= 'A' && u <= 'Z') u = char16_t(u - 'A' + 'a');
+    bytes.push_back(u < 128 ? char(u) : char(0xFF));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void AttachFilter(QLineEdit* edit, FilterFunction filter, bool lowerCase) {
+  QObject::connect(
+      edit, &QLineEdit::textChanged, edit, [edit, filter, lowerCase](const QString& text) {
+        const FilterResult result = filter(ToFilterBytes(text, lowerCase), edit->cursorPosition());
+        const QString filtered =
+            QString::fromLatin1(result.text.data(), qsizetype(result.text.size()));
+        if (filtered != text) {
+          // The second pass of the handler finds nothing to change; its outcome is
+          // already in result, so the rewrite raises no further notification.
+          const bool blocked = edit->blockSignals(true);
+          edit->setText(filtered);
+          edit->blockSignals(blocked);
+        }
+        edit->setCursorPosition(result.caret);
+      });
+}
+
+void SetEditText(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
+void TypeFirstCharacter(QComboBox* box, const QString& text) {
+  if (text.isEmpty()) return;
+  const QChar first = text.front().toLower();
+  const int count = box->count();
+  for (int step = 1; step <= count; ++step) {
+    const int index = (box->currentIndex() + step + count) % count;
+    const QString item = box->itemText(index);
+    if (!item.isEmpty() && item.front().toLower() == first) {
+      box->setCurrentIndex(index);
+      return;
+    }
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,28 @@
+#include "mainwindow/error_box.h"
+
+#include <QMessageBox>
+#include <exception>
+
+namespace quorvane {
+
+void ShowStandardErrorBox(const QString& message, QWidget* parent) {
+  QString text = message;
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvane"), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.exec();
+}
+
+QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QuorvaneApplication::notify(QObject* receiver, QEvent* event) {
+  // An error ends the command in progress; the program carries on.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowStandardErrorBox(QString::fromUtf8(error.what()), activeModalWidget());
+  }
+  return false;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,486 @@
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QToolButton>
+
+#include "dialogs/add_trigger_dialog.h"
+#include "dialogs/password_dialog.h"
+#include "dialogs/trigger_chooser.h"
+#include "exercise/dimensions.h"
+#include "help/help_viewer.h"
+#include "mainwindow/answer_controls.h"
+#include "mainwindow/cp1251.h"
+#include "mainwindow/error_box.h"
+#include "mainwindow/glyphs.h"
+#include "mainwindow/jpeg_export.h"
+#include "mainwindow/worksheet_drawing.h"
+
+namespace quorvane {
+
+// The client area: the worksheet is painted here, under the answer controls.
+class WorksheetSurface : public QWidget {
+ public:
+  WorksheetSurface(ExerciseState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+    setObjectName(QStringLiteral("ClientArea"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    PainterCanvas canvas(painter);
+    WorksheetDrawing(canvas, m_state).FormPaint();
+  }
+
+ private:
+  ExerciseState& m_state;
+};
+
+namespace {
+
+QPixmap RenderPicture(const QString& resource, QSize size) {
+  QSvgRenderer renderer(resource);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QSize size,
+                    QRect frame) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setGeometry(frame);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setPixmap(RenderPicture(resource, size));
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  // Single-line edits take the standard height for the font whatever is asked.
+  geometry.setHeight(21);
+  edit->setGeometry(geometry);
+  edit->hide();
+  return edit;
+}
+
+QString Text(const QLineEdit* edit) { return edit->text(); }
+
+std::string Bytes(const QString& text) {
+  // Answer texts are ASCII after their filters; the drop-downs offer ASCII items.
+  if (auto bytes = ToCp1251(text)) return *bytes;
+  return text.toLatin1().toStdString();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ExerciseState& state)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_state(state) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Лабораторная работа №1"));
+  setWindowIcon(QIcon(RenderPicture(QStringLiteral(":/pictures/icon.svg"), QSize(32, 32))));
+  setFont(WorksheetFont());
+  m_client = new WorksheetSurface(state, this);
+  setCentralWidget(m_client);
+  CreateMenu();
+  // The client area is fixed at 592 x 434 under the menu bar.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  FormCreate();
+  m_state.AttachView(this);
+}
+
+MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
+
+void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
+                               PasswordDialog* password, HelpViewer* help) {
+  m_addDialog = add;
+  m_chooser = chooser;
+  m_passwordDialog = password;
+  m_help = help;
+}
+
+QWidget* MainWindow::ClientArea() const { return m_client; }
+
+void MainWindow::CreateMenu() {
+  auto add = [this](QMenu* menu, const char* name, const QString& caption,
+                    void (MainWindow::*slot)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+  file->setObjectName(QStringLiteral("N1"));
+  add(file, "N2", QStringLiteral("Экспортировать результат в файл"), &MainWindow::N2Click);
+  QMenu* base = file->addMenu(QStringLiteral("Редактирование базы"));
+  base->setObjectName(QStringLiteral("N5"));
+  m_editingCommands[0] =
+      add(base, "N16", QStringLiteral("Добавить триггер"), &MainWindow::N16Click);
+  m_editingCommands[1] =
+      add(base, "N18", QStringLiteral("Редактировать триггер"), &MainWindow::N18Click);
+  m_editingCommands[2] = add(base, "N19", QStringLiteral("Удалить триггер"), &MainWindow::N19Click);
+  m_editingCommands[3] = add(base, "N22", QStringLiteral("Изменить пароль"), &MainWindow::N22Click);
+  add(base, "N17", QStringLiteral("Ввести пароль"), &MainWindow::N17Click);
+  add(file, "N20", QStringLiteral("Прекратить заполнение"), &MainWindow::N20Click);
+  add(file, "N3", QStringLiteral("Выход"), &MainWindow::N3Click);
+
+  QMenu* run = bar->addMenu(QStringLiteral("Выполнение"));
+  run->setObjectName(QStringLiteral("N6"));
+  add(run, "N7", QStringLiteral("Синхронный"), &MainWindow::N7Click);
+  add(run, "N8", QStringLiteral("Асинхронный"), &MainWindow::N8Click);
+
+  QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
+  help->setObjectName(QStringLiteral("N4"));
+  add(help, "N10", QStringLiteral("Общие сведения"), &MainWindow::N10Click);
+  add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
+  add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
+  add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
+  add(help, "N12", QStringLiteral("Сокращенная таблица переходов"), &MainWindow::N12Click);
+  add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
+  add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
+  add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);
+  add(help, "N21", QStringLiteral("О заполнении формы"), &MainWindow::N21Click);
+  add(help, "N9", QStringLiteral("Об авторах"), &MainWindow::N9Click);
+
+  SetEditingCommandsEnabled(false);
+}
+
+void MainWindow::FormCreate() {
+  CreateStaticComponents();
+  CreateOptionLists();
+  CreateAnswerControls();
+  ClearAnswers();
+}
+
+void MainWindow::CreateStaticComponents() {
+  m_image1 = MakePicture(m_client, QStringLiteral("Image1"), QStringLiteral(":/pictures/graph.svg"),
+                         QSize(198, 100), QRect(384, 280, 201, 105));
+  m_image1->hide();
+  m_acceptButton =
+      MakeSpeedButton(m_client, QStringLiteral("SpeedButton1"), QStringLiteral("Принять"),
+                      QStringLiteral(":/glyphs/accept.svg"), 248, 392, 89, 33);
+  m_acceptButton->hide();
+  connect(m_acceptButton, &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
+
+  const QRect graphEdits[4] = {
+      {460, 272, 49, 21}, {533, 288, 49, 21}, {386, 288, 49, 21}, {459, 366, 49, 21}};
+  for (int a = 0; a < 4; ++a) {
+    m_graphEdits[a] = MakeEdit(m_client, QStringLiteral("Edit%1").arg(a + 1), graphEdits[a]);
+    AttachFilter(m_graphEdits[a], &Edit1Change);
+  }
+  m_formulaEdit = MakeEdit(m_client, QStringLiteral("Edit5"), QRect(384, 408, 201, 21));
+  AttachFilter(m_formulaEdit, &Edit5Change);
+
+  m_titlePanel = new QWidget(m_client);
+  m_titlePanel->setObjectName(QStringLiteral("Panel1"));
+  m_titlePanel->setGeometry(0, 0, 593, 433);
+  m_titlePanel->setAutoFillBackground(true);
+  // The title picture is 600 x 300 in a 544 x 297 frame: its right and bottom edges are cut.
+  MakePicture(m_titlePanel, QStringLiteral("Image3"), QStringLiteral(":/pictures/title.svg"),
+              QSize(600, 300), QRect(24, 28, 544, 297));
+  MakePicture(m_titlePanel, QStringLiteral("Image2"), QStringLiteral(":/pictures/logo.svg"),
+              QSize(268, 69), QRect(168, 344, 269, 70));
+}
+
+void MainWindow::CreateOptionLists() {
+  m_reducedOptions = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("X"),
+                      QStringLiteral("Q(t)"), QStringLiteral("nQ(t)")};
+  m_tableOptions1 = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("X")};
+  m_tableOptions2 = m_tableOptions1;
+}
+
+void MainWindow::CreateAnswerControls() {
+  // Creation order is the keyboard order: they follow Edit1..Edit5 and Panel1.
+  auto makeBox = [this](const QString& name, QRect geometry, const QStringList& items) {
+    auto* box = new AnswerBox(m_client);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->hide();
+    box->ResetItems(items);
+    return box;
+  };
+  for (int k = 1; k <= 16; ++k)
+    m_fullTableBoxes[k - 1] = makeBox(QStringLiteral("FullTableBox%1").arg(k),
+                                      QRect(10, 23 * k + 34, 48, 21), m_tableOptions1);
+  for (int k = 1; k <= 8; ++k)
+    m_reducedTableBoxes[k - 1] = makeBox(QStringLiteral("ReducedTableBox%1").arg(k),
+                                         QRect(10, 23 * k + 34, 48, 21), m_reducedOptions);
+  for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 4; ++r)
+      m_karnaughBoxes[c - 1][r - 1] =
+          makeBox(QStringLiteral("KarnaughBox%1%2").arg(c).arg(r),
+                  QRect(40 * c + 176, 23 * r + 263, 39, 21), m_tableOptions2);
+  for (int i = 1; i <= 3; ++i)
+    for (int t = 1; t <= 4; ++t) {
+      QLineEdit* edit = MakeEdit(m_client, QStringLiteral("MatrixEdit%1%2").arg(i).arg(t),
+                                 QRect(66 * i + 320, 23 * t + 11, 65, 18));
+      AttachFilter(edit, &editchange2, /*lowerCase=*/true);
+      m_matrixEdits[i - 1][t - 1] = edit;
+    }
+  for (int t = 1; t <= 4; ++t)
+    for (int i = 1; i <= 3; ++i) {
+      QLineEdit* edit = MakeEdit(m_client, QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i),
+                                 QRect(56 * t + 304, 23 * i + 133, 55, 21));
+      AttachFilter(edit, &editchange);
+      m_alphabetEdits[t - 1][i - 1] = edit;
+    }
+}
+
+QList<QWidget*> MainWindow::GroupWidgets(int group) const {
+  QList<QWidget*> widgets;
+  switch (group) {
+    case 1:
+      for (auto* box : m_fullTableBoxes) widgets << box;
+      break;
+    case 2:
+      for (auto* box : m_reducedTableBoxes) widgets << box;
+      break;
+    case 3:
+      for (const auto& row : m_alphabetEdits)
+        for (auto* edit : row) widgets << edit;
+      break;
+    case 4:
+      for (const auto& row : m_matrixEdits)
+        for (auto* edit : row) widgets << edit;
+      break;
+    case 5:
+      for (auto* edit : m_graphEdits) widgets << edit;
+      widgets << m_image1;
+      break;
+    case 6:
+      for (const auto& column : m_karnaughBoxes)
+        for (auto* box : column) widgets << box;
+      break;
+    case 7:
+      widgets << m_formulaEdit;
+      break;
+  }
+  return widgets;
+}
+
+void MainWindow::ShowGroupControls(int group, int n) {
+  auto showIf = [](QWidget* w, bool inUse) {
+    w->setVisible(inUse);
+    if (inUse) w->setEnabled(true);
+  };
+  switch (group) {
+    case 1:
+      for (int k = 1; k <= 16; ++k) {
+        QWidget* box = m_fullTableBoxes[k - 1];
+        if (k <= FullTableRows(n)) box->move(27 * n + 41, box->y());
+        showIf(box, k <= FullTableRows(n));
+      }
+      break;
+    case 2:
+      for (int k = 1; k <= 8; ++k) {
+        QWidget* box = m_reducedTableBoxes[k - 1];
+        if (k <= ReducedTableRows(n)) box->move(27 * n + 184, box->y());
+        showIf(box, k <= ReducedTableRows(n));
+      }
+      break;
+    case 3:
+      for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 3; ++i) showIf(m_alphabetEdits[t][i], i < n);
+      break;
+    case 4:
+      for (int i = 0; i < 3; ++i)
+        for (int t = 0; t < 4; ++t) showIf(m_matrixEdits[i][t], i < n);
+      break;
+    case 6:
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+          showIf(m_karnaughBoxes[c][r], c < KarnaughColumns(n) && r < KarnaughRows(n));
+      break;
+    case 5:
+    case 7:
+      for (QWidget* w : GroupWidgets(group)) showIf(w, true);
+      break;
+  }
+}
+
+void MainWindow::HideGroupControls(int group) {
+  for (QWidget* w : GroupWidgets(group)) w->hide();
+}
+
+void MainWindow::DisableGroupControls(int group) {
+  for (QWidget* w : GroupWidgets(group)) w->setEnabled(false);
+}
+
+void MainWindow::SetAcceptButtonVisible(bool visible) { m_acceptButton->setVisible(visible); }
+
+void MainWindow::SetTitlePanelVisible(bool visible) {
+  m_titlePanel->setVisible(visible);
+  if (visible) m_titlePanel->raise();
+}
+
+void MainWindow::RepaintNow() { m_client->repaint(); }
+
+void MainWindow::ShowInformation(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kInformationCaption), shown,
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("InformationBox"));
+  box.exec();
+}
+
+void MainWindow::ClearAnswers() {
+  for (auto* box : m_fullTableBoxes) static_cast<AnswerBox*>(box)->ResetItems(m_tableOptions1);
+  for (auto* box : m_reducedTableBoxes) static_cast<AnswerBox*>(box)->ResetItems(m_reducedOptions);
+  for (const auto& column : m_karnaughBoxes)
+    for (auto* box : column) static_cast<AnswerBox*>(box)->ResetItems(m_tableOptions2);
+  for (const auto& row : m_matrixEdits)
+    for (auto* edit : row) SetEditText(edit, QString());
+  for (const auto& row : m_alphabetEdits)
+    for (auto* edit : row) SetEditText(edit, QString());
+  for (auto* edit : m_graphEdits) SetEditText(edit, QString());
+  SetEditText(m_formulaEdit, QString());
+}
+
+void MainWindow::LoadAnswers(const TriggerRecord& record) {
+  if (&record != &m_state.CurrentTrigger) m_state.CurrentTrigger = record;
+  const AnswerSheet& sheet = m_state.CurrentTrigger.Answers;
+  auto text = [](const ShortString255& s) { return FromCp1251(s.View()); };
+  for (int k = 0; k < 16; ++k) TypeFirstCharacter(m_fullTableBoxes[k], text(sheet.FullTable[k]));
+  for (int k = 0; k < 8; ++k)
+    TypeFirstCharacter(m_reducedTableBoxes[k], text(sheet.ReducedTable[k]));
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      TypeFirstCharacter(m_karnaughBoxes[c][r], text(sheet.Karnaugh[c][r]));
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) SetEditText(m_matrixEdits[i][t], text(sheet.Matrix[i][t]));
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) SetEditText(m_alphabetEdits[t][i], text(sheet.Alphabet[t][i]));
+  for (int a = 0; a < 4; ++a) SetEditText(m_graphEdits[a], text(sheet.GraphArcs[a]));
+  SetEditText(m_formulaEdit, text(sheet.Formula));
+}
+
+void MainWindow::CollectEnteredAnswers(EnteredAnswers& out) const {
+  auto boxText = [](QComboBox* box) { return Bytes(static_cast<AnswerBox*>(box)->SelectedText()); };
+  for (int k = 0; k < 16; ++k) out.FullTable[k] = boxText(m_fullTableBoxes[k]);
+  for (int k = 0; k < 8; ++k) out.ReducedTable[k] = boxText(m_reducedTableBoxes[k]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out.Karnaugh[c][r] = boxText(m_karnaughBoxes[c][r]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) out.Matrix[i][t] = Bytes(Text(m_matrixEdits[i][t]));
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) out.Alphabet[t][i] = Bytes(Text(m_alphabetEdits[t][i]));
+  for (int a = 0; a < 4; ++a) out.GraphArcs[a] = Bytes(Text(m_graphEdits[a]));
+  out.Formula = Bytes(Text(m_formulaEdit));
+}
+
+void MainWindow::SetEditingCommandsEnabled(bool enabled) {
+  for (QAction* action : m_editingCommands) action->setEnabled(enabled);
+}
+
+QImage MainWindow::RenderWorksheet() const {
+  QImage picture(kClientWidth, kClientHeight, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(1.0);
+  picture.fill(m_client->palette().color(QPalette::Window));
+  m_client->render(&picture, QPoint(0, 0), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  return picture;
+}
+
+void MainWindow::ExportWorksheet(const QString& path) const {
+  WriteJpegFile(path, RenderWorksheet());
+}
+
+void MainWindow::SpeedButton1Click() {
+  RunCommand(this, [this] {
+    EnteredAnswers entered;
+    CollectEnteredAnswers(entered);
+    m_state.AcceptAnswers(entered);
+  });
+}
+
+void MainWindow::N2Click() {
+  if (!m_saveDialog) {
+    m_saveDialog = new QFileDialog(this, QStringLiteral("Выберите файл для записи"));
+    m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_saveDialog->setFileMode(QFileDialog::AnyFile);
+    m_saveDialog->setNameFilter(QStringLiteral("JPEG file (*.jpg)"));
+    // No overwrite question and no extension added; the process's folder is left as it is.
+    m_saveDialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    m_saveDialog->setDefaultSuffix(QString());
+    m_saveDialog->setSizeGripEnabled(true);
+  }
+  m_saveDialog->selectFile(m_exportFileName);
+  if (m_saveDialog->exec() != QDialog::Accepted) return;
+  const QStringList files = m_saveDialog->selectedFiles();
+  if (files.isEmpty()) return;
+  m_exportFileName = files.front();
+  RunCommand(this, [this] { ExportWorksheet(m_exportFileName); });
+}
+
+void MainWindow::N3Click() { close(); }
+
+void MainWindow::OpenChooser(std::uint8_t mode) {
+  m_state.ChooserMode = mode;
+  if (m_chooser) m_chooser->exec();
+}
+
+void MainWindow::N7Click() {
+  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/true);
+  OpenChooser(0);
+}
+
+void MainWindow::N8Click() {
+  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/false);
+  OpenChooser(0);
+}
+
+void MainWindow::N11Click() { OpenChooser(3); }
+void MainWindow::N18Click() { OpenChooser(1); }
+void MainWindow::N19Click() { OpenChooser(2); }
+
+void MainWindow::N16Click() {
+  if (m_addDialog) m_addDialog->exec();
+}
+
+void MainWindow::N17Click() {
+  m_state.PasswordMode = 0;
+  if (m_passwordDialog) m_passwordDialog->exec();
+}
+
+void MainWindow::N22Click() {
+  m_state.PasswordMode = 1;
+  if (m_passwordDialog) m_passwordDialog->exec();
+}
+
+void MainWindow::N20Click() { m_state.N20Click(); }
+
+void MainWindow::OpenHelpTopic(const QString& topic) {
+  if (m_help) RunCommand(this, [&] { m_help->OpenHelpTopic(topic); });
+}
+
+void MainWindow::N10Click() { OpenHelpTopic(QStringLiteral("common")); }
+void MainWindow::RS1Click() { OpenHelpTopic(QStringLiteral("rs1vrs2vrs3vrs4vrs5")); }
+void MainWindow::CT1Click() { OpenHelpTopic(QStringLiteral("ct1vct2vct3vct4")); }
+void MainWindow::N12Click() { OpenHelpTopic(QStringLiteral("stp")); }
+void MainWindow::N13Click() { OpenHelpTopic(QStringLiteral("matr")); }
+void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("graf")); }
+void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunct")); }
+void MainWindow::N21Click() { OpenHelpTopic(QStringLiteral("info")); }
+void MainWindow::N9Click() { OpenHelpTopic(QStringLiteral("about")); }
+
+}  // namespace quorvane

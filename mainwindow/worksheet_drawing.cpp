@@ -1,0 +1,144 @@
+#include "mainwindow/worksheet_drawing.h"
+
+#include <string>
+
+#include "exercise/dimensions.h"
+
+namespace quorvane {
+
+namespace {
+// Windows-1251 bytes of the fixed texts.
+const std::string kPtp = "\xCF\xD2\xCF";  // ПТП
+const std::string kStp = "\xD1\xD2\xCF";  // СТП
+const std::string kMatrixTitle =          // МАТРИЦА ПЕРЕХОДОВ
+    "\xCC\xC0\xD2\xD0\xC8\xD6\xC0 \xCF\xC5\xD0\xC5\xD5\xCE\xC4\xCE\xC2";
+const std::string kGraphTitle =
+    "\xC3\xD0\xC0\xD4 \xCF\xC5\xD0\xC5\xD5\xCE\xC4\xCE\xC2";  // ГРАФ ПЕРЕХОДОВ
+const std::string kKarnaughTitle = "\xCA\xC0\xD0\xD2\xC0 \xCA\xC0\xD0\xCD\xCE";  // КАРТА КАРНО
+const std::string kFunctionTitle = "\xD4\xD3\xCD\xCA\xD6\xC8\xDF Q(t+1)";  // ФУНКЦИЯ Q(t+1)
+const std::string kType = "\xD2\xE8\xEF: ";                                // Тип:
+const std::string kExample = "<<<\xCF\xD0\xC8\xCC\xC5\xD0>>>";             // <<<ПРИМЕР>>>
+constexpr int kRowHeight = 23;
+}  // namespace
+
+WorksheetDrawing::WorksheetDrawing(Canvas& canvas, const ExerciseState& state)
+    : m_canvas(canvas), m_state(state) {}
+
+std::string WorksheetDrawing::InputName(int i) const {
+  return m_state.CurrentTrigger.InputNames[i - 1].Str();
+}
+
+void WorksheetDrawing::Text(int x, int y, std::string_view text, Rgb color) {
+  m_canvas.TextOut(x, y, text, color);
+}
+
+void WorksheetDrawing::FormPaint() {
+  const int stage = m_state.Stage;
+  // A record that is not a worksheet (no inputs) has nothing to draw.
+  if (stage == 0 || N() < 1 || N() > 3) return;
+  DrawFullTable();
+  Text(530, -2, kType + m_state.CurrentTrigger.Name.Str(), kBlack);
+  if (stage >= 2) DrawReducedTable();
+  if (stage >= 3) DrawAlphabetTable();
+  if (stage >= 4) DrawTransitionMatrix();
+  if (stage >= 5) DrawGraphTitle();
+  if (stage >= 6) DrawKarnaughMap();
+  if (stage >= 7) DrawFunctionTitle();
+  if (stage == 10) Text(248, 400, kExample, kBlack);
+}
+
+void WorksheetDrawing::DrawGrid(int left, int top, int columns, int rows, int columnWidth,
+                                int rowHeight, int extraColumns) {
+  const int right = left + columnWidth * (columns + extraColumns);
+  for (int k = 0; k <= rows; ++k)
+    m_canvas.Line(left, top + k * rowHeight, right, top + k * rowHeight);
+  for (int k = 0; k <= columns; ++k) {
+    const int x = k == columns ? right : left + k * columnWidth;
+    m_canvas.Line(x, top, x, top + rows * rowHeight);
+  }
+}
+
+void WorksheetDrawing::DrawFullTable() {
+  const int n = N();
+  const int rows = FullTableRows(n);
+  m_canvas.SetBrushColor(kSilver);
+  Text(68, -2, kPtp, kBlue);
+  DrawGrid(10, 10, n + 2, rows + 2, 27, kRowHeight, 1);
+  Text(17, 15, "  t  ", kRed);
+  Text(m_state.FullTableHeaderOffset + 21, 15, "  t + 1  ", kRed);
+  for (int i = 1; i <= n; ++i) Text(27 * (i - 1) + 17, 38, InputName(i) + " ", kRed);
+  Text(27 * n + 17, 38, " Q ", kRed);
+  Text(27 * n + 48, 38, "    Q    ", kRed);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string label = FullTableRowLabel(n, r);
+    for (int c = 1; c <= n + 1; ++c)
+      Text(27 * (c - 1) + 19, kRowHeight * r + 38, label.substr(c - 1, 1), kBlack);
+  }
+}
+
+void WorksheetDrawing::DrawReducedTable() {
+  const int n = N();
+  const int rows = ReducedTableRows(n);
+  m_canvas.SetBrushColor(kSilver);
+  Text(236, -2, kStp, kBlue);
+  DrawGrid(180, 10, n + 1, rows + 2, 27, kRowHeight, 1);
+  Text(187, 15, "  t  ", kRed);
+  Text(m_state.ReducedTableHeaderOffset + 191, 15, "  t + 1  ", kRed);
+  for (int i = 1; i <= n; ++i) Text(27 * (i - 1) + 187, 38, InputName(i) + " ", kRed);
+  Text(27 * n + 191, 38, "    Q    ", kRed);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string label = ReducedTableRowLabel(n, r);
+    for (int c = 1; c <= n; ++c)
+      Text(27 * (c - 1) + 189, kRowHeight * r + 38, label.substr(c - 1, 1), kBlack);
+  }
+}
+
+void WorksheetDrawing::DrawAlphabetTable() {
+  const int n = N();
+  DrawGrid(359, 155, 4, n, 56, kRowHeight, 0);
+  for (int i = 1; i <= n; ++i) Text(342, 158 + kRowHeight * (i - 1), InputName(i), kRed);
+  for (int t = 1; t <= 4; ++t)
+    for (int c = 1; c <= 2; ++c)
+      Text(56 * (t - 1) + 7 * (c - 1) + 380, 140, std::string(1, TransitionLabels[t - 1][c - 1]),
+           kBlack);
+}
+
+void WorksheetDrawing::DrawTransitionMatrix() {
+  const int n = N();
+  DrawGrid(385, 33, n, 4, 66, kRowHeight, 0);
+  Text(390, -2, kMatrixTitle, kBlue);
+  for (int t = 1; t <= 4; ++t)
+    for (int c = 1; c <= 2; ++c)
+      Text(17 * (c - 1) + 336, kRowHeight * (t - 1) + 37,
+           std::string(1, TransitionLabels[t - 1][c - 1]), kBlack);
+  for (int t = 1; t <= 4; ++t) Text(344, kRowHeight * (t - 1) + 37, "--", kBlack);
+  Text(325, 15, "Q(t) - Q(t+1)", kRed);
+  for (int i = 1; i <= n; ++i) Text(411 + 66 * (i - 1), 15, InputName(i), kRed);
+}
+
+void WorksheetDrawing::DrawGraphTitle() { Text(430, 252, kGraphTitle, kBlue); }
+
+void WorksheetDrawing::DrawKarnaughMap() {
+  const int n = N();
+  const int columns = KarnaughColumns(n);
+  const int rows = KarnaughRows(n);
+  DrawGrid(215, 285, columns, rows, 40, kRowHeight, 0);
+  Text(250, 252, kKarnaughTitle, kBlue);
+  m_canvas.Line(215, 285, 185, 255);
+  Text(n == 1 ? 185 : 175, 275, n == 1 ? InputName(1) : InputName(1) + InputName(2), kRed);
+  Text(200, 255, n == 3 ? InputName(3) + "Q" : std::string("Q"), kRed);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string label = KarnaughRowLabel(n, r);
+    for (int c = 1; c <= rows / 2; ++c)
+      Text(7 * (c - 1) + 197, kRowHeight * (r - 1) + 291, label.substr(c - 1, 1), kBlack);
+  }
+  for (int k = 1; k <= columns; ++k) {
+    const std::string label = KarnaughColumnLabel(n, k);
+    for (int c = 1; c <= columns / 2; ++c)
+      Text(40 * (k - 1) + 7 * (c - 1) + 226, 270, label.substr(c - 1, 1), kBlack);
+  }
+}
+
+void WorksheetDrawing::DrawFunctionTitle() { Text(438, 393, kFunctionTitle, kBlue); }
+
+}  // namespace quorvane

@@ -1,0 +1,34 @@
+#pragma once
+// The frames of the worksheet — grids, titles, headers, row labels, input names —
+// drawn by stage onto a Canvas, below the answer controls that sit in the cells.
+
+#include "exercise/stage_model.h"
+#include "mainwindow/canvas.h"
+
+namespace quorvane {
+
+class WorksheetDrawing {
+ public:
+  WorksheetDrawing(Canvas& canvas, const ExerciseState& state);
+
+  void FormPaint();
+  void DrawGrid(int left, int top, int columns, int rows, int columnWidth, int rowHeight,
+                int extraColumns);
+  void DrawFullTable();
+  void DrawReducedTable();
+  void DrawAlphabetTable();
+  void DrawTransitionMatrix();
+  void DrawGraphTitle();
+  void DrawKarnaughMap();
+  void DrawFunctionTitle();
+
+ private:
+  int N() const { return m_state.InputCount(); }
+  std::string InputName(int i) const;  // 1-based
+  void Text(int x, int y, std::string_view text, Rgb color);
+
+  Canvas& m_canvas;
+  const ExerciseState& m_state;
+};
+
+}  // namespace quorvane

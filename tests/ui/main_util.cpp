@@ -1,0 +1,157 @@
+#include "main_util.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+
+#include "data/trigger_record.h"
+#include "dialogs/add_trigger_dialog.h"
+#include "dialogs/password_dialog.h"
+#include "dialogs/trigger_chooser.h"
+#include "help/help_viewer.h"
+#include "mainwindow/main_window.h"
+
+namespace testutil {
+
+TempLibrary::TempLibrary() {
+  QDir(m_dir.path()).mkdir(QStringLiteral("SYNC"));
+  QDir(m_dir.path()).mkdir(QStringLiteral("ASYNC"));
+}
+
+TriggerSpec OneInputT() {
+  TriggerSpec t;
+  t.name = "T";
+  t.inputs = {"T"};
+  t.full = {"0", "1", "1", "0"};
+  t.reduced = {"Q(t)", "nQ(t)"};
+  t.alphabet = {{"0"}, {"1"}, {"1"}, {"0"}};
+  t.matrix = {{"0", "1", "1", "0"}};
+  t.arcs = {"T", "nT", "nT", "T"};
+  t.karnaugh = {{"0", "1"}, {"1", "0"}};
+  t.formula = "TnQvnTQ";
+  return t;
+}
+
+TriggerSpec TwoInputRS() {
+  TriggerSpec t;
+  t.name = "RS";
+  t.inputs = {"S", "R"};
+  t.full = {"0", "1", "0", "0", "1", "1", "X", "X"};
+  t.reduced = {"Q(t)", "0", "1", "X"};
+  t.alphabet = {{"00", "01"}, {"1", "0"}, {"0", "1"}, {"01", "00"}};
+  t.matrix = {{"0", "1", "0", "b2"}, {"b1", "0", "1", "0"}};
+  t.arcs = {"SnR", "nR", "nS", "nSR"};
+  t.karnaugh = {{"0", "0", "X", "1"}, {"1", "0", "X", "1"}};
+  t.formula = "SvnRQ";
+  return t;
+}
+
+TriggerSpec ThreeInputCJK() {
+  // Synchronous JK: Q(t+1) = nC Q v C (J nQ v nK Q).
+  TriggerSpec t;
+  t.name = "CJK";
+  t.inputs = {"C", "J", "K"};
+  for (int row = 0; row < 16; ++row) {
+    const int c = row >> 3 & 1, j = row >> 2 & 1, k = row >> 1 & 1, q = row & 1;
+    const int next = c ? ((j && !q) || (!k && q)) : q;
+    t.full.push_back(next ? "1" : "0");
+  }
+  t.reduced = {"Q(t)", "Q(t)", "Q(t)", "Q(t)", "Q(t)", "0", "1", "nQ(t)"};
+  t.alphabet = {{"0000011", "0011001", "0101010"},
+                {"11", "10", "01"},
+                {"11", "01", "11"},
+                {"0000011", "0011001", "0101010"}};
+  t.matrix = {{"b1", "1", "1", "b4"}, {"b2", "1", "b3", "b5"}, {"b3", "b2", "1", "nb4b6"}};
+  t.arcs = {"CJnK", "nCvnK", "nCvnJ", "CK"};
+  t.karnaugh = {
+      {"0", "0", "0", "0"}, {"1", "1", "0", "1"}, {"1", "1", "1", "0"}, {"0", "0", "1", "0"}};
+  t.formula = "nCQvCJnQvnKQ";
+  return t;
+}
+
+quorvane::TriggerRecord MakeRecord(const TriggerSpec& spec, const std::string& storedPath) {
+  quorvane::TriggerRecord r{};
+  r.Name.Assign(spec.name);
+  r.FilePath.Assign(storedPath);
+  r.IsSynchronous = storedPath.rfind("SYNC", 0) == 0 ? 1 : 0;
+  for (size_t i = 0; i < spec.inputs.size(); ++i) r.InputNames[i].Assign(spec.inputs[i]);
+  r.InputCount = std::uint8_t(spec.inputs.size());
+  auto& a = r.Answers;
+  for (size_t k = 0; k < spec.full.size(); ++k) a.FullTable[k].Assign(spec.full[k]);
+  for (size_t k = 0; k < spec.reduced.size(); ++k) a.ReducedTable[k].Assign(spec.reduced[k]);
+  for (size_t t = 0; t < spec.alphabet.size(); ++t)
+    for (size_t i = 0; i < spec.alphabet[t].size(); ++i)
+      a.Alphabet[t][i].Assign(spec.alphabet[t][i]);
+  for (size_t i = 0; i < spec.matrix.size(); ++i)
+    for (size_t t = 0; t < spec.matrix[i].size(); ++t) a.Matrix[i][t].Assign(spec.matrix[i][t]);
+  for (size_t k = 0; k < spec.arcs.size(); ++k) a.GraphArcs[k].Assign(spec.arcs[k]);
+  for (size_t c = 0; c < spec.karnaugh.size(); ++c)
+    for (size_t row = 0; row < spec.karnaugh[c].size(); ++row)
+      a.Karnaugh[c][row].Assign(spec.karnaugh[c][row]);
+  a.Formula.Assign(spec.formula);
+  return r;
+}
+
+void WriteTrigger(const std::string& root, const TriggerSpec& spec, const std::string& storedPath) {
+  quorvane::SaveTriggerRecord(root, MakeRecord(spec, storedPath));
+}
+
+Program::Program(const std::string& root, std::optional<std::string> defaultPassword)
+    : state(root), passwords(root, std::move(defaultPassword)) {
+  main = std::make_unique<quorvane::MainWindow>(state);
+  add = new quorvane::AddTriggerDialog(state, *main);
+  chooser = new quorvane::TriggerChooser(state, *main);
+  password = new quorvane::PasswordDialog(state, passwords, *main);
+  help = new quorvane::HelpViewer(main.get());
+  main->AttachDialogs(add, chooser, password, help);
+}
+
+Program::~Program() {
+  delete help;
+  delete password;
+  delete chooser;
+  delete add;
+}
+
+void WhenModal(std::function<void(QWidget*)> action, QWidget* except) {
+  auto* timer = new QTimer;
+  auto* elapsed = new QElapsedTimer;
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, except] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != except && modal->isVisible()) || elapsed->elapsed() > 10000) {
+      timer->stop();
+      timer->deleteLater();
+      delete elapsed;
+      if (modal && modal != except) action(modal);
+    }
+  });
+  timer->start(5);
+}
+
+QString AnswerModal(const std::function<void()>& command,
+                    const std::function<void(QWidget*)>& action) {
+  QString text;
+  QWidget* before = QApplication::activeModalWidget();
+  WhenModal(
+      [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+          text = box->text();
+        else
+          text = w->windowTitle();
+        if (action)
+          action(w);
+        else if (auto* box = qobject_cast<QMessageBox*>(w))
+          box->button(QMessageBox::Ok)->click();
+        else
+          w->close();
+      },
+      before);
+  command();
+  return text;
+}
+
+QString MessageOf(const std::function<void()>& command) { return AnswerModal(command); }
+
+}  // namespace testutil

@@ -1,0 +1,83 @@
+#pragma once
+// Shared pieces of the window tests: a temporary library, triggers written into
+// it, the five windows made as the program makes them, and answering modal boxes.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/password_store.h"
+#include "data/trigger_record.h"
+#include "exercise/stage_model.h"
+
+namespace quorvane {
+class MainWindow;
+class AddTriggerDialog;
+class TriggerChooser;
+class PasswordDialog;
+class HelpViewer;
+}  // namespace quorvane
+
+namespace testutil {
+
+// A fresh library root with SYNC and ASYNC folders.
+class TempLibrary {
+ public:
+  TempLibrary();
+  std::string Root() const { return m_dir.path().toStdString(); }
+  QString Path(const QString& relative) const { return m_dir.filePath(relative); }
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+// Answers of a worksheet by cell, in the record's order; empty cells stay empty.
+struct TriggerSpec {
+  std::string name;
+  std::vector<std::string> inputs;  // 1..3 names
+  std::vector<std::string> full;    // FullTable rows
+  std::vector<std::string> reduced;
+  std::vector<std::vector<std::string>> alphabet;  // [transition][input]
+  std::vector<std::vector<std::string>> matrix;    // [input][transition]
+  std::vector<std::string> arcs;                   // 4
+  std::vector<std::vector<std::string>> karnaugh;  // [column][row]
+  std::string formula;
+};
+
+TriggerSpec OneInputT();
+TriggerSpec TwoInputRS();
+TriggerSpec ThreeInputCJK();
+
+quorvane::TriggerRecord MakeRecord(const TriggerSpec& spec, const std::string& storedPath);
+// Writes the trigger to root/storedPath.
+void WriteTrigger(const std::string& root, const TriggerSpec& spec, const std::string& storedPath);
+
+// The five windows, made in the program's order.
+struct Program {
+  explicit Program(const std::string& root,
+                   std::optional<std::string> defaultPassword = std::nullopt);
+  ~Program();
+  quorvane::ExerciseState state;
+  quorvane::EditorPasswordStore passwords;
+  std::unique_ptr<quorvane::MainWindow> main;
+  quorvane::AddTriggerDialog* add = nullptr;
+  quorvane::TriggerChooser* chooser = nullptr;
+  quorvane::PasswordDialog* password = nullptr;
+  quorvane::HelpViewer* help = nullptr;
+};
+
+// Runs action on the next modal widget (other than `except`) once it is up.
+void WhenModal(std::function<void(QWidget*)> action, QWidget* except = nullptr);
+// Runs command (which opens a modal box) and answers the box with action;
+// returns the box's text (QMessageBox) or its window title.
+QString AnswerModal(const std::function<void()>& command,
+                    const std::function<void(QWidget*)>& action = {});
+// The text of the information box command raises, closed with OK ("" if none came).
+QString MessageOf(const std::function<void()>& command);
+
+}  // namespace testutil

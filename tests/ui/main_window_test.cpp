@@ -1,0 +1,367 @@
+// The main window driven through its real widgets: start-up, whole exercises,
+// the example, stopping, the answer controls' layout and filters.
+
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "dialogs/trigger_chooser.h"
+#include "main_util.h"
+
+using namespace testutil;
+using quorvane::MainWindow;
+
+namespace {
+
+template <typename T>
+T* Child(QObject* parent, const QString& name) {
+  T* child = parent->findChild<T*>(name);
+  if (!child) qFatal("no child %s", qPrintable(name));
+  return child;
+}
+
+QAction* Action(MainWindow& w, const char* name) {
+  return Child<QAction>(&w, QString::fromLatin1(name));
+}
+
+// Opens the chooser through a menu command and picks row `row` of the shown group.
+void Choose(MainWindow& w, const char* command, int row) {
+  AnswerModal([&] { Action(w, command)->trigger(); },
+              [row](QWidget* dialog) {
+                auto* list = Child<QListWidget>(dialog, QStringLiteral("ListBox1"));
+                list->setCurrentRow(row);
+                Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
+              });
+}
+
+void Pick(MainWindow& w, const QString& name, const std::string& value) {
+  auto* box = Child<QComboBox>(&w, name);
+  box->setCurrentIndex(box->findText(QString::fromStdString(value)));
+}
+
+void Type(MainWindow& w, const QString& name, const std::string& value) {
+  auto* edit = Child<QLineEdit>(&w, name);
+  edit->clear();
+  QTest::keyClicks(edit, QString::fromStdString(value));
+}
+
+QString Accept(MainWindow& w) {
+  return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
+}
+
+const QString kErrors2 = QStringLiteral("Ошибки!\n Сделано 2 ошибок.");
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  void startsAtTheTitlePanel() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Лабораторная работа №1"));
+    QCOMPARE(w.ClientArea()->size(), QSize(592, 434));
+    QVERIFY(Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
+    QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
+    for (const char* name : {"N16", "N18", "N19", "N22"}) QVERIFY(!Action(w, name)->isEnabled());
+    for (const char* name : {"N2", "N17", "N20", "N3", "N7", "N8", "N10", "RS1", "CT1", "N11",
+                             "N12", "N13", "N14", "N15", "N21", "N9"})
+      QVERIFY2(Action(w, name)->isEnabled(), name);
+    QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
+    QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(p.state.Stage, 0);
+    // A greyed editing command does nothing.
+    Action(w, "N16")->trigger();
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  void wholeExercise_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("one input") << 1 << "ASYNC";
+    QTest::newRow("two inputs") << 2 << "ASYNC";
+    QTest::newRow("three inputs") << 3 << "SYNC";
+  }
+
+  void wholeExercise() {
+    QFETCH(int, which);
+    QFETCH(QString, folder);
+    const TriggerSpec t = which == 1 ? OneInputT() : which == 2 ? TwoInputRS() : ThreeInputCJK();
+    const int n = int(t.inputs.size());
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), t, folder.toStdString() + "\\10000.tgr");
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    Choose(w, folder == "SYNC" ? "N7" : "N8", 0);
+    QCOMPARE(p.state.Stage, 1);
+    QVERIFY(!p.state.EditingRecord);
+    QVERIFY(!Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
+
+    // Stage 1: two cells wrong, then right.
+    for (size_t k = 0; k < t.full.size(); ++k)
+      Pick(w, QStringLiteral("FullTableBox%1").arg(k + 1), t.full[k] == "0" ? "1" : "0");
+    for (size_t k = 2; k < t.full.size(); ++k)
+      Pick(w, QStringLiteral("FullTableBox%1").arg(k + 1), t.full[k]);
+    QCOMPARE(Accept(w), kErrors2);
+    QCOMPARE(p.state.Stage, 1);
+    QVERIFY(Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->isEnabled());
+    for (size_t k = 0; k < 2; ++k) Pick(w, QStringLiteral("FullTableBox%1").arg(k + 1), t.full[k]);
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 2);
+    QVERIFY(!Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->isEnabled());
+
+    for (size_t k = 0; k < t.reduced.size(); ++k)
+      Pick(w, QStringLiteral("ReducedTableBox%1").arg(k + 1), t.reduced[k]);
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 3);
+
+    for (int tr = 0; tr < 4; ++tr)
+      for (int i = 0; i < n; ++i)
+        Type(w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 4);
+
+    for (int i = 0; i < n; ++i)
+      for (int tr = 0; tr < 4; ++tr)
+        Type(w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 5);
+
+    // Graph: every arc wrong first, typed in lower case as a student might.
+    for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), "x");
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 4 ошибок."));
+    for (int a = 0; a < 4; ++a)
+      Type(w, QStringLiteral("Edit%1").arg(a + 1),
+           QString::fromStdString(t.arcs[a]).toLower().toStdString());
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 6);
+
+    for (size_t c = 0; c < t.karnaugh.size(); ++c)
+      for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
+        Pick(w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
+    QCOMPARE(Accept(w), QString());
+    QCOMPARE(p.state.Stage, 7);
+    for (int g = 1; g <= 6; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
+
+    // The formula: one term short is one error; the terms in another order are right.
+    const QString formula = QString::fromStdString(t.formula);
+    QStringList terms = formula.split(QLatin1Char('v'));
+    Type(w, QStringLiteral("Edit5"), terms.mid(1).join(QLatin1Char('v')).toStdString());
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 1 ошибок."));
+    std::reverse(terms.begin(), terms.end());
+    Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
+    QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(p.state.Stage, 8);
+    QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
+    QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isEnabled());
+    QVERIFY(Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isVisible());
+  }
+
+  void exampleShowsEverythingDisabled() {
+    TempLibrary lib;
+    const TriggerSpec t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, "ASYNC\\10000.tgr");
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    p.chooser->SelectGroup(false);
+    Choose(w, "N11", 0);
+    QCOMPARE(p.state.Stage, 10);
+    QVERIFY(!p.state.EditingRecord);
+    QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
+    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
+    QCOMPARE(Child<QComboBox>(&w, QStringLiteral("ReducedTableBox1"))->currentText(),
+             QStringLiteral("Q(t)"));
+    QCOMPARE(Child<QComboBox>(&w, QStringLiteral("KarnaughBox13"))->currentText(),
+             QStringLiteral("X"));
+    QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit14"))->text(), QStringLiteral("b2"));
+    QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("Edit5"))->text(), QStringLiteral("SvnRQ"));
+    QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isEnabled());
+  }
+
+  void stopFillingAtStageFour() {
+    TempLibrary lib;
+    const TriggerSpec t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    Choose(w, "N7", 0);
+    p.state.SetStage(4);
+    Type(w, QStringLiteral("MatrixEdit11"), "b1");
+    Action(w, "N20")->trigger();
+    QCOMPARE(p.state.Stage, 0);
+    QVERIFY(Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
+    QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->isVisible());
+    QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->text(), QStringLiteral("b1"));
+    Choose(w, "N7", 0);
+    QCOMPARE(p.state.Stage, 1);
+  }
+
+  void layoutFollowsInputCount_data() {
+    QTest::addColumn<int>("n");
+    QTest::newRow("n=1") << 1;
+    QTest::newRow("n=2") << 2;
+    QTest::newRow("n=3") << 3;
+  }
+
+  void layoutFollowsInputCount() {
+    QFETCH(int, n);
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    p.state.CurrentTrigger.InputCount = std::uint8_t(n);
+    p.state.ShowAllForEditing();
+    const int fullRows = 1 << (n + 1), reducedRows = 1 << n;
+    for (int k = 1; k <= 16; ++k) {
+      auto* box = Child<QComboBox>(&w, QStringLiteral("FullTableBox%1").arg(k));
+      QCOMPARE(box->isVisible(), k <= fullRows);
+      QCOMPARE(box->y(), 23 * k + 34);
+      if (k <= fullRows) QCOMPARE(box->x(), 27 * n + 41);
+    }
+    for (int k = 1; k <= 8; ++k) {
+      auto* box = Child<QComboBox>(&w, QStringLiteral("ReducedTableBox%1").arg(k));
+      QCOMPARE(box->isVisible(), k <= reducedRows);
+      if (k <= reducedRows) QCOMPARE(box->pos(), QPoint(27 * n + 184, 23 * k + 34));
+    }
+    for (int t = 1; t <= 4; ++t)
+      for (int i = 1; i <= 3; ++i) {
+        auto* a = Child<QLineEdit>(&w, QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i));
+        QCOMPARE(a->isVisible(), i <= n);
+        QCOMPARE(a->geometry(), QRect(56 * t + 304, 23 * i + 133, 55, 21));
+        auto* m = Child<QLineEdit>(&w, QStringLiteral("MatrixEdit%1%2").arg(i).arg(t));
+        QCOMPARE(m->isVisible(), i <= n);
+        QCOMPARE(m->pos(), QPoint(66 * i + 320, 23 * t + 11));
+      }
+    const int columns = n == 3 ? 4 : 2, rows = n == 1 ? 2 : 4;
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 4; ++r) {
+        auto* box = Child<QComboBox>(&w, QStringLiteral("KarnaughBox%1%2").arg(c).arg(r));
+        QCOMPARE(box->isVisible(), c <= columns && r <= rows);
+        QCOMPARE(box->pos(), QPoint(40 * c + 176, 23 * r + 263));
+        QVERIFY(box->height() <= 22);  // fits between two grid lines
+      }
+    QCOMPARE(p.state.Stage, 7);
+  }
+
+  void smallerInputCountMovesBoxesAndKeepsValues() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    p.state.CurrentTrigger.InputCount = 3;
+    p.state.SetStage(1);
+    Pick(w, QStringLiteral("FullTableBox9"), "X");
+    p.state.CurrentTrigger.InputCount = 1;
+    p.state.SetStage(1);
+    QCOMPARE(Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->x(), 68);
+    QVERIFY(!Child<QComboBox>(&w, QStringLiteral("FullTableBox9"))->isVisible());
+    QCOMPARE(Child<QComboBox>(&w, QStringLiteral("FullTableBox9"))->currentText(),
+             QStringLiteral("X"));
+  }
+
+  void loadAnswersSelectsByFirstCharacter() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    quorvane::TriggerRecord r{};
+    r.InputCount = 2;
+    r.Answers.ReducedTable[0].Assign("nQ(t)");
+    r.Answers.ReducedTable[1].Assign("Q(t)");
+    r.Answers.ReducedTable[2].Assign("xyz");
+    r.Answers.ReducedTable[3].Assign("?");
+    w.LoadAnswers(r);
+    auto text = [&](int k) {
+      return Child<QComboBox>(&w, QStringLiteral("ReducedTableBox%1").arg(k))->currentText();
+    };
+    QCOMPARE(text(1), QStringLiteral("nQ(t)"));
+    QCOMPARE(text(2), QStringLiteral("Q(t)"));
+    QCOMPARE(text(3), QStringLiteral("X"));
+    QCOMPARE(Child<QComboBox>(&w, QStringLiteral("ReducedTableBox4"))->currentIndex(), -1);
+    quorvane::EnteredAnswers entered;
+    w.CollectEnteredAnswers(entered);
+    QCOMPARE(entered.ReducedTable[3], std::string());
+    QCOMPARE(entered.ReducedTable[2], std::string("X"));
+  }
+
+  void filtersOnTheEdits_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("alphabet drops 2") << "AlphabetEdit11"
+                                      << "01" << 1 << "2"
+                                      << "01" << 2;
+    QTest::newRow("matrix lower-cases") << "MatrixEdit11"
+                                        << "" << 0 << "(B1 V b2)x"
+                                        << "(b1vb2)" << 7;
+    QTest::newRow("graph first char removed") << "Edit1"
+                                              << "AB" << 0 << "1"
+                                              << "AB" << 0;
+    QTest::newRow("formula keeps caret") << "Edit5"
+                                         << "AB" << 0 << "1"
+                                         << "AB" << 1;
+    QTest::newRow("graph case mapping") << "Edit2"
+                                        << "" << 0 << "nqVNa*"
+                                        << "nQvnA*" << 6;
+  }
+
+  void filtersOnTheEdits() {
+    QFETCH(QString, edit);
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, caretAfter);
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    p.state.CurrentTrigger.InputCount = 1;
+    p.state.ShowAllForEditing();
+    auto* e = Child<QLineEdit>(&w, edit);
+    e->setText(start);
+    e->setCursorPosition(caret);
+    QTest::keyClicks(e, typed);
+    QCOMPARE(e->text(), text);
+    QCOMPARE(e->cursorPosition(), caretAfter);
+  }
+
+  void disabledBoxLooksLikeEnabled() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    p.state.CurrentTrigger.InputCount = 1;
+    p.state.SetStage(1);
+    auto* box = Child<QComboBox>(&w, QStringLiteral("FullTableBox1"));
+    box->setCurrentIndex(1);
+    const QImage enabled = box->grab().toImage();
+    p.state.DisableStageGroup(1);
+    QVERIFY(!box->isEnabled());
+    QCOMPARE(box->grab().toImage(), enabled);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,209 @@
+// The trigger chooser: its modes, its group buttons, its lists, unreadable files.
+
+#include "dialogs/trigger_chooser.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "main_util.h"
+#include "mainwindow/main_window.h"
+
+using namespace testutil;
+
+namespace {
+
+QListWidget* List(QWidget* d) { return d->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
+QRadioButton* Radio(QWidget* d, int k) {
+  return d->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(k));
+}
+QToolButton* Choose(QWidget* d) {
+  return d->findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+}
+QStringList Items(QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+// Opens the chooser with a menu command and runs body inside it; closes it if body did not.
+void InChooser(Program& p, const char* command, const std::function<void(QDialog*)>& body) {
+  AnswerModal([&] { p.main->findChild<QAction*>(QString::fromLatin1(command))->trigger(); },
+              [&](QWidget* w) {
+                auto* dialog = qobject_cast<QDialog*>(w);
+                body(dialog);
+                if (dialog->isVisible()) dialog->reject();
+              });
+}
+
+}  // namespace
+
+class TriggerChooserTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  void groupButtonsAndSelection() {
+    TempLibrary lib;
+    TriggerSpec a = TwoInputRS(), b = OneInputT();
+    WriteTrigger(lib.Root(), a, "SYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), b, "ASYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    InChooser(p, "N8", [&](QDialog* d) {
+      QCOMPARE(d->windowTitle(), QStringLiteral("Выбор триггера"));
+      QCOMPARE(d->size(), QSize(261, 196));
+      QVERIFY(Radio(d, 2)->isChecked());
+      QCOMPARE(Items(List(d)), QStringList{"T"});
+      List(d)->setCurrentRow(0);
+      // Switching the group clears the selection: names never mix with the other paths.
+      Radio(d, 1)->click();
+      QCOMPARE(Items(List(d)), QStringList{"RS"});
+      QVERIFY(List(d)->selectedItems().isEmpty());
+      // Nothing selected: "Выбрать" does nothing and the dialog stays.
+      Choose(d)->click();
+      QVERIFY(d->isVisible());
+      Radio(d, 2)->click();
+    });
+    QCOMPARE(p.state.Stage, 0);
+    // "Синхронный" always shows the synchronous group, whatever was selected last.
+    InChooser(p, "N7", [&](QDialog* d) {
+      QVERIFY(Radio(d, 1)->isChecked());
+      QCOMPARE(Items(List(d)), QStringList{"RS"});
+      Radio(d, 2)->click();
+    });
+    // The example keeps the group the chooser showed last.
+    InChooser(p, "N11", [&](QDialog* d) { QVERIFY(Radio(d, 2)->isChecked()); });
+  }
+
+  void openingClearsTheWorksheet() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    InChooser(p, "N7", [&](QDialog* d) {
+      List(d)->setCurrentRow(0);
+      Choose(d)->click();
+    });
+    QCOMPARE(p.state.Stage, 1);
+    auto* box = p.main->findChild<QComboBox*>(QStringLiteral("FullTableBox1"));
+    box->setCurrentIndex(1);
+    // Opening and closing the chooser returns to the title panel with the answers gone.
+    InChooser(p, "N7", [&](QDialog*) {});
+    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(p.main->findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
+  }
+
+  void deleteRemovesTheSelectedFileOfTwoWithOneName() {
+    TempLibrary lib;
+    TriggerSpec first = TwoInputRS(), second = TwoInputRS();
+    second.formula = "nRQvS";
+    WriteTrigger(lib.Root(), first, "SYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), second, "SYNC\\10001.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    const quorvane::TriggerRecord before = p.state.CurrentTrigger;
+    QString deletedPath;
+    InChooser(p, "N19", [&](QDialog* d) {
+      QCOMPARE(Items(List(d)), (QStringList{"RS", "RS"}));
+      List(d)->setCurrentRow(1);
+      deletedPath = p.chooser->SyncPaths()[1];
+      Choose(d)->click();
+      QVERIFY(!d->isVisible());
+    });
+    const QString survivor =
+        deletedPath.endsWith("10000.tgr") ? "SYNC/10001.tgr" : "SYNC/10000.tgr";
+    QVERIFY(!QFile::exists(lib.Path(QString(deletedPath).replace('\\', '/'))));
+    QVERIFY(QFile::exists(lib.Path(survivor)));
+    QCOMPARE(std::memcmp(&before, &p.state.CurrentTrigger, sizeof before), 0);
+  }
+
+  void unreadableFilesAreNamedTogetherAndTheRestListed() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), OneInputT(), "ASYNC\\10000.tgr");
+    QFile(lib.Path("SYNC/x.tgr")).open(QIODevice::WriteOnly);  // 0 bytes
+    quorvane::TriggerRecord bad = MakeRecord(OneInputT(), "ASYNC\\10001.tgr");
+    bad.InputCount = 4;
+    {
+      QFile f(lib.Path("ASYNC/10001.tgr"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(reinterpret_cast<const char*>(&bad), sizeof bad);
+    }
+    Program p(lib.Root());
+    p.main->show();
+    QString error;
+    InChooser(p, "N7", [&](QDialog* d) {
+      // The error box comes up over the chooser once it is shown.
+      QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      error = box->text();
+      QCOMPARE(box->windowTitle(), QStringLiteral("Quorvane"));
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      box->button(QMessageBox::Ok)->click();
+      QCOMPARE(Items(List(d)), QStringList{"RS"});
+      Radio(d, 2)->click();
+      QCOMPARE(Items(List(d)), QStringList{"T"});
+    });
+    QVERIFY2(error.contains(QStringLiteral("SYNC\\x.tgr: Read beyond end of file")),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("ASYNC\\10001.tgr: Invalid trigger file")),
+             qPrintable(error));
+    QVERIFY(error.endsWith('.'));
+  }
+
+  void aFileGoneSinceTheListingKeepsTheDialogOpen() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    QString error;
+    InChooser(p, "N7", [&](QDialog* d) {
+      QFile::remove(lib.Path("SYNC/10000.tgr"));
+      List(d)->setCurrentRow(0);
+      error = MessageOf([&] { Choose(d)->click(); });
+      QVERIFY(d->isVisible());
+    });
+    QCOMPARE(error, QStringLiteral("File not found."));
+    QCOMPARE(p.state.Stage, 0);
+  }
+
+  void editModeLoadsEveryGroupForEditing() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), ThreeInputCJK(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    InChooser(p, "N18", [&](QDialog* d) {
+      List(d)->setCurrentRow(0);
+      Choose(d)->click();
+    });
+    QCOMPARE(p.state.Stage, 7);
+    QVERIFY(p.state.EditingRecord);
+    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && p.state.GroupEnabled[g]);
+    QCOMPARE(p.main->findChild<QLineEdit*>(QStringLiteral("MatrixEdit34"))->text(),
+             QStringLiteral("nb4b6"));
+  }
+
+  void emptyLibrary() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    InChooser(p, "N7", [&](QDialog* d) {
+      QCOMPARE(List(d)->count(), 0);
+      Choose(d)->click();
+      QVERIFY(d->isVisible());
+    });
+    QCOMPARE(p.state.Stage, 0);
+  }
+};
+
+QTEST_MAIN(TriggerChooserTest)
+#include "trigger_chooser_test.moc"
