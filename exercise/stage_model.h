@@ -86,6 +86,10 @@ class ExerciseState {
   void BeginExample();   // EditingRecord off, SetStage(10), Accept hidden, all groups disabled
 
  private:
+  // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.
+  void EnterStage(std::uint8_t s, int firstShown);
+  void SetAcceptButton(bool shown);
+
   std::string m_root;
   StageView* m_view = nullptr;
 };
