@@ -1,0 +1,108 @@
+#include "mainwindow/jpeg_export.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "data/atomic_file.h"
+#include "data/error.h"
+
+namespace quorvane {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+// No C++ exception may unwind through libjpeg's C frames: jump back instead.
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings are not fatal and nothing is logged.
+void IgnoreMessage(j_common_ptr) {}
+
+// jpeg_mem_dest reallocates behind our back when its buffer runs out, and after
+// an error the grown block can neither be reached nor freed. A buffer that the
+// stream cannot outgrow avoids that: per 8 x 8 block at most 64 symbols of 16 code
+// and 11 value bits, every byte stuffed; 2 x 2 luma and two chroma blocks make six
+// blocks per 16 x 16 unit; plus the headers.
+std::size_t StreamBound(int width, int height) {
+  const std::size_t units = std::size_t((width + 15) / 16) * std::size_t((height + 15) / 16);
+  constexpr std::size_t kBlockBound = 2 * (64 * 27 + 7) / 8;
+  return units * 6 * kBlockBound + 4096;
+}
+
+// Runs the compressor over rgb (RGB888) into *out. Between setjmp and longjmp
+// only objects without destructors live here. On failure returns false with
+// libjpeg's message code in *errorCode.
+bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, int* errorCode) {
+  // Zeroed, so destroying after an early failure finds no stray pointers.
+  jpeg_compress_struct cinfo{};
+  ErrorManager errors;
+  cinfo.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ErrorExit;
+  errors.pub.output_message = IgnoreMessage;
+  if (setjmp(errors.jump)) {
+    *errorCode = errors.pub.msg_code;
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, outSize);
+  cinfo.image_width = JDIMENSION(rgb.width());
+  cinfo.image_height = JDIMENSION(rgb.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+std::string EncodeJpeg(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const std::size_t capacity = StreamBound(rgb.width(), rgb.height());
+  std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
+      static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
+  if (!buffer) throw std::bad_alloc();
+
+  unsigned char* out = buffer.get();
+  unsigned long size = capacity;
+  int errorCode = 0;
+  const bool done = Compress(rgb, &out, &size, &errorCode);
+  // Should the bound ever be passed, libjpeg hands back a block of its own.
+  std::unique_ptr<unsigned char, decltype(&std::free)> grown(out != buffer.get() ? out : nullptr,
+                                                             &std::free);
+  if (!done) throw Error("JPEG error #" + std::to_string(errorCode));
+  return std::string(reinterpret_cast<const char*>(out), size);
+}
+
+void WriteJpegFile(const QString& path, const QImage& image) {
+  const std::string stream = EncodeJpeg(image);
+  try {
+    WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
+  } catch (const AtomicWriteError& error) {
+    if (error.step() != AtomicWriteError::Step::Create) throw;
+    throw Error("Cannot create file " + QFileInfo(path).absoluteFilePath().toStdString());
+  }
+}
+
+}  // namespace quorvane

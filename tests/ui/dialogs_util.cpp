@@ -1,0 +1,142 @@
+#include "dialogs_util.h"
+
+#include <grp.h>
+#include <jpeglib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorvane::test {
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+namespace {
+
+struct DecoderErrors {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void DecoderExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<DecoderErrors*>(cinfo->err)->jump, 1);
+}
+
+void Quiet(j_common_ptr) {}
+
+// C style between setjmp and longjmp: *pixels is malloc'ed, freed by the caller.
+bool Decompress(const QByteArray& bytes, JpegInfo* info, unsigned char** pixels) {
+  jpeg_decompress_struct cinfo{};
+  DecoderErrors errors;
+  cinfo.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = DecoderExit;
+  errors.pub.output_message = Quiet;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  info->progressive = cinfo.progressive_mode;
+  info->jfif = cinfo.saw_JFIF_marker;
+  info->jfifMajor = cinfo.JFIF_major_version;
+  info->jfifMinor = cinfo.JFIF_minor_version;
+  info->densityUnit = cinfo.density_unit;
+  info->xDensity = cinfo.X_density;
+  info->yDensity = cinfo.Y_density;
+  info->components = cinfo.num_components;
+  for (int c = 0; c < cinfo.num_components && c < 3; ++c) {
+    info->hSampling[c] = cinfo.comp_info[c].h_samp_factor;
+    info->vSampling[c] = cinfo.comp_info[c].v_samp_factor;
+  }
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  info->width = int(cinfo.output_width);
+  info->height = int(cinfo.output_height);
+  const std::size_t stride = std::size_t(cinfo.output_width) * 3;
+  *pixels = static_cast<unsigned char*>(std::malloc(stride * cinfo.output_height + 1));
+  if (!*pixels) std::longjmp(errors.jump, 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = *pixels + stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// The SOFn marker of the frame, walking the segments from SOI to SOS.
+int FrameMarker(const QByteArray& bytes) {
+  const auto at = [&](qsizetype k) { return k < bytes.size() ? int(quint8(bytes[k])) : -1; };
+  if (at(0) != 0xFF || at(1) != 0xD8) return 0;
+  qsizetype k = 2;
+  while (k + 3 < bytes.size()) {
+    if (at(k) != 0xFF) return 0;
+    const int marker = at(k + 1);
+    if (marker == 0xFF) {
+      ++k;
+      continue;
+    }
+    if (marker == 0xDA) return 0;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return marker;
+    k += 2 + (at(k + 2) << 8 | at(k + 3));
+  }
+  return 0;
+}
+
+}  // namespace
+
+JpegInfo DecodeJpeg(const QByteArray& bytes) {
+  JpegInfo info;
+  unsigned char* pixels = nullptr;
+  info.decoded = Decompress(bytes, &info, &pixels);
+  if (info.decoded) {
+    info.frameMarker = FrameMarker(bytes);
+    info.image =
+        QImage(pixels, info.width, info.height, info.width * 3, QImage::Format_RGB888).copy();
+  }
+  std::free(pixels);
+  return info;
+}
+
+bool RerunUnprivileged(bool* passed) {
+  if (geteuid() != 0) return false;
+  QByteArray test = QTest::currentTestFunction();
+  if (QTest::currentDataTag()) test += ':' + QByteArray(QTest::currentDataTag());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+    execl("/proc/self/exe", "/proc/self/exe", test.constData(), static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int status = 0;
+  *passed = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0;
+  return true;
+}
+
+}  // namespace quorvane::test

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers of the dialog, authoring and export tests: files read and written
+// whole, a JPEG decoder, runs as an unprivileged user.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace quorvane::test {
+
+// Every entry of folder but "." and "..", sorted.
+QStringList Entries(const QString& folder);
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& bytes);
+
+// What libjpeg's decompressor says of a stream.
+struct JpegInfo {
+  bool decoded = false;
+  int width = 0, height = 0;
+  int frameMarker = 0;  // the SOFn byte: 0xC0 is baseline sequential
+  bool progressive = false;
+  bool jfif = false;
+  int jfifMajor = 0, jfifMinor = 0;
+  int densityUnit = -1, xDensity = 0, yDensity = 0;
+  int components = 0;
+  int hSampling[3] = {}, vSampling[3] = {};
+  QImage image;  // RGB888
+};
+JpegInfo DecodeJpeg(const QByteArray& bytes);
+
+// Permission bits do not stop root. Run as root, this re-runs the current test
+// function and data row in a child process as user nobody and returns true once
+// the child is done, with *passed telling its outcome; otherwise it returns false
+// and the caller carries on in this process.
+bool RerunUnprivileged(bool* passed);
+
+}  // namespace quorvane::test
