@@ -1,0 +1,49 @@
+#pragma once
+// The add-trigger dialog (Form2): the name, group and inputs of a new trigger.
+// "Далее" heads the CurrentTrigger, allocates its file and turns the main window
+// into an empty worksheet for authoring; the next Accept saves it.
+
+#include <array>
+
+#include "dialogs/form_dialog.h"
+#include "exercise/stage_model.h"
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace quorvane {
+
+class MainWindow;
+
+class AddTriggerDialog : public FormDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY(AddTriggerDialog)
+
+ public:
+  AddTriggerDialog(ExerciseState& state, MainWindow& main);
+
+ public slots:
+  void SpeedButton1Click();
+  void CheckBox2Click(bool checked);
+  void CheckBox3Click(bool checked);
+  void Edit3Change();
+  void Edit4Change();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+
+  ExerciseState& m_state;
+  MainWindow& m_main;
+  QLineEdit* m_nameEdit = nullptr;           // Edit1
+  std::array<QLineEdit*, 3> m_inputEdits{};  // Edit2..Edit4
+  std::array<QCheckBox*, 3> m_inputBoxes{};  // CheckBox1..CheckBox3
+  QRadioButton* m_synchronous = nullptr;     // RadioButton1
+  QRadioButton* m_asynchronous = nullptr;    // RadioButton2
+  bool m_placed = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,11 @@
+#include "dialogs/cp1251_validator.h"
+
+#include "mainwindow/cp1251.h"
+
+namespace quorvane {
+
+QValidator::State Cp1251Validator::validate(QString& input, int&) const {
+  return ToCp1251(input) ? Acceptable : Invalid;
+}
+
+}  // namespace quorvane

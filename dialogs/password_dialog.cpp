@@ -1,0 +1,73 @@
+#include "dialogs/password_dialog.h"
+
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include "dialogs/cp1251_validator.h"
+#include "mainwindow/cp1251.h"
+#include "mainwindow/error_box.h"
+#include "mainwindow/glyphs.h"
+#include "mainwindow/main_window.h"
+
+namespace quorvane {
+
+PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store, MainWindow& main)
+    : FormDialog(&main), m_state(state), m_store(store), m_main(main) {
+  setObjectName(QStringLiteral("Form4"));
+  resize(289, 98);
+  // A place of its own on the screen, not centred; later showings keep where it was left.
+  move(227, 143);
+
+  m_edit = new QLineEdit(this);
+  m_edit->setObjectName(QStringLiteral("Edit1"));
+  m_edit->setGeometry(56, 16, 177, 21);
+  m_edit->setEchoMode(QLineEdit::Password);
+  m_validator = new Cp1251Validator(this);
+
+  QToolButton* enter =
+      MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Ввести"),
+                      QStringLiteral(":/glyphs/key.svg"), 32, 48, 105, 33);
+  QToolButton* decline =
+      MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отказаться"),
+                      QStringLiteral(":/glyphs/decline.svg"), 152, 48, 105, 33);
+  connect(enter, &QToolButton::clicked, this, &PasswordDialog::SpeedButton1Click);
+  connect(decline, &QToolButton::clicked, this, &PasswordDialog::SpeedButton2Click);
+
+  FormCreate();
+}
+
+void PasswordDialog::FormCreate() { m_store.LoadEditorPassword(); }
+
+void PasswordDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void PasswordDialog::FormShow() {
+  const bool changing = m_state.PasswordMode != 0;
+  setWindowTitle(changing ? QStringLiteral("Изменение пароля")
+                          : QStringLiteral("Идентификация пользователя"));
+  // A new password is stored as Windows-1251 bytes, so what the code page cannot
+  // hold is refused as it is typed. An entry to check is taken as typed: such a
+  // character simply matches no password.
+  m_edit->setValidator(changing ? m_validator : nullptr);
+  m_edit->clear();
+  m_edit->setFocus();
+}
+
+void PasswordDialog::SpeedButton1Click() {
+  const std::optional<std::string> entry = ToCp1251(m_edit->text());
+  if (m_state.PasswordMode == 0) {
+    m_main.SetEditingCommandsEnabled(entry && m_store.VerifyEditorPassword(*entry));
+    accept();
+    return;
+  }
+  if (!entry) return;
+  // A password that cannot be written leaves the dialog open to try again or decline.
+  if (RunCommand(this, [&] { m_store.ChangeEditorPassword(*entry); })) accept();
+}
+
+void PasswordDialog::SpeedButton2Click() { reject(); }
+
+}  // namespace quorvane

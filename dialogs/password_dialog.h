@@ -1,0 +1,43 @@
+#pragma once
+// The password dialog (Form4): entering the editor password unlocks the main
+// window's editing commands, a wrong entry locks them; in change mode the entry
+// becomes the new password.
+
+#include "data/password_store.h"
+#include "dialogs/form_dialog.h"
+#include "exercise/stage_model.h"
+
+class QLineEdit;
+class QToolButton;
+
+namespace quorvane {
+
+class Cp1251Validator;
+class MainWindow;
+
+class PasswordDialog : public FormDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY(PasswordDialog)
+
+ public:
+  PasswordDialog(ExerciseState& state, EditorPasswordStore& store, MainWindow& main);
+
+ public slots:
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+
+  ExerciseState& m_state;
+  EditorPasswordStore& m_store;
+  MainWindow& m_main;
+  QLineEdit* m_edit = nullptr;
+  Cp1251Validator* m_validator = nullptr;
+};
+
+}  // namespace quorvane
