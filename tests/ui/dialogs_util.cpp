@@ -1,7 +1,6 @@
 #include "dialogs_util.h"
 
 #include <grp.h>
-#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 namespace quorvane::test {
 

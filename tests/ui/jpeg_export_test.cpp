@@ -1,10 +1,11 @@
 // The JPEG stream and file of the worksheet export, read back with libjpeg.
 
-#include <jpeglib.h>
-
 #include <QPainter>
 #include <QtTest>
 #include <cstdio>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
