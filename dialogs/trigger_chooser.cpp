@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "data/trigger_library.h"
 #include "mainwindow/cp1251.h"
@@ -35,7 +36,9 @@ TriggerChooser::TriggerChooser(ExerciseState& state, MainWindow& main)
 
   auto* label = new QLabel(QStringLiteral("Тип триггера:"), this);
   label->setObjectName(QStringLiteral("Label1"));
-  label->setGeometry(8, 16, 70, 13);
+  // DejaVu Sans runs wider than the 8-point font the layout was drawn for: the
+  // label keeps its place and grows to its text.
+  label->setGeometry(8, 16, std::max(70, label->sizeHint().width()), 13);
   m_radioSync = new QRadioButton(QStringLiteral("Синхронный"), this);
   m_radioSync->setObjectName(QStringLiteral("RadioButton1"));
   m_radioSync->setGeometry(16, 32, 97, 17);

@@ -1,5 +1,6 @@
 #include "main_util.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -114,27 +115,27 @@ Program::~Program() {
   delete add;
 }
 
-void WhenModal(std::function<void(QWidget*)> action, QWidget* except) {
+QTimer* WhenModal(std::function<void(QWidget*)> action, QWidget* except) {
   auto* timer = new QTimer;
-  auto* elapsed = new QElapsedTimer;
+  auto elapsed = std::make_shared<QElapsedTimer>();
   elapsed->start();
   QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, except] {
     QWidget* modal = QApplication::activeModalWidget();
-    if ((modal && modal != except && modal->isVisible()) || elapsed->elapsed() > 10000) {
+    const bool up = modal && modal != except && modal->isVisible();
+    if (up || elapsed->elapsed() > 10000) {
       timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-      if (modal && modal != except) action(modal);
+      if (up) action(modal);
     }
   });
   timer->start(5);
+  return timer;
 }
 
 QString AnswerModal(const std::function<void()>& command,
                     const std::function<void(QWidget*)>& action) {
   QString text;
   QWidget* before = QApplication::activeModalWidget();
-  WhenModal(
+  QTimer* timer = WhenModal(
       [&](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w))
           text = box->text();
@@ -149,6 +150,8 @@ QString AnswerModal(const std::function<void()>& command,
       },
       before);
   command();
+  // A command that raised no box must not leave a watcher behind for the next one.
+  delete timer;
   return text;
 }
 

@@ -71,8 +71,9 @@ struct Program {
   quorvane::HelpViewer* help = nullptr;
 };
 
-// Runs action on the next modal widget (other than `except`) once it is up.
-void WhenModal(std::function<void(QWidget*)> action, QWidget* except = nullptr);
+// Runs action on the next modal widget (other than `except`) once it is up; the
+// caller owns the returned watcher and deletes it when done.
+QTimer* WhenModal(std::function<void(QWidget*)> action, QWidget* except = nullptr);
 // Runs command (which opens a modal box) and answers the box with action;
 // returns the box's text (QMessageBox) or its window title.
 QString AnswerModal(const std::function<void()>& command,

@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
 
 #include "main_util.h"
 #include "mainwindow/main_window.h"
@@ -32,12 +34,14 @@ QStringList Items(QListWidget* list) {
 
 // Opens the chooser with a menu command and runs body inside it; closes it if body did not.
 void InChooser(Program& p, const char* command, const std::function<void(QDialog*)>& body) {
-  AnswerModal([&] { p.main->findChild<QAction*>(QString::fromLatin1(command))->trigger(); },
-              [&](QWidget* w) {
-                auto* dialog = qobject_cast<QDialog*>(w);
-                body(dialog);
-                if (dialog->isVisible()) dialog->reject();
-              });
+  QTimer* watcher = WhenModal([&](QWidget*) {
+    QDialog* dialog = p.chooser;
+    QTRY_VERIFY(dialog->isVisible());
+    body(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  p.main->findChild<QAction*>(QString::fromLatin1(command))->trigger();
+  delete watcher;
 }
 
 }  // namespace
