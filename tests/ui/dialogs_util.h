@@ -7,12 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace quorvane::test {
 
 // Every entry of folder but "." and "..", sorted.
 QStringList Entries(const QString& folder);
 QByteArray ReadAll(const QString& path);
 bool WriteAll(const QString& path, const QByteArray& bytes);
+
+// Types text into widget key by key, also characters beyond Latin-1, which
+// QTest::keyClicks cannot map to keys.
+void TypeText(QWidget* widget, const QString& text);
 
 // What libjpeg's decompressor says of a stream.
 struct JpegInfo {
