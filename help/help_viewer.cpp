@@ -63,16 +63,6 @@ void HelpViewer::OpenHelpTopic(const QString& topic) {
   UpdateHelpButtons();
   // An empty topic names no page and fails here like a missing one.
   LoadHelpPage(m_helpPages.value(0));
-  if (!m_placed) {
-    // Once moved, QDialog no longer recentres it over the parent: later showings
-    // keep the place the window had.
-    const QScreen* desktop =
-        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    QRect placed(QPoint(), size());
-    placed.moveCenter(desktop->geometry().center());
-    move(placed.topLeft());
-    m_placed = true;
-  }
   exec();
 }
 
@@ -129,6 +119,19 @@ void HelpViewer::SpeedButton1Click() { TurnToPage(m_helpPageIndex - 1); }
 void HelpViewer::SpeedButton2Click() { TurnToPage(m_helpPageIndex + 1); }
 
 void HelpViewer::SpeedButton3Click() { reject(); }
+
+void HelpViewer::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_placed) return;
+  // The frame is known once the window exists; once moved, QDialog no longer
+  // recentres it over the parent, so later showings keep their place.
+  const QScreen* desktop =
+      parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  QRect frame = frameGeometry();
+  frame.moveCenter(desktop->geometry().center());
+  move(frame.topLeft());
+  m_placed = true;
+}
 
 void HelpViewer::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);

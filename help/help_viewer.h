@@ -47,6 +47,8 @@ class HelpViewer : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Centres the window on the desktop the first time it is shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
