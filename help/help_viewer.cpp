@@ -104,12 +104,7 @@ void HelpViewer::TurnToPage(int index) {
   if (index < 0 || index >= m_helpPages.size()) return;
   // The index moves only once the page is loaded, so a missing page leaves the
   // window as it was and the buttons still match the page on view.
-  try {
-    LoadHelpPage(m_helpPages.at(index));
-  } catch (const Error& error) {
-    ShowStandardErrorBox(QString::fromUtf8(error.what()), this);
-    return;
-  }
+  if (!RunCommand(this, [&] { LoadHelpPage(m_helpPages.at(index)); })) return;
   m_helpPageIndex = index;
   UpdateHelpButtons();
 }
