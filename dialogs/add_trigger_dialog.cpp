@@ -131,7 +131,10 @@ void AddTriggerDialog::showEvent(QShowEvent* event) {
     const QScreen* screen = windowHandle() && windowHandle()->screen()
                                 ? windowHandle()->screen()
                                 : QGuiApplication::primaryScreen();
-    move(screen->availableGeometry().center() - rect().center());
+    // The whole window, frame included, is centred.
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
     m_placed = true;
   }
   QDialog::showEvent(event);
