@@ -17,6 +17,10 @@ class Error : public std::runtime_error {
 // otherwise "I/O error %d".
 std::string IoErrorMessage(int err);
 
+// As IoErrorMessage, but ENOENT for a path whose folder is missing reads
+// "Invalid filename", as a missing folder on the path always has.
+std::string IoErrorMessageForPath(int err, const std::string& hostPath);
+
 // Throws Error(IoErrorMessage(err)).
 [[noreturn]] void ThrowIoError(int err);
 
