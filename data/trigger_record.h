@@ -72,17 +72,20 @@ struct EnteredAnswers {
   std::string Formula;
 };
 
-// Turns a stored path ("SYNC\10000.tgr") into a host path below root.
+// Turns a stored path ("SYNC\10000.tgr") into a host path below root
+// ("root/SYNC/10000.tgr"); an empty root is the working directory.
 std::string HostPath(const std::string& root, std::string_view storedPath);
 
 // Reads the first 18946 bytes of the file at storedPath (below root) into record
 // and sets its FilePath to storedPath. Throws Error ("File not found",
-// "Read beyond end of file", "Invalid trigger file" for an InputCount outside
-// 1..3, ...); on failure record is unchanged.
+// "Invalid filename" when the folder is missing, "Read beyond end of file",
+// "Invalid trigger file" for an InputCount outside 1..3, ...); on failure record
+// is unchanged. A longer file is fine: the rest is ignored.
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
 
 // Writes the record to the file named by its FilePath (below root), atomically.
-// Throws Error; on failure the old file is unchanged.
+// Throws Error ("Invalid filename" for an empty FilePath, AtomicWriteError
+// otherwise); on failure the old file is unchanged and nothing else is written.
 void SaveTriggerRecord(const std::string& root, const TriggerRecord& record);
 
 }  // namespace quorvane

@@ -1,0 +1,45 @@
+#include "data/trigger_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "data/atomic_file.h"
+#include "data/error.h"
+#include "data/file_io.h"
+
+namespace quorvane {
+
+void ShortString255::Assign(std::string_view value) {
+  const std::size_t size = std::min<std::size_t>(value.size(), sizeof text);
+  length = static_cast<std::uint8_t>(size);
+  std::memcpy(text, value.data(), size);
+}
+
+std::string HostPath(const std::string& root, std::string_view storedPath) {
+  std::string relative(storedPath);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return (root.empty() ? std::string(".") : root) + "/" + relative;
+}
+
+void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
+                       TriggerRecord& record) {
+  TriggerRecord loaded;
+  {
+    FileReader file(HostPath(root, storedPath));
+    if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
+  }
+  // Every table's size follows from the count; any other value would index past them.
+  if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  loaded.FilePath.Assign(storedPath);
+  record = loaded;
+}
+
+void SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
+  // An empty path is what the allocation gives when every number is taken.
+  if (record.FilePath.length == 0) ThrowIoError(EINVAL);
+  WriteFileAtomically(HostPath(root, record.FilePath.View()),
+                      std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+}  // namespace quorvane
