@@ -1,6 +1,11 @@
 #pragma once
 // The editor password: read once from "ASYNC\10000.trg" (or the
 // DefaultEditorPassword setting), checked, changed.
+//
+// The file's first line (the bytes before the first CR) is of one of two kinds.
+// A line with a byte from 0x42 to 0x5B is hashed: "QVH1" and a libsodium
+// crypto_pwhash_str string (Argon2id). Any other line is of the older kind: the
+// password with every byte raised by one. Lines that this store writes are hashed.
 
 #include <optional>
 #include <string>
@@ -16,13 +21,16 @@ class EditorPasswordStore {
   // setting as a hashed line, or nullopt when unset (then locked without a file).
   EditorPasswordStore(std::string root, std::optional<std::string> defaultSetting);
 
+  // A file that exists but cannot be read, or a damaged hashed line, locks the
+  // store for the run; so does a hashed line stating more than 256 MiB or 10 passes.
   void LoadEditorPassword();
   // True when entry (lower-cased, cut to 255 bytes) matches the password in
   // force. After a match against a line of the older kind the file is rewritten
   // as a hashed line; a failure of that rewrite is ignored.
   bool VerifyEditorPassword(std::string_view entry);
-  // Makes entry the new password in memory and in the file. Throws Error; when
-  // the file cannot be written the password in force is unchanged.
+  // Makes entry (lower-cased, cut to 255 bytes) the new password in memory and in
+  // the file. Throws Error; when the file cannot be written the password in force
+  // is unchanged.
   void ChangeEditorPassword(std::string_view entry);
 
   // "QVH1" + crypto_pwhash_str of password, exactly as given (no lower-casing).
@@ -30,11 +38,13 @@ class EditorPasswordStore {
 
  private:
   enum class Kind { Locked, Plain, Hashed };
+  void AdoptHashedLine(std::string_view line);
+  void StoreHashed(const std::string& password);
+
   std::string m_root;
   std::optional<std::string> m_defaultSetting;
   Kind m_kind = Kind::Locked;
   std::string m_value;  // the plain password, or the crypto_pwhash_str string
-  bool m_fromOldLine = false;
 };
 
 // ASCII-only lower-casing: "A".."Z" to "a".."z", every other byte unchanged.
