@@ -1,0 +1,461 @@
+// quorvane-trigger: the workbench for the teachers who keep a trigger library.
+// It shows, checks, derives and makes trigger files, and sets the editor password.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringDecoder>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "data/error.h"
+#include "data/password_store.h"
+#include "data/trigger_library.h"
+#include "data/trigger_record.h"
+#include "exercise/dimensions.h"
+#include "exercise/workbench.h"
+#include "tools/record_text.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kExitInconsistent = 1;
+constexpr int kExitFailure = 2;
+constexpr std::size_t kMaxPassword = 255;
+
+void Print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+void PrintError(const QString& text) {
+  std::fputs(("quorvane-trigger: " + text + "\n").toUtf8().constData(), stderr);
+}
+
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The group a folder name stands for, compared without regard to case.
+std::optional<bool> GroupOf(const QString& folderName) {
+  if (folderName.compare(QLatin1String(kSyncFolder.data()), Qt::CaseInsensitive) == 0) return true;
+  if (folderName.compare(QLatin1String(kAsyncFolder.data()), Qt::CaseInsensitive) == 0)
+    return false;
+  return std::nullopt;
+}
+
+// A trigger file as the library API names it: a root and a stored path below
+// it. A file in a group folder is stored as "SYNC\name", so that its FilePath
+// and its group come out as the program sees them.
+struct Located {
+  std::string root;
+  std::string stored;
+  std::optional<bool> synchronous;
+};
+
+Located Locate(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw Error(IoErrorMessage(ENOENT));
+  if (info.isDir()) throw ToolError(path.toStdString() + " is a folder, not a trigger file");
+  QDir folder = info.absoluteDir();
+  Located located;
+  located.synchronous = GroupOf(folder.dirName());
+  if (located.synchronous) {
+    located.stored = Bytes(folder.dirName() + "\\" + info.fileName());
+    folder.cdUp();
+  } else {
+    located.stored = Bytes(info.fileName());
+  }
+  located.root = Bytes(folder.absolutePath());
+  return located;
+}
+
+TriggerRecord Load(const QString& path, const Located& located) {
+  TriggerRecord record;
+  try {
+    LoadTriggerRecord(located.root, located.stored, record);
+  } catch (const Error& error) {
+    throw ToolError(path.toStdString() + ": " + error.what());
+  }
+  return record;
+}
+
+// One sub-command's parser; --help prints its own usage line.
+class Command {
+ public:
+  Command(const QString& name, const QString& description)
+      : m_name(name),
+        m_help((m_parser.setApplicationDescription(description), m_parser.addHelpOption())) {}
+  QCommandLineParser& parser() { return m_parser; }
+
+  // False when the command is done (help shown); throws ToolError on bad arguments.
+  bool Parse(QStringList arguments, int minPositional, int maxPositional) {
+    arguments.removeAt(1);  // the command's own name
+    if (!m_parser.parse(arguments)) throw ToolError(m_parser.errorText().toStdString());
+    if (m_parser.isSet(m_help)) {
+      QString help = m_parser.helpText();
+      const QString program = QCoreApplication::applicationName();
+      const qsizetype at = help.indexOf(program);
+      if (at >= 0) help.insert(at + program.size(), " " + m_name);
+      Print(help);
+      return false;
+    }
+    const qsizetype count = m_parser.positionalArguments().size();
+    if (count < minPositional || (maxPositional >= 0 && count > maxPositional))
+      throw ToolError("wrong number of arguments; see " +
+                      QCoreApplication::applicationName().toStdString() + " " +
+                      m_name.toStdString() + " --help");
+    return true;
+  }
+  QStringList positional() const { return m_parser.positionalArguments(); }
+
+ private:
+  QString m_name;
+  QCommandLineParser m_parser;
+  QCommandLineOption m_help;
+};
+
+int Show(const QStringList& arguments) {
+  Command command("show", "Shows a trigger file: its head and every stage's cells in use.");
+  const QCommandLineOption json("json", "Print JSON instead of text.");
+  command.parser().addOption(json);
+  command.parser().addPositionalArgument("FILE", "The trigger file (.tgr).");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  const QString path = command.positional().front();
+  const TriggerRecord record = Load(path, Locate(path));
+  if (command.parser().isSet(json))
+    std::fputs(RecordJson(record).constData(), stdout);
+  else
+    Print(RecordText(record));
+  return 0;
+}
+
+struct CheckTally {
+  int files = 0;
+  int errors = 0;
+  int warnings = 0;
+  int unreadable = 0;
+};
+
+void CheckRecord(const TriggerRecord& record, std::optional<bool> group, const QString& shown,
+                 CheckTally& tally) {
+  ++tally.files;
+  for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
+    (issue.severity == CheckIssue::Severity::Error ? tally.errors : tally.warnings)++;
+    Print(shown + ": " + FromCp1251(FormatIssue(issue)) + "\n");
+  }
+}
+
+void ReportUnreadable(const QString& shown, const std::string& message, CheckTally& tally) {
+  ++tally.unreadable;
+  PrintError(shown + ": " + QString::fromStdString(message));
+}
+
+// Every trigger of a group folder, as the program's listing finds them.
+void CheckGroup(const QString& root, const QString& shownRoot, const QString& folder,
+                CheckTally& tally) {
+  const std::string rootBytes = Bytes(root);
+  const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
+  auto shown = [&](const std::string& stored) {
+    return QDir::cleanPath(shownRoot + "/" + QFile::decodeName(stored.c_str()).replace('\\', '/'));
+  };
+  for (const ListingFailure& failure : listing.failures)
+    ReportUnreadable(shown(failure.path), failure.message, tally);
+  for (const std::string& stored : listing.paths) {
+    TriggerRecord record;
+    try {
+      LoadTriggerRecord(rootBytes, stored, record);
+    } catch (const Error& error) {
+      ReportUnreadable(shown(stored), error.what(), tally);
+      continue;
+    }
+    CheckRecord(record, GroupOf(folder), shown(stored), tally);
+  }
+}
+
+void CheckPath(const QString& path, CheckTally& tally) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    ReportUnreadable(path, IoErrorMessage(ENOENT), tally);
+    return;
+  }
+  if (!info.isDir()) {
+    const Located located = Locate(path);
+    TriggerRecord record;
+    try {
+      LoadTriggerRecord(located.root, located.stored, record);
+    } catch (const Error& error) {
+      ReportUnreadable(path, error.what(), tally);
+      return;
+    }
+    CheckRecord(record, located.synchronous, path, tally);
+    return;
+  }
+  const QDir dir(info.absoluteFilePath());
+  QStringList groups;
+  for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (GroupOf(entry)) groups << entry;
+  if (!groups.isEmpty()) {  // a library: both group folders
+    for (const QString& group : groups) CheckGroup(dir.absolutePath(), path, group, tally);
+  } else {
+    QDir parent = dir;
+    parent.cdUp();
+    CheckGroup(parent.absolutePath(), path + "/..", dir.dirName(), tally);
+  }
+}
+
+int Check(const QStringList& arguments) {
+  Command command("check",
+                  "Checks trigger files against their full tables. A folder is a library (with "
+                  "SYNC and ASYNC) or one group folder. Prints every inconsistency; exits with 1 "
+                  "when there is any, 2 when a file cannot be read, 0 when all agree.");
+  command.parser().addPositionalArgument("PATH", "Trigger files or folders.", "PATH...");
+  if (!command.Parse(arguments, 1, -1)) return 0;
+  CheckTally tally;
+  for (const QString& path : command.positional()) CheckPath(path, tally);
+  Print(QStringLiteral("%1 %2 checked: %3 inconsistencies, %4 warnings%5\n")
+            .arg(tally.files)
+            .arg(tally.files == 1 ? "trigger" : "triggers")
+            .arg(tally.errors)
+            .arg(tally.warnings)
+            .arg(tally.unreadable ? QStringLiteral(", %1 unreadable").arg(tally.unreadable)
+                                  : QString()));
+  if (tally.unreadable) return kExitFailure;
+  return tally.errors ? kExitInconsistent : 0;
+}
+
+// Fills every stage from the full table; a refused table throws WorkbenchError.
+void DeriveInto(TriggerRecord& record) {
+  const TransitionTable table = ReadFullTable(record);
+  StoreDerived(DeriveWorksheet(table, InputNamesOf(record)), record);
+}
+
+int Derive(const QStringList& arguments) {
+  Command command("derive",
+                  "Fills every stage of a trigger file from its full table and saves it "
+                  "(atomically).");
+  const QCommandLineOption dryRun("dry-run", "Print the derived record instead of saving it.");
+  command.parser().addOption(dryRun);
+  command.parser().addPositionalArgument("FILE", "The trigger file (.tgr).");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  const QString path = command.positional().front();
+  const Located located = Locate(path);
+  TriggerRecord record = Load(path, located);
+  DeriveInto(record);
+  if (command.parser().isSet(dryRun)) {
+    Print(RecordText(record));
+    return 0;
+  }
+  SaveTriggerRecord(located.root, record);
+  Print(path + ": every stage derived and saved\n");
+  return 0;
+}
+
+QStringList SplitList(const QString& text) {
+  QStringList items = text.split(',');
+  for (QString& item : items) item = item.trimmed();
+  return items;
+}
+
+int New(const QStringList& arguments) {
+  Command command("new",
+                  "Makes a new trigger under the next free number of a group folder (SYNC or "
+                  "ASYNC), every stage derived from the full table.");
+  const QCommandLineOption name("name", "The trigger's name (about 4 characters fit).", "NAME");
+  const QCommandLineOption inputs("inputs", "One to three input names, comma-separated.", "S,R");
+  const QCommandLineOption full("full",
+                                "Q(t+1) of every full-table row, top to bottom (inputs, then "
+                                "Q(t), counting in binary): 0, 1 or X for forbidden.",
+                                "0,1,...");
+  command.parser().addOptions({name, inputs, full});
+  command.parser().addPositionalArgument("FOLDER", "The group folder, e.g. library/SYNC.");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  for (const QCommandLineOption& required : {name, inputs, full})
+    if (!command.parser().isSet(required))
+      throw ToolError("--" + required.names().front().toStdString() + " is missing");
+
+  const QFileInfo folder(command.positional().front());
+  if (!folder.isDir()) throw Error(IoErrorMessage(ENOENT));
+  const std::optional<bool> group = GroupOf(folder.fileName());
+  if (!group) throw ToolError("the folder must be a library's SYNC or ASYNC folder");
+  QDir root = folder.absoluteDir();
+
+  TriggerRecord record{};
+  const std::string triggerName = ToCp1251(command.parser().value(name), "the name");
+  if (triggerName.empty() || triggerName.size() > 255)
+    throw ToolError("the name must have 1 to 255 characters");
+  record.Name.Assign(triggerName);
+  record.IsSynchronous = *group ? 1 : 0;
+
+  const QStringList inputNames = SplitList(command.parser().value(inputs));
+  if (inputNames.size() > 3) throw ToolError("a trigger has one to three inputs");
+  record.InputCount = std::uint8_t(inputNames.size());
+  std::vector<std::string> names;
+  for (const QString& input : inputNames) names.push_back(ToCp1251(input, "the input name"));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> others = names;
+    others.erase(others.begin() + long(i));
+    const std::string problem = InputNameProblem(names[i], others);
+    if (!problem.empty())
+      throw ToolError("input \"" + inputNames[int(i)].toStdString() +
+                      "\" cannot be typed into the graph and formula fields: " + problem);
+    record.InputNames[i].Assign(names[i]);
+  }
+
+  const QStringList cells = SplitList(command.parser().value(full).toUpper());
+  const int rows = FullTableRows(record.InputCount);
+  if (cells.size() != rows)
+    throw ToolError("--full needs " + std::to_string(rows) + " cells for " +
+                    std::to_string(record.InputCount) + " inputs, not " +
+                    std::to_string(cells.size()));
+  for (int r = 0; r < rows; ++r) record.Answers.FullTable[r].Assign(cells[r].toStdString());
+  DeriveInto(record);
+
+  const std::string stored =
+      NextFreeTriggerPath(Bytes(root.absolutePath()), Bytes(folder.fileName()));
+  if (stored.empty()) throw ToolError("the folder has no free trigger number left");
+  record.FilePath.Assign(stored);
+  for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
+    // Only the name can draw a remark here: every stage was just derived.
+    if (issue.severity == CheckIssue::Severity::Error)
+      throw ToolError("the derived worksheet fails its own check: " + FormatIssue(issue));
+    std::fputs((FromCp1251(FormatIssue(issue)) + "\n").toUtf8().constData(), stderr);
+  }
+  SaveTriggerRecord(Bytes(root.absolutePath()), record);
+  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" +
+                        QFile::decodeName(stored.c_str()).replace('\\', '/')) +
+        ": \"" + command.parser().value(name) + "\" made\n");
+  return 0;
+}
+
+// Echo stays off only while a line is read; an interrupt puts it back.
+termios g_savedTerminal;
+void RestoreTerminal(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+std::string ReadHiddenLine(const char* prompt) {
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
+  tcgetattr(STDIN_FILENO, &g_savedTerminal);
+  termios quiet = g_savedTerminal;
+  quiet.c_lflag &= tcflag_t(~ECHO);
+  auto previous = std::signal(SIGINT, RestoreTerminal);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::string line;
+  const bool got = bool(std::getline(std::cin, line));
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+  std::signal(SIGINT, previous);
+  std::fputs("\n", stderr);
+  if (!got) throw ToolError("no password was entered");
+  return line;
+}
+
+// The password in the program's code page: asked twice without echo on a
+// terminal, otherwise the first line of standard input. Never an argument, so
+// it shows in no process list.
+std::string ReadPassword(const char* prompt) {
+  std::string line;
+  if (isatty(STDIN_FILENO)) {
+    line = ReadHiddenLine(prompt);
+    if (ReadHiddenLine("Once more: ") != line)
+      throw ToolError("the two entries differ; nothing was changed");
+  } else if (!std::getline(std::cin, line)) {
+    throw ToolError("no password on standard input");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(QByteArray::fromStdString(line));
+  if (utf8.hasError()) throw ToolError("the password is not UTF-8 text");
+  return ToCp1251(text, "the password");
+}
+
+int Password(const QStringList& arguments) {
+  Command command("password",
+                  "Sets the editor password of a library: the salted hash of the lower-cased "
+                  "password goes into ASYNC/10000.trg. On a terminal it is asked twice without "
+                  "echo; otherwise the first line of standard input is taken.");
+  command.parser().addPositionalArgument("LIBRARY", "The library folder (holding ASYNC).");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  const QString library = command.positional().front();
+  if (!QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
+    throw ToolError(library.toStdString() + " has no ASYNC folder");
+  const std::string password = ReadPassword("New editor password: ");
+  EditorPasswordStore store(Bytes(QFileInfo(library).absoluteFilePath()), std::nullopt);
+  store.ChangeEditorPassword(password);
+  Print(QDir::cleanPath(library + "/" +
+                        QString::fromLatin1(kPasswordFile.data()).replace('\\', '/')) +
+        ": editor password set\n");
+  return 0;
+}
+
+int DefaultPassword(const QStringList& arguments) {
+  Command command("default-password",
+                  "Stores the hashed DefaultEditorPassword in the program's settings: the "
+                  "password in force while a library has no password file. Asked twice "
+                  "without echo on a terminal; otherwise the first line of standard input.");
+  if (!command.Parse(arguments, 0, 0)) return 0;
+  std::string password = ReadPassword("Default editor password: ");
+  // The program lower-cases every entry; a capital here could never be matched.
+  if (password != AsciiLower(password))
+    throw ToolError(
+        "the program lower-cases every entry, so a password with capital Latin "
+        "letters could never be entered; type it in lower case");
+  password.resize(std::min(password.size(), kMaxPassword));
+  QSettings settings("Quorvane", "Quorvane");
+  settings.setValue("DefaultEditorPassword",
+                    QString::fromLatin1(EditorPasswordStore::MakeHashedLine(password)));
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    throw ToolError("cannot write " + settings.fileName().toStdString());
+  Print(settings.fileName() + ": default editor password stored\n");
+  return 0;
+}
+
+const char* const kUsage =
+    "Usage: quorvane-trigger COMMAND [options] ...\n"
+    "The workbench for a Quorvane trigger library.\n\n"
+    "Commands:\n"
+    "  show FILE                 the record as text (--json for JSON)\n"
+    "  check FILE|FOLDER...      every inconsistency; exit 1 when there is any\n"
+    "  derive FILE               fill every stage from the full table and save (--dry-run)\n"
+    "  new FOLDER --name N --inputs S,R --full 0,1,...\n"
+    "                            a new trigger under the next free number\n"
+    "  password LIBRARY          set the editor password of a library\n"
+    "  default-password          store the hashed default password in the settings\n\n"
+    "quorvane-trigger COMMAND --help tells more.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("quorvane-trigger");
+  const QStringList arguments = QCoreApplication::arguments();
+  const QString name = arguments.value(1);
+  if (name == "--help" || name == "-h" || name == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::map<QString, std::function<int(const QStringList&)>> commands = {
+      {"show", Show}, {"check", Check},       {"derive", Derive},
+      {"new", New},   {"password", Password}, {"default-password", DefaultPassword}};
+  const auto command = commands.find(name);
+  if (command == commands.end()) {
+    if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");
+    std::fputs(kUsage, stderr);
+    return kExitFailure;
+  }
+  try {
+    return command->second(arguments);
+  } catch (const std::exception& error) {
+    PrintError(QString::fromUtf8(error.what()));
+  }
+  return kExitFailure;
+}
