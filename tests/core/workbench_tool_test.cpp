@@ -1,0 +1,384 @@
+// The quorvane-trigger program, run as a teacher runs it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/password_store.h"
+#include "data/trigger_library.h"
+#include "data/trigger_record.h"
+#include "data_test_util.h"
+
+namespace quorvane {
+namespace {
+
+using datatest::Exists;
+using datatest::MakeFolder;
+using datatest::ReadBytes;
+using datatest::TempFolder;
+using datatest::WriteBytes;
+
+const std::string kTool = QUORVANE_TOOL_PATH;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A library of its own with both group folders, and a place for the program's input and output.
+class WorkbenchTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kTool.empty()) GTEST_SKIP() << "quorvane-trigger is not built";
+    MakeFolder(m_tmp / "library");
+    MakeFolder(Library("SYNC"));
+    MakeFolder(Library("ASYNC"));
+  }
+
+  std::string Library(const std::string& below = "") const {
+    return m_tmp / ("library" + (below.empty() ? "" : "/" + below));
+  }
+
+  ToolRun Run(std::vector<std::string> arguments, const std::string& input = "",
+              std::vector<std::pair<std::string, std::string>> environment = {}) {
+    WriteBytes(m_tmp / "stdin", input);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int in = open((m_tmp / "stdin").c_str(), O_RDONLY);
+      const int out = open((m_tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open((m_tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      // The settings go to the test's own folder, never to the user's.
+      setenv("HOME", m_tmp.path().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (m_tmp / "config").c_str(), 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+      for (std::string& a : arguments) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(kTool.c_str(), argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ToolRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadBytes(m_tmp / "stdout");
+    run.err = ReadBytes(m_tmp / "stderr");
+    return run;
+  }
+
+  ToolRun MakeTrigger(const char* folder, const char* name, const char* inputs, const char* full) {
+    return Run({"new", Library(folder), "--name", name, "--inputs", inputs, "--full", full});
+  }
+
+  // Writes one cell's bytes into a trigger file, as a wrong edit would.
+  void Plant(const std::string& file, std::size_t offset, std::string_view text) {
+    std::string bytes = ReadBytes(file);
+    bytes[offset] = char(text.size());
+    bytes.replace(offset + 1, text.size(), text);
+    WriteBytes(file, bytes);
+  }
+
+  TempFolder m_tmp;
+};
+
+constexpr std::size_t kFormulaOffset = 18690;
+constexpr std::size_t kFullTableOffset = 1282;
+constexpr const char* kRsFull = "0,1,0,0,1,1,X,X";
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(WorkbenchTool, HelpForEveryCommand) {
+  const ToolRun overview = Run({"--help"});
+  EXPECT_EQ(overview.status, 0);
+  for (const char* command : {"show", "check", "derive", "new", "password", "default-password"}) {
+    EXPECT_TRUE(Has(overview.out, command)) << command;
+    const ToolRun help = Run({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_TRUE(Has(help.out, std::string("quorvane-trigger ") + command + " [options]"))
+        << help.out;
+  }
+}
+
+TEST_F(WorkbenchTool, ShippedLibraryAgrees) {
+  const ToolRun run = Run({"check", std::string(QUORVANE_SOURCE_DIR) + "/library"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "7 triggers checked: 0 inconsistencies, 0 warnings")) << run.out;
+}
+
+TEST_F(WorkbenchTool, NewTakesTheNextFreeNumber) {
+  ToolRun run = MakeTrigger("ASYNC", "RS", "S,R", kRsFull);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "ASYNC/10000.tgr: \"RS\" made")) << run.out;
+  run = MakeTrigger("ASYNC", "T", "T", "0,1,1,0");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "ASYNC/10001.tgr")) << run.out;
+
+  TriggerRecord record;
+  LoadTriggerRecord(Library(), "ASYNC\\10000.tgr", record);
+  EXPECT_EQ(record.Name.Str(), "RS");
+  EXPECT_EQ(record.IsSynchronous, 0);
+  EXPECT_EQ(record.InputCount, 2);
+  EXPECT_EQ(record.Answers.Formula.Str(), "SvnRQ");
+  EXPECT_EQ(ReadBytes(Library("ASYNC/10000.tgr")).substr(256, 16), std::string("\x0f"
+                                                                               "ASYNC\\10000.tgr",
+                                                                               16));
+
+  EXPECT_EQ(Run({"check", Library()}).status, 0);
+  const ToolRun shown = Run({"show", Library("ASYNC/10000.tgr")});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_TRUE(Has(shown.out, "Formula: SvnRQ")) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "0->0  S: 0, R: b1")) << shown.out;
+  const ToolRun json = Run({"show", "--json", Library("ASYNC/10001.tgr")});
+  EXPECT_TRUE(Has(json.out, "\"formula\": \"TnQvnTQ\"")) << json.out;
+}
+
+TEST_F(WorkbenchTool, NamesAreWindows1251) {
+  const ToolRun run = MakeTrigger("SYNC", "Дт", "C,D", "0,1,0,1,0,0,1,1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ListTriggers(Library(), "SYNC").names, std::vector<std::string>{"\xc4\xf2"});
+  EXPECT_TRUE(Has(Run({"show", Library("SYNC/10000.tgr")}).out, "Name: Дт"));
+}
+
+struct RefusedNew {
+  const char* name;
+  std::vector<std::string> arguments;  // after "new FOLDER"
+  const char* folder;
+  const char* message;
+};
+
+void PrintTo(const RefusedNew& c, std::ostream* os) { *os << c.name; }
+
+class WorkbenchToolRefusedNew : public WorkbenchTool,
+                                public testing::WithParamInterface<RefusedNew> {};
+
+TEST_P(WorkbenchToolRefusedNew, MakesNoFile) {
+  std::vector<std::string> arguments{"new", Library(GetParam().folder)};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const ToolRun run = Run(arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.err, GetParam().message)) << run.err;
+  EXPECT_TRUE(ListTriggers(Library(), "SYNC").paths.empty());
+  EXPECT_TRUE(ListTriggers(Library(), "ASYNC").paths.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WorkbenchToolRefusedNew,
+    testing::Values(RefusedNew{"InputV",
+                               {"--name", "X", "--inputs", "V", "--full", "0,1,1,0"},
+                               "ASYNC",
+                               "cannot be typed into the graph and formula fields"},
+                    RefusedNew{"InputQ",
+                               {"--name", "X", "--inputs", "Q", "--full", "0,1,1,0"},
+                               "ASYNC",
+                               "Q is the state"},
+                    RefusedNew{"SmallLetter",
+                               {"--name", "X", "--inputs", "t", "--full", "0,1,1,0"},
+                               "ASYNC",
+                               "capitals"},
+                    RefusedNew{"TooFewCells",
+                               {"--name", "RS", "--inputs", "S,R", "--full", "0,1,0,0"},
+                               "ASYNC",
+                               "--full needs 8 cells"},
+                    RefusedNew{"FourInputs",
+                               {"--name", "X", "--inputs", "A,B,C,D", "--full", "0"},
+                               "SYNC",
+                               "one to three inputs"},
+                    RefusedNew{"BadCell",
+                               {"--name", "T", "--inputs", "T", "--full", "0,1,2,0"},
+                               "ASYNC",
+                               "row 3 (TQ = 10)"},
+                    RefusedNew{"ForbiddenInOneState",
+                               {"--name", "RS", "--inputs", "S,R", "--full", "0,1,0,0,1,1,X,1"},
+                               "ASYNC",
+                               "rows 7 and 8"},
+                    RefusedNew{"NameOutsideCodePage",
+                               {"--name", "☃", "--inputs", "T", "--full", "0,1,1,0"},
+                               "ASYNC",
+                               "Windows-1251"},
+                    RefusedNew{
+                        "NoFull", {"--name", "T", "--inputs", "T"}, "ASYNC", "--full is missing"},
+                    RefusedNew{"NotAGroupFolder",
+                               {"--name", "T", "--inputs", "T", "--full", "0,1,1,0"},
+                               "",
+                               "SYNC or ASYNC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbenchTool, CheckReportsAPlantedError) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "RS", "S,R", kRsFull).status, 0);
+  Plant(Library("ASYNC/10000.tgr"), kFormulaOffset, "S");
+  const ToolRun run = Run({"check", Library()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.out, "ASYNC/10000.tgr: formula: stored \"S\", expected \"SvnRQ\""))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "1 trigger checked: 1 inconsistencies")) << run.out;
+  // The same file named alone, and its group folder.
+  EXPECT_EQ(Run({"check", Library("ASYNC/10000.tgr")}).status, 1);
+  EXPECT_EQ(Run({"check", Library("ASYNC")}).status, 1);
+}
+
+TEST_F(WorkbenchTool, UnreadableFileDoesNotStopTheCheck) {
+  ASSERT_EQ(MakeTrigger("SYNC", "CT", "C,T", "0,1,0,1,0,1,1,0").status, 0);
+  WriteBytes(Library("SYNC/short.tgr"), std::string(100, '\0'));
+  const ToolRun run = Run({"check", Library()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.err, "short.tgr: Read beyond end of file")) << run.err;
+  EXPECT_TRUE(Has(run.out, "1 trigger checked: 0 inconsistencies, 0 warnings, 1 unreadable"))
+      << run.out;
+}
+
+TEST_F(WorkbenchTool, DeriveRepairsAndDryRunLeavesTheFile) {
+  ASSERT_EQ(MakeTrigger("SYNC", "CT", "C,T", "0,1,0,1,0,1,1,0").status, 0);
+  const std::string file = Library("SYNC/10000.tgr");
+  Plant(file, kFormulaOffset, "CT");
+  const std::string planted = ReadBytes(file);
+
+  const ToolRun dry = Run({"derive", "--dry-run", file});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_TRUE(Has(dry.out, "Formula: nCQvnTQvCTnQ")) << dry.out;
+  EXPECT_EQ(ReadBytes(file), planted);
+
+  const ToolRun derive = Run({"derive", file});
+  EXPECT_EQ(derive.status, 0) << derive.err;
+  TriggerRecord record;
+  LoadTriggerRecord(Library(), "SYNC\\10000.tgr", record);
+  EXPECT_EQ(record.Answers.Formula.Str(), "nCQvnTQvCTnQ");
+  EXPECT_EQ(ReadBytes(file).substr(256, 15), std::string("\x0e"
+                                                         "SYNC\\10000.tgr",
+                                                         15));
+  EXPECT_EQ(Run({"check", Library()}).status, 0);
+  // Saved through a rename: nothing else is left in the folder.
+  EXPECT_EQ(ListTriggers(Library(), "SYNC").paths, std::vector<std::string>{"SYNC\\10000.tgr"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Library("SYNC")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(WorkbenchTool, DeriveRefusesABadFullTable) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "T", "T", "0,1,1,0").status, 0);
+  const std::string file = Library("ASYNC/10000.tgr");
+  Plant(file, kFullTableOffset + 256, "2");
+  const std::string before = ReadBytes(file);
+  const ToolRun run = Run({"derive", file});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.err, "full table, row 2 (TQ = 01): stored \"2\"")) << run.err;
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;  // the file's content
+  const char* message;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+class WorkbenchToolBadFile : public WorkbenchTool, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(WorkbenchToolBadFile, ErrorNotCrash) {
+  const std::string file = Library("SYNC/10000.tgr");
+  WriteBytes(file, GetParam().bytes);
+  for (const char* command : {"show", "derive", "check"}) {
+    const ToolRun run = Run({command, file});
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_TRUE(Has(run.err, GetParam().message)) << command << ": " << run.err;
+    EXPECT_EQ(ReadBytes(file), GetParam().bytes) << command;
+  }
+}
+
+std::string RecordWithInputCount(int count) {
+  std::string bytes(kTriggerRecordSize, '\0');
+  bytes[1281] = char(count);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WorkbenchToolBadFile,
+    testing::Values(BadFile{"Empty", "", "Read beyond end of file"},
+                    BadFile{"OneByteShort", std::string(kTriggerRecordSize - 1, '\0'),
+                            "Read beyond end of file"},
+                    BadFile{"InputCount7", RecordWithInputCount(7), "Invalid trigger file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbenchTool, MissingFilesAndCommands) {
+  EXPECT_TRUE(Has(Run({"show", Library("SYNC/none.tgr")}).err, "File not found"));
+  EXPECT_EQ(Run({"check", Library("nowhere")}).status, 2);
+  EXPECT_EQ(Run({"frobnicate"}).status, 2);
+  EXPECT_EQ(Run({}).status, 2);
+  EXPECT_EQ(Run({"show"}).status, 2);
+  EXPECT_EQ(Run({"show", "--bogus", "x"}).status, 2);
+}
+
+TEST_F(WorkbenchTool, PasswordGoesIntoTheLibraryHashed) {
+  const ToolRun run = Run({"password", Library()}, "Secret Word\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string line = ReadBytes(Library("ASYNC/10000.trg"));
+  EXPECT_TRUE(line.starts_with("QVH1$argon2id$")) << line;
+  EXPECT_TRUE(line.ends_with("\r\n"));
+  EXPECT_FALSE(Has(line, "ecret"));
+  EXPECT_FALSE(Has(run.out + run.err, "ecret"));
+
+  EditorPasswordStore store(Library(), std::nullopt);
+  store.LoadEditorPassword();
+  EXPECT_TRUE(store.VerifyEditorPassword("SECRET word"));
+  EXPECT_FALSE(store.VerifyEditorPassword("secret"));
+  EXPECT_TRUE(ListTriggers(Library(), "ASYNC").paths.empty());
+}
+
+TEST_F(WorkbenchTool, PasswordRefusedWithoutALineOrAFolder) {
+  const ToolRun silent = Run({"password", Library()}, "");
+  EXPECT_EQ(silent.status, 2);
+  EXPECT_TRUE(Has(silent.err, "no password")) << silent.err;
+  EXPECT_FALSE(Exists(Library("ASYNC/10000.trg")));
+
+  std::filesystem::remove(Library("ASYNC"));
+  const ToolRun run = Run({"password", Library()}, "secret\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.err, "no ASYNC folder")) << run.err;
+}
+
+// The setting as the settings file holds it, without the quotes around it.
+std::optional<std::string> StoredSetting(const std::string& conf) {
+  if (!Exists(conf)) return std::nullopt;
+  const std::string text = ReadBytes(conf);
+  const std::string key = "DefaultEditorPassword=";
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  std::string value = text.substr(at + key.size(), text.find('\n', at) - at - key.size());
+  if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
+  const std::string conf = m_tmp / "config/Quorvane/Quorvane.conf";
+  const ToolRun capital = Run({"default-password"}, "Pass\n");
+  EXPECT_EQ(capital.status, 2);
+  EXPECT_TRUE(Has(capital.err, "lower case")) << capital.err;
+  EXPECT_FALSE(StoredSetting(conf));
+
+  const ToolRun run = Run({"default-password"}, "pass word\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::optional<std::string> setting = StoredSetting(conf);
+  ASSERT_TRUE(setting);
+  EXPECT_TRUE(setting->starts_with("QVH1$argon2id$")) << *setting;
+  EXPECT_FALSE(Has(ReadBytes(conf), "pass word"));
+
+  EditorPasswordStore store(Library(), setting);  // no password file: the setting holds
+  store.LoadEditorPassword();
+  EXPECT_TRUE(store.VerifyEditorPassword("Pass Word"));
+  EXPECT_FALSE(store.VerifyEditorPassword("pass"));
+}
+
+}  // namespace
+}  // namespace quorvane
