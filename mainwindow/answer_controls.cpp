@@ -37,8 +37,18 @@ void AnswerBox::paintEvent(QPaintEvent*) {
     const auto r = QPalette::ColorRole(role);
     option.palette.setColor(QPalette::Disabled, r, palette().color(QPalette::Active, r));
   }
+  option.currentText.clear();
+  // The frame, a narrow arrow and the value as plain text 2 pixels inside the
+  // frame: the style's own arrow and margins would cut "nQ(t)" in a 48-pixel box.
+  option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  constexpr int kArrowWidth = 9;
+  QStyleOption arrow = option;
+  arrow.rect = QRect(width() - kArrowWidth - 3, 0, kArrowWidth, height());
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+  painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+  painter.drawText(QRect(3, 0, width() - kArrowWidth - 6, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, SelectedText());
 }
 
 namespace {
