@@ -132,6 +132,31 @@ JpegInfo DecodeJpeg(const QByteArray& bytes) {
   return info;
 }
 
+QString ExportFormatProblem(const JpegInfo& info, QSize size) {
+  if (!info.decoded) return QStringLiteral("libjpeg cannot decode it");
+  QStringList problems;
+  const auto expect = [&](const char* what, int seen, int wanted) {
+    if (seen != wanted) problems << QStringLiteral("%1 %2, not %3").arg(what).arg(seen).arg(wanted);
+  };
+  expect("width", info.width, size.width());
+  expect("height", info.height, size.height());
+  expect("frame marker", info.frameMarker, 0xC0);
+  expect("progressive", info.progressive, 0);
+  expect("JFIF marker", info.jfif, 1);
+  expect("JFIF major version", info.jfifMajor, 1);
+  expect("JFIF minor version", info.jfifMinor, 1);
+  expect("density unit", info.densityUnit, 0);
+  expect("x density", info.xDensity, 1);
+  expect("y density", info.yDensity, 1);
+  expect("components", info.components, 3);
+  const int sampling[3] = {2, 1, 1};
+  for (int c = 0; c < 3; ++c) {
+    expect("horizontal sampling", info.hSampling[c], sampling[c]);
+    expect("vertical sampling", info.vSampling[c], sampling[c]);
+  }
+  return problems.join(QStringLiteral("; "));
+}
+
 bool RerunUnprivileged(bool* passed) {
   if (geteuid() != 0) return false;
   QByteArray test = QTest::currentTestFunction();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ struct JpegInfo {
   QImage image;  // RGB888
 };
 JpegInfo DecodeJpeg(const QByteArray& bytes);
+// "" when info is the export's kind of picture: decoded, of the given size,
+// baseline (SOF0), JFIF 1.01 with density unit 0 and 1:1, three components with
+// luma sampled 2 x 2 and chroma 1 x 1; otherwise what differs.
+QString ExportFormatProblem(const JpegInfo& info, QSize size);
 
 // Permission bits do not stop root. Run as root, this re-runs the current test
 // function and data row in a child process as user nobody and returns true once

@@ -69,25 +69,8 @@ class JpegExportTest : public QObject {
     const QString path = dir.Path(QStringLiteral("sheet.jpg"));
     WriteJpegFile(path, Worksheet());
     const QByteArray bytes = ReadAll(path);
-    const JpegInfo info = DecodeJpeg(bytes);
-    QVERIFY(info.decoded);
-    QCOMPARE(info.width, 592);
-    QCOMPARE(info.height, 434);
-    QCOMPARE(info.frameMarker, 0xC0);
-    QVERIFY(!info.progressive);
-    QVERIFY(info.jfif);
-    QCOMPARE(info.jfifMajor, 1);
-    QCOMPARE(info.jfifMinor, 1);
-    QCOMPARE(info.densityUnit, 0);
-    QCOMPARE(info.xDensity, 1);
-    QCOMPARE(info.yDensity, 1);
-    QCOMPARE(info.components, 3);
-    QCOMPARE(info.hSampling[0], 2);
-    QCOMPARE(info.vSampling[0], 2);
-    for (int c = 1; c < 3; ++c) {
-      QCOMPARE(info.hSampling[c], 1);
-      QCOMPARE(info.vSampling[c], 1);
-    }
+    const QString problem = ExportFormatProblem(DecodeJpeg(bytes), QSize(592, 434));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The file is the stream and nothing else.
     QCOMPARE(bytes, QByteArray::fromStdString(EncodeJpeg(Worksheet())));
     QCOMPARE(bytes.right(2), QByteArray("\xFF\xD9"));

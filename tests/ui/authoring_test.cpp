@@ -1,0 +1,450 @@
+// The teacher's road through the real windows: add a trigger, fill its
+// worksheet, save it, find it, run it, edit it, delete it; and the export of
+// the worksheet as a JPEG file.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+
+#include "data/trigger_record.h"
+#include "dialogs/trigger_chooser.h"
+#include "dialogs_util.h"
+#include "main_util.h"
+#include "mainwindow/cp1251.h"
+#include "mainwindow/main_window.h"
+
+using namespace testutil;
+using quorvane::MainWindow;
+
+namespace {
+
+template <typename T>
+T* Child(QObject* parent, const QString& name) {
+  T* child = parent->findChild<T*>(name);
+  if (!child) qFatal("no child %s", qPrintable(name));
+  return child;
+}
+
+QAction* Action(Program& p, const char* name) {
+  return Child<QAction>(p.main.get(), QString::fromLatin1(name));
+}
+
+// "Добавить триггер" with the name, group and input names typed in.
+void AddTrigger(Program& p, const QString& name, bool synchronous, const QStringList& inputs) {
+  p.main->SetEditingCommandsEnabled(true);
+  AnswerModal(
+      [&] { Action(p, "N16")->trigger(); },
+      [&](QWidget* d) {
+        quorvane::test::TypeText(Child<QLineEdit>(d, QStringLiteral("Edit1")), name);
+        for (int i = 0; i < inputs.size(); ++i)
+          QTest::keyClicks(Child<QLineEdit>(d, QStringLiteral("Edit%1").arg(i + 2)), inputs[i]);
+        Child<QRadioButton>(
+            d, synchronous ? QStringLiteral("RadioButton1") : QStringLiteral("RadioButton2"))
+            ->click();
+        Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+      });
+}
+
+// Opens the chooser with a menu command on a group and picks the row at `row`.
+void Choose(Program& p, const char* command, bool synchronous, int row) {
+  AnswerModal([&] { Action(p, command)->trigger(); },
+              [&](QWidget* d) {
+                Child<QRadioButton>(d, synchronous ? QStringLiteral("RadioButton1")
+                                                   : QStringLiteral("RadioButton2"))
+                    ->click();
+                Child<QListWidget>(d, QStringLiteral("ListBox1"))->setCurrentRow(row);
+                Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+                if (d->isVisible()) d->close();
+              });
+}
+
+// The row of the first trigger named name in the group's list after an opening.
+int RowOf(Program& p, bool synchronous, const QString& name) {
+  return (synchronous ? p.chooser->SyncNames() : p.chooser->AsyncNames()).indexOf(name);
+}
+
+void PickByKey(QComboBox* box, const std::string& value) {
+  if (value.empty()) return;
+  QTest::keyClick(box, value[0]);
+  QCOMPARE(box->currentText(), QString::fromStdString(value));
+}
+
+void TypeInto(QLineEdit* edit, const std::string& value) {
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, QString::fromStdString(value));
+  QCOMPARE(edit->text(), QString::fromStdString(value));
+}
+
+// Every cell of the worksheet, typed as a teacher would.
+void FillWorksheet(MainWindow& w, const TriggerSpec& t) {
+  // Keys typed into one box within the keyboard interval join into one search,
+  // so a box filled a moment ago would search for two characters.
+  QTest::qWait(QApplication::keyboardInputInterval() + 10);
+  for (size_t k = 0; k < t.full.size(); ++k)
+    PickByKey(Child<QComboBox>(&w, QStringLiteral("FullTableBox%1").arg(k + 1)), t.full[k]);
+  for (size_t k = 0; k < t.reduced.size(); ++k)
+    PickByKey(Child<QComboBox>(&w, QStringLiteral("ReducedTableBox%1").arg(k + 1)), t.reduced[k]);
+  for (size_t tr = 0; tr < t.alphabet.size(); ++tr)
+    for (size_t i = 0; i < t.alphabet[tr].size(); ++i)
+      TypeInto(Child<QLineEdit>(&w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1)),
+               t.alphabet[tr][i]);
+  for (size_t i = 0; i < t.matrix.size(); ++i)
+    for (size_t tr = 0; tr < t.matrix[i].size(); ++tr)
+      TypeInto(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1)),
+               t.matrix[i][tr]);
+  for (size_t a = 0; a < t.arcs.size(); ++a)
+    TypeInto(Child<QLineEdit>(&w, QStringLiteral("Edit%1").arg(a + 1)), t.arcs[a]);
+  for (size_t c = 0; c < t.karnaugh.size(); ++c)
+    for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
+      PickByKey(Child<QComboBox>(&w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1)),
+                t.karnaugh[c][r]);
+  TypeInto(Child<QLineEdit>(&w, QStringLiteral("Edit5")), t.formula);
+}
+
+QString Accept(Program& p) {
+  return MessageOf(
+      [&] { Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->click(); });
+}
+
+// The text field at offset of a trigger file: length byte, then the bytes.
+std::string TextAt(const QByteArray& file, int offset) {
+  const int length = quint8(file.at(offset));
+  return file.mid(offset + 1, length).toStdString();
+}
+
+struct Cell {
+  int offset;
+  std::string text;
+};
+
+// The cells of a trigger file, at offsets counted from the file's layout.
+std::vector<Cell> CellsOf(const TriggerSpec& t) {
+  std::vector<Cell> cells;
+  for (size_t k = 0; k < t.full.size(); ++k) cells.push_back({int(1282 + 256 * k), t.full[k]});
+  for (size_t k = 0; k < t.reduced.size(); ++k)
+    cells.push_back({int(5378 + 256 * k), t.reduced[k]});
+  for (size_t i = 0; i < t.matrix.size(); ++i)
+    for (size_t tr = 0; tr < 4; ++tr)
+      cells.push_back({int(7426 + 256 * (4 * i + tr)), t.matrix[i][tr]});
+  for (size_t tr = 0; tr < 4; ++tr)
+    for (size_t i = 0; i < t.alphabet[tr].size(); ++i)
+      cells.push_back({int(10498 + 256 * (3 * tr + i)), t.alphabet[tr][i]});
+  for (size_t a = 0; a < 4; ++a) cells.push_back({int(13570 + 256 * a), t.arcs[a]});
+  for (size_t c = 0; c < t.karnaugh.size(); ++c)
+    for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
+      cells.push_back({int(14594 + 256 * (4 * c + r)), t.karnaugh[c][r]});
+  cells.push_back({18690, t.formula});
+  return cells;
+}
+
+void CheckFile(const QByteArray& file, const TriggerSpec& t, const std::string& name,
+               const std::string& path) {
+  QCOMPARE(file.size(), 18946);
+  QCOMPARE(TextAt(file, 0), name);
+  QCOMPARE(TextAt(file, 256), path);
+  QCOMPARE(int(file.at(512)), path.rfind("SYNC", 0) == 0 ? 1 : 0);
+  for (size_t i = 0; i < t.inputs.size(); ++i)
+    QCOMPARE(TextAt(file, int(513 + 256 * i)), t.inputs[i]);
+  QCOMPARE(int(file.at(1281)), int(t.inputs.size()));
+  for (const Cell& cell : CellsOf(t))
+    QVERIFY2(TextAt(file, cell.offset) == cell.text,
+             qPrintable(QStringLiteral("at %1: \"%2\", typed \"%3\"")
+                            .arg(cell.offset)
+                            .arg(QString::fromStdString(TextAt(file, cell.offset)),
+                                 QString::fromStdString(cell.text))));
+}
+
+// "Экспортировать результат в файл", answering SaveDialog1 with `typed`; returns
+// the error box's text. Any other box (an overwrite question, say) is closed and
+// its text put in *other.
+QString Export(Program& p, const QString& typed, QString* offered = nullptr,
+               QString* other = nullptr) {
+  QString error;
+  QTimer* watcher = nullptr;
+  AnswerModal([&] { Action(p, "N2")->trigger(); },
+              [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                QVERIFY(dialog);
+                auto* name = Child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"));
+                if (offered) *offered = name->text();
+                // The export runs after the dialog has closed, so the watcher outlives it.
+                watcher = WhenModal(
+                    [&](QWidget* box) {
+                      auto* message = qobject_cast<QMessageBox*>(box);
+                      const QString text = message ? message->text() : box->windowTitle();
+                      if (message && message->objectName() == QLatin1String("ErrorBox"))
+                        error = text;
+                      else if (other)
+                        *other = text;
+                      box->close();
+                    },
+                    dialog);
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+                if (dialog->isVisible()) dialog->reject();
+              });
+  delete watcher;
+  return error;
+}
+
+}  // namespace
+
+class AuthoringTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  void addFindRunEditAndSave() {
+    TempLibrary lib;
+    const TriggerSpec t = ThreeInputCJK();
+    const QString name = QStringLiteral("JK-триггер");
+    const std::string nameBytes = quorvane::ToCp1251(name).value();
+    const QString file = lib.Path(QStringLiteral("SYNC/10000.tgr"));
+    Program p(lib.Root());
+    p.main->show();
+
+    AddTrigger(p, name, true, {"C", "J", "K"});
+    QCOMPARE(int(p.state.Stage), 7);
+    QVERIFY(p.state.EditingRecord);
+    FillWorksheet(*p.main, t);
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(int(p.state.Stage), 0);
+    QVERIFY(!p.state.EditingRecord);
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
+    CheckFile(quorvane::test::ReadAll(file), t, nameBytes, "SYNC\\10000.tgr");
+    if (QTest::currentTestFailed()) return;
+
+    // Found in the chooser and run as an exercise with the stored answers.
+    Choose(p, "N7", true, 0);
+    QCOMPARE(RowOf(p, true, name), 0);
+    QCOMPARE(int(p.state.Stage), 1);
+    QVERIFY(!p.state.EditingRecord);
+    FillWorksheet(*p.main, t);
+    for (int stage = 1; stage <= 6; ++stage) {
+      QCOMPARE(Accept(p), QString());
+      QCOMPARE(int(p.state.Stage), stage + 1);
+    }
+    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(int(p.state.Stage), 8);
+
+    // Edited and saved back to the same file.
+    Choose(p, "N18", true, RowOf(p, true, name));
+    QCOMPARE(int(p.state.Stage), 7);
+    QVERIFY(p.state.EditingRecord);
+    QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
+             QString::fromStdString(t.formula));
+    TriggerSpec edited = t;
+    edited.formula = "CJnQvnKQvnCQ";
+    edited.arcs[0] = "CJnKv";
+    TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5")), edited.formula);
+    TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit1")), edited.arcs[0]);
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
+    CheckFile(quorvane::test::ReadAll(file), edited, nameBytes, "SYNC\\10000.tgr");
+  }
+
+  void secondTriggerGetsTheNextFile() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    const TriggerSpec t = OneInputT();
+    AddTrigger(p, QStringLiteral("T"), false, {"T"});
+    FillWorksheet(*p.main, t);
+    QCOMPARE(Accept(p), QString());
+    CheckFile(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10001.tgr"))), t, "T",
+              "ASYNC\\10001.tgr");
+  }
+
+  void failedSaveKeepsTheWorksheet_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder gone") << false << QStringLiteral("Invalid filename.");
+    QTest::newRow("folder read-only") << true << QStringLiteral("File access denied.");
+  }
+
+  void failedSaveKeepsTheWorksheet() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, message);
+    bool passed = false;
+    if (readOnly && quorvane::test::RerunUnprivileged(&passed)) {
+      QVERIFY2(passed, "the unprivileged run failed");
+      return;
+    }
+    TempLibrary lib;
+    const QString folder = lib.Path(QStringLiteral("ASYNC"));
+    Program p(lib.Root());
+    p.main->show();
+    const TriggerSpec t = TwoInputRS();
+    AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
+    FillWorksheet(*p.main, t);
+    if (readOnly)
+      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+      QVERIFY(QDir(folder).removeRecursively());
+
+    QCOMPARE(Accept(p), message);
+    QVERIFY(!p.state.EditingRecord);
+    QCOMPARE(int(p.state.Stage), 7);
+    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g]);
+    QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
+    QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
+             QString::fromStdString(t.formula));
+    QVERIFY(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->isVisible());
+    if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  void deleteTheRightOfTwoWithOneName() {
+    TempLibrary lib;
+    TriggerSpec first = TwoInputRS(), second = TwoInputRS();
+    second.formula = "SvQnR";
+    WriteTrigger(lib.Root(), first, "ASYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), second, "ASYNC\\10001.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    const quorvane::TriggerRecord before = p.state.CurrentTrigger;
+    Choose(p, "N19", false, 1);
+    QCOMPARE(p.chooser->AsyncNames(), QStringList({"RS", "RS"}));
+    const QString deleted = p.chooser->AsyncPaths().at(1);
+    const QString kept = p.chooser->AsyncPaths().at(0);
+    QVERIFY(
+        !QFile::exists(lib.Path(QString(deleted).replace(QLatin1Char('\\'), QLatin1Char('/')))));
+    QVERIFY(QFile::exists(lib.Path(QString(kept).replace(QLatin1Char('\\'), QLatin1Char('/')))));
+    QCOMPARE(std::memcmp(&before, &p.state.CurrentTrigger, sizeof before), 0);
+    // The one left is the other trigger, whole.
+    Choose(p, "N11", false, 0);
+    QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), kept.toStdString());
+    QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(),
+             kept.endsWith(QLatin1String("10000.tgr")) ? first.formula : second.formula);
+  }
+
+  void exportsTheWorksheet_data() {
+    QTest::addColumn<bool>("example");
+    QTest::newRow("stage 0") << false;
+    QTest::newRow("example") << true;
+  }
+
+  void exportsTheWorksheet() {
+    QFETCH(bool, example);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    const QImage titlePanel = p.main->RenderWorksheet();
+    if (example) {
+      Choose(p, "N11", true, 0);
+      QCOMPARE(int(p.state.Stage), 10);
+    }
+    const QString folder = QDir::currentPath();
+    const QString path = lib.Path(QStringLiteral("result"));
+    QString offered, other;
+    QCOMPARE(Export(p, path, &offered, &other), QString());
+    QCOMPARE(offered, QStringLiteral("*.jpg"));
+    QCOMPARE(QDir::currentPath(), folder);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".jpg")));
+    const quorvane::test::JpegInfo info = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(path));
+    const QString problem = quorvane::test::ExportFormatProblem(info, QSize(592, 434));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // The picture is the window's own drawing: close to its rendering, and the
+    // example is not the title panel.
+    const QImage shown = p.main->RenderWorksheet().convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(shown.size(), QSize(592, 434));
+    const auto difference = [](const QImage& a, const QImage& b) {
+      qint64 sum = 0;
+      for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+          const QColor ca = a.pixelColor(x, y), cb = b.pixelColor(x, y);
+          sum += qAbs(ca.red() - cb.red()) + qAbs(ca.green() - cb.green()) +
+                 qAbs(ca.blue() - cb.blue());
+        }
+      return double(sum) / (3.0 * a.width() * a.height());
+    };
+    QVERIFY2(difference(info.image, shown) < 4.0,
+             qPrintable(QString::number(difference(info.image, shown))));
+    const double fromTitle = difference(shown, titlePanel.convertToFormat(QImage::Format_RGB888));
+    QVERIFY2(example ? fromTitle > 10.0 : fromTitle == 0.0, qPrintable(QString::number(fromTitle)));
+
+    // Again: offered the path chosen first, the file replaced without a question.
+    QVERIFY(quorvane::test::WriteAll(path, QByteArray(2 << 20, 'x')));
+    QCOMPARE(Export(p, path, &offered, &other), QString());
+    QCOMPARE(offered, QStringLiteral("result"));
+    QCOMPARE(other, QString());
+    QCOMPARE(quorvane::test::ExportFormatProblem(
+                 quorvane::test::DecodeJpeg(quorvane::test::ReadAll(path)), QSize(592, 434)),
+             QString());
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
+             QStringList({"ASYNC", "SYNC", "result"}));
+  }
+
+  void exportCancelledWritesNothing() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    AnswerModal([&] { Action(p, "N2")->trigger(); }, [](QWidget* w) { w->close(); });
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
+             QStringList({"ASYNC", "SYNC"}));
+  }
+
+  void exportDialogSettings() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    AnswerModal([&] { Action(p, "N2")->trigger(); },
+                [](QWidget* w) {
+                  auto* dialog = qobject_cast<QFileDialog*>(w);
+                  QVERIFY(dialog);
+                  QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog1"));
+                  QCOMPARE(dialog->windowTitle(), QStringLiteral("Выберите файл для записи"));
+                  QCOMPARE(dialog->nameFilters(), QStringList{"JPEG file (*.jpg)"});
+                  QCOMPARE(dialog->defaultSuffix(), QString());
+                  QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                  QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                  w->close();
+                });
+  }
+
+  void failedExportWritesNothing_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("missing folder") << false;
+    QTest::newRow("read-only folder") << true;
+  }
+
+  void failedExportWritesNothing() {
+    QFETCH(bool, readOnly);
+    bool passed = false;
+    if (readOnly && quorvane::test::RerunUnprivileged(&passed)) {
+      QVERIFY2(passed, "the unprivileged run failed");
+      return;
+    }
+    TempLibrary lib;
+    const QString folder = lib.Path(readOnly ? QStringLiteral("SYNC") : QStringLiteral("gone"));
+    const QString path = folder + QStringLiteral("/result.jpg");
+    if (readOnly) QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    Program p(lib.Root());
+    p.main->show();
+    QCOMPARE(Export(p, path), QStringLiteral("Cannot create file %1.").arg(path));
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
+             QStringList({"ASYNC", "SYNC"}));
+    if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
+    QCOMPARE(int(p.state.Stage), 0);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+};
+
+QTEST_MAIN(AuthoringTest)
+#include "authoring_test.moc"
