@@ -302,7 +302,7 @@ void CheckCondition(std::vector<CheckIssue>& issues, const ConditionCheck& c) {
                    std::to_string(cost.literals) + " letters, where " + Quoted(c.expected) +
                    " has " + std::to_string(least.terms) + " and " +
                    std::to_string(least.literals));
-  } else if (c.termsAsSet ? !SameTermSet(c.expected, c.stored) : c.stored != c.expected) {
+  } else if (c.termsAsSet ? !SameTermSet(c.stored, c.expected) : c.stored != c.expected) {
     AddWarning(issues, c.stage, c.cell, "right, but the notation writes " + Quoted(c.expected));
   }
 }
