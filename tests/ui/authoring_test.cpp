@@ -269,21 +269,12 @@ class AuthoringTest : public QObject {
               "ASYNC\\10001.tgr");
   }
 
-  void failedSaveKeepsTheWorksheet_data() {
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("folder gone") << false << QStringLiteral("Invalid filename.");
-    QTest::newRow("folder read-only") << true << QStringLiteral("File access denied.");
-  }
+  void failedSaveKeepsTheWorksheet_data() { quorvane::test::AddFolderFailureRows(); }
 
   void failedSaveKeepsTheWorksheet() {
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
-    bool passed = false;
-    if (readOnly && quorvane::test::RerunUnprivileged(&passed)) {
-      QVERIFY2(passed, "the unprivileged run failed");
-      return;
-    }
+    QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     TempLibrary lib;
     const QString folder = lib.Path(QStringLiteral("ASYNC"));
     Program p(lib.Root());
@@ -291,10 +282,7 @@ class AuthoringTest : public QObject {
     const TriggerSpec t = TwoInputRS();
     AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
     FillWorksheet(*p.main, t);
-    if (readOnly)
-      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else
-      QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(quorvane::test::SpoilFolder(folder, readOnly));
 
     QCOMPARE(Accept(p), message);
     QVERIFY(!p.state.EditingRecord);
@@ -426,11 +414,7 @@ class AuthoringTest : public QObject {
 
   void failedExportWritesNothing() {
     QFETCH(bool, readOnly);
-    bool passed = false;
-    if (readOnly && quorvane::test::RerunUnprivileged(&passed)) {
-      QVERIFY2(passed, "the unprivileged run failed");
-      return;
-    }
+    QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     TempLibrary lib;
     const QString folder = lib.Path(readOnly ? QStringLiteral("SYNC") : QStringLiteral("gone"));
     const QString path = folder + QStringLiteral("/result.jpg");

@@ -157,6 +157,18 @@ QString ExportFormatProblem(const JpegInfo& info, QSize size) {
   return problems.join(QStringLiteral("; "));
 }
 
+void AddFolderFailureRows() {
+  QTest::addColumn<bool>("readOnly");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("folder gone") << false << QStringLiteral("Invalid filename.");
+  QTest::newRow("folder read-only") << true << QStringLiteral("File access denied.");
+}
+
+bool SpoilFolder(const QString& folder, bool readOnly) {
+  if (readOnly) return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  return QDir(folder).removeRecursively();
+}
+
 bool RerunUnprivileged(bool* passed) {
   if (geteuid() != 0) return false;
   QByteArray test = QTest::currentTestFunction();

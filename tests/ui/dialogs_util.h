@@ -46,4 +46,21 @@ QString ExportFormatProblem(const JpegInfo& info, QSize size);
 // and the caller carries on in this process.
 bool RerunUnprivileged(bool* passed);
 
+// In a test function: when condition holds and this runs as root, the current
+// row runs again as nobody and its outcome ends the row here.
+#define QUORVANE_RERUN_UNPRIVILEGED_IF(condition)                     \
+  do {                                                                \
+    bool passed_ = false;                                             \
+    if ((condition) && quorvane::test::RerunUnprivileged(&passed_)) { \
+      QVERIFY2(passed_, "the unprivileged run failed");               \
+      return;                                                         \
+    }                                                                 \
+  } while (false)
+
+// The two ways a library folder fails a write, as table rows: the columns
+// readOnly and message (the standard error box's text).
+void AddFolderFailureRows();
+// Removes the folder, or makes it read-only for its owner.
+bool SpoilFolder(const QString& folder, bool readOnly);
+
 }  // namespace quorvane::test

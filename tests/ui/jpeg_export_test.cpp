@@ -129,13 +129,7 @@ class JpegExportTest : public QObject {
   void uncreatableFileIsReported() {
     QFETCH(QString, folder);
     QFETCH(bool, readOnly);
-    if (readOnly) {
-      bool passed = false;
-      if (RerunUnprivileged(&passed)) {
-        QVERIFY2(passed, "the unprivileged run failed");
-        return;
-      }
-    }
+    QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     testutil::TempLibrary dir;
     const QString target = dir.Path(folder + QStringLiteral("/sheet.jpg"));
     const QByteArray old("an older picture");

@@ -283,21 +283,12 @@ class PasswordDialogTest : public QObject {
     QVERIFY(Unlocked(p));
   }
 
-  void failedChangeKeepsDialogOpen_data() {
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("ASYNC folder gone") << false << QStringLiteral("Invalid filename.");
-    QTest::newRow("ASYNC folder read-only") << true << QStringLiteral("File access denied.");
-  }
+  void failedChangeKeepsDialogOpen_data() { quorvane::test::AddFolderFailureRows(); }
 
   void failedChangeKeepsDialogOpen() {
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
-    bool passed = false;
-    if (readOnly && quorvane::test::RerunUnprivileged(&passed)) {
-      QVERIFY2(passed, "the unprivileged run failed");
-      return;
-    }
+    QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     TempLibrary lib;
     const QString folder = lib.Path(QStringLiteral("ASYNC"));
     const QByteArray old = OlderLine("old") + "\r\n";
@@ -307,10 +298,7 @@ class PasswordDialogTest : public QObject {
     QVERIFY(Unlocked(p));
     // The entry has rewritten the older line as a hashed one.
     const QByteArray before = quorvane::test::ReadAll(folder + QStringLiteral("/10000.trg"));
-    if (readOnly)
-      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else
-      QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(quorvane::test::SpoilFolder(folder, readOnly));
 
     QString error;
     bool stayedOpen = false;
