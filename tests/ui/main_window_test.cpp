@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -89,6 +90,32 @@ class MainWindowTest : public QObject {
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  void fontAndKeyboardOrder() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    QCOMPARE(QFontMetrics(w.ClientArea()->font()).height(), 13);
+    // The keyboard order: the window's own edits, then the run-time cells in the
+    // order they were made.
+    QStringList expected = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
+    for (int k = 1; k <= 16; ++k) expected << QStringLiteral("FullTableBox%1").arg(k);
+    for (int k = 1; k <= 8; ++k) expected << QStringLiteral("ReducedTableBox%1").arg(k);
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 4; ++r) expected << QStringLiteral("KarnaughBox%1%2").arg(c).arg(r);
+    for (int i = 1; i <= 3; ++i)
+      for (int t = 1; t <= 4; ++t) expected << QStringLiteral("MatrixEdit%1%2").arg(i).arg(t);
+    for (int t = 1; t <= 4; ++t)
+      for (int i = 1; i <= 3; ++i) expected << QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i);
+    QStringList chain;
+    QWidget* start = Child<QWidget>(&w, QStringLiteral("Edit1"));
+    for (QWidget* x = start; chain.size() < expected.size() + 20; x = x->nextInFocusChain()) {
+      if (x == start && !chain.isEmpty()) break;
+      if (x->focusPolicy() & Qt::TabFocus && expected.contains(x->objectName()))
+        chain << x->objectName();
+    }
+    QCOMPARE(chain, expected);
   }
 
   void wholeExercise_data() {
