@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "data/trigger_library.h"
 #include "dialogs/cp1251_validator.h"
@@ -34,6 +35,9 @@ void PaintButtonFace(QWidget* widget) {
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
+  // Labels size themselves to their text; the stand-in font runs a little wider
+  // than the one the layout was drawn for, and a cut word would be worse.
+  geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
   label->setGeometry(geometry);
   return label;
 }

@@ -118,7 +118,15 @@ class AddTriggerDialogTest : public QObject {
     InDialog(p, [&](QWidget* d) {
       QWidget* control = d->findChild<QWidget*>(name);
       QVERIFY(control);
-      QCOMPARE(control->geometry(), geometry);
+      if (qobject_cast<QLabel*>(control)) {
+        // A label grows to its text, never shrinks below its place.
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QCOMPARE(control->height(), geometry.height());
+        QVERIFY(control->width() >= geometry.width());
+        QVERIFY(control->width() >= control->fontMetrics().horizontalAdvance(text));
+      } else {
+        QCOMPARE(control->geometry(), geometry);
+      }
       QCOMPARE(control->property("text").toString(), text);
       const QColor face = QApplication::palette().color(QPalette::Button);
       const bool onButtonFace = qobject_cast<QCheckBox*>(control) ||
