@@ -71,16 +71,17 @@ void TriggerChooser::SelectGroup(bool synchronous) {
 }
 
 void TriggerChooser::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
   if (!m_placed) {
-    // Centred on the screen the first time; later showings keep the place.
-    const QRect screen =
-        (windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
-                                                    : QGuiApplication::primaryScreen())
-            ->availableGeometry();
-    move(screen.center() - rect().center());
+    // Centred on the screen the first time, frame included; later showings keep the place.
+    const QScreen* screen = windowHandle() && windowHandle()->screen()
+                                ? windowHandle()->screen()
+                                : QGuiApplication::primaryScreen();
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
     m_placed = true;
   }
-  QDialog::showEvent(event);
   FormShow();
 }
 

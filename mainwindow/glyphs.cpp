@@ -4,10 +4,45 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QSvgRenderer>
 #include <QToolButton>
 
 namespace quorvane {
+
+namespace {
+
+// A flat button that rises under the mouse, with its glyph and caption centred
+// together, as the worksheet's speed buttons are drawn.
+class SpeedButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+
+    const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    constexpr int kGap = 4;
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int contentWidth = iconSize().width() + kGap + textWidth;
+    // Pressed buttons show their content one pixel down and right.
+    const int shift = isDown() ? 1 : 0;
+    const int left = (width() - contentWidth) / 2 + shift;
+    painter.drawPixmap(left, (height() - iconSize().height()) / 2 + shift, glyph);
+    const QRect textRect(left + iconSize().width() + kGap, shift, textWidth + 1, height());
+    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+  }
+};
+
+}  // namespace
 
 QIcon GlyphIcon(const QString& resource) {
   QSvgRenderer renderer(resource);
@@ -26,7 +61,7 @@ QIcon GlyphIcon(const QString& resource) {
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
                              const QString& glyphResource, int left, int top, int width,
                              int height) {
-  auto* button = new QToolButton(parent);
+  auto* button = new SpeedButton(parent);
   button->setObjectName(objectName);
   button->setText(caption);
   button->setIcon(GlyphIcon(glyphResource));
