@@ -32,12 +32,19 @@ void PaintButtonFace(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
+// room: the width up to the next control. The stand-in font runs a little wider
+// than the one the layout was drawn for: a label that would run under its edit box
+// takes a smaller size of the font instead (a cut word would be worse still).
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                  int room) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
-  // Labels size themselves to their text; the stand-in font runs a little wider
-  // than the one the layout was drawn for, and a cut word would be worse.
-  geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
+  QFont font = label->font();
+  while (label->sizeHint().width() > room && font.pixelSize() > 9) {
+    font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+  }
+  geometry.setWidth(std::max(geometry.width(), std::min(room, label->sizeHint().width())));
   label->setGeometry(geometry);
   return label;
 }
@@ -77,10 +84,10 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, MainWindow& main)
 
   auto* validator = new Cp1251Validator(this);
   PaintButtonFace(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Название триггера:"),
-                            QRect(8, 8, 101, 13)));
+                            QRect(8, 8, 101, 13), 111));
   PaintButtonFace(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Добавить в группу:"),
-                            QRect(11, 32, 98, 13)));
-  MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Вход1"), QRect(79, 73, 30, 13));
+                            QRect(11, 32, 98, 13), 108));
+  MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Вход1"), QRect(79, 73, 30, 13), 40);
 
   // Created in tab order.
   m_nameEdit = MakeEdit(this, QStringLiteral("Edit1"), QRect(120, 8, 97, 21), validator);

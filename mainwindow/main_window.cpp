@@ -74,6 +74,10 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
   // Single-line edits take the standard height for the font whatever is asked.
   geometry.setHeight(21);
   edit->setGeometry(geometry);
+  // A closed stage keeps its answers legible, on screen and in the handed-in picture.
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+  edit->setPalette(palette);
   edit->hide();
   return edit;
 }
