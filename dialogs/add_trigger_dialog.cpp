@@ -2,14 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QWindow>
 #include <algorithm>
 
 #include "data/trigger_library.h"
@@ -137,18 +134,11 @@ void AddTriggerDialog::Edit3Change() { m_inputBoxes[1]->setChecked(true); }
 void AddTriggerDialog::Edit4Change() { m_inputBoxes[2]->setChecked(true); }
 
 void AddTriggerDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
   if (!m_placed) {
-    // Centred on the screen the first time; later showings keep the place.
-    const QScreen* screen = windowHandle() && windowHandle()->screen()
-                                ? windowHandle()->screen()
-                                : QGuiApplication::primaryScreen();
-    // The whole window, frame included, is centred.
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    CentreOnScreen(this);
     m_placed = true;
   }
-  QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 

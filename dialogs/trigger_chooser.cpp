@@ -1,12 +1,10 @@
 #include "dialogs/trigger_chooser.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
-#include <QWindow>
 #include <algorithm>
 
 #include "data/trigger_library.h"
@@ -73,16 +71,11 @@ void TriggerChooser::SelectGroup(bool synchronous) {
 void TriggerChooser::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!m_placed) {
-    // Centred on the screen the first time, frame included; later showings keep the place.
-    const QScreen* screen = windowHandle() && windowHandle()->screen()
-                                ? windowHandle()->screen()
-                                : QGuiApplication::primaryScreen();
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    CentreOnScreen(this);
     m_placed = true;
   }
-  FormShow();
+  // A window restored by the system is no new opening.
+  if (!event->spontaneous()) FormShow();
 }
 
 void TriggerChooser::FormShow() {

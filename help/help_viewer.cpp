@@ -2,9 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <algorithm>
@@ -118,13 +116,9 @@ void HelpViewer::SpeedButton3Click() { reject(); }
 void HelpViewer::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (m_placed) return;
-  // The frame is known once the window exists; once moved, QDialog no longer
-  // recentres it over the parent, so later showings keep their place.
-  const QScreen* desktop =
-      parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  QRect frame = frameGeometry();
-  frame.moveCenter(desktop->geometry().center());
-  move(frame.topLeft());
+  // Once moved, QDialog no longer recentres it over the parent, so later
+  // showings keep their place.
+  CentreOnScreen(this);
   m_placed = true;
 }
 

@@ -1,9 +1,11 @@
 #include "mainwindow/glyphs.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
@@ -72,6 +74,13 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const Q
   button->setFocusPolicy(Qt::NoFocus);
   button->setGeometry(left, top, width, height);
   return button;
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }
 
 QFont WorksheetFont() {

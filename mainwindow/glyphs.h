@@ -17,6 +17,11 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const Q
                              const QString& glyphResource, int left, int top, int width,
                              int height);
 
+// Centres the whole window, frame included, on its screen's available area. The
+// windows do this at their first showing, when the frame is known, and keep
+// their place afterwards.
+void CentreOnScreen(QWidget* window);
+
 // The shared window font: DejaVu Sans at pixel size 11 (13-pixel text height).
 QFont WorksheetFont();
 

@@ -28,13 +28,6 @@ using quorvane::MainWindow;
 
 namespace {
 
-template <typename T>
-T* Child(QObject* parent, const QString& name) {
-  T* child = parent->findChild<T*>(name);
-  if (!child) qFatal("no child %s", qPrintable(name));
-  return child;
-}
-
 QAction* Action(Program& p, const char* name) {
   return Child<QAction>(p.main.get(), QString::fromLatin1(name));
 }

@@ -25,6 +25,13 @@ class HelpViewer;
 
 namespace testutil {
 
+template <typename T>
+T* Child(QObject* parent, const QString& name) {
+  T* child = parent->findChild<T*>(name);
+  if (!child) qFatal("no child %s", qPrintable(name));
+  return child;
+}
+
 // A fresh library root with SYNC and ASYNC folders.
 class TempLibrary {
  public:

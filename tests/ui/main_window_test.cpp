@@ -24,13 +24,6 @@ using quorvane::MainWindow;
 
 namespace {
 
-template <typename T>
-T* Child(QObject* parent, const QString& name) {
-  T* child = parent->findChild<T*>(name);
-  if (!child) qFatal("no child %s", qPrintable(name));
-  return child;
-}
-
 QAction* Action(MainWindow& w, const char* name) {
   return Child<QAction>(&w, QString::fromLatin1(name));
 }
