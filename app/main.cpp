@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <optional>
 
 #include "data/password_store.h"
@@ -24,6 +26,12 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
+  // The interface is Russian whatever the desktop's language: Qt's own dialogs
+  // (the export's file dialog, the message boxes' buttons) follow it.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTranslator);
 
   // The library folders and the password file are found relative to the
   // working directory, which nothing changes during the run.
