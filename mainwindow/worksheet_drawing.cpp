@@ -58,39 +58,35 @@ void WorksheetDrawing::DrawGrid(int left, int top, int columns, int rows, int co
   }
 }
 
-void WorksheetDrawing::DrawFullTable() {
+// The two transition tables share one layout: n input columns (the full table
+// adds a Q(t) column) and the answer column, two header rows, then the data
+// rows labelled in binary. headerOffset is where the answer column begins.
+void WorksheetDrawing::DrawTransitionTable(int left, int titleX, const std::string& title,
+                                           bool withState, int headerOffset) {
   const int n = N();
-  const int rows = FullTableRows(n);
+  const int digits = n + (withState ? 1 : 0);
+  const int rows = withState ? FullTableRows(n) : ReducedTableRows(n);
   m_canvas.SetBrushColor(kSilver);
-  Text(68, -2, kPtp, kBlue);
-  DrawGrid(10, 10, n + 2, rows + 2, 27, kRowHeight, 1);
-  Text(17, 15, "  t  ", kRed);
-  Text(m_state.FullTableHeaderOffset + 21, 15, "  t + 1  ", kRed);
-  for (int i = 1; i <= n; ++i) Text(27 * (i - 1) + 17, 38, InputName(i) + " ", kRed);
-  Text(27 * n + 17, 38, " Q ", kRed);
-  Text(27 * n + 48, 38, "    Q    ", kRed);
+  Text(titleX, -2, title, kBlue);
+  DrawGrid(left, 10, digits + 1, rows + 2, 27, kRowHeight, 1);
+  Text(left + 7, 15, "  t  ", kRed);
+  Text(left + headerOffset + 11, 15, "  t + 1  ", kRed);
+  for (int i = 1; i <= n; ++i) Text(left + 27 * (i - 1) + 7, 38, InputName(i) + " ", kRed);
+  if (withState) Text(left + 27 * n + 7, 38, " Q ", kRed);
+  Text(left + 27 * digits + 11, 38, "    Q    ", kRed);
   for (int r = 1; r <= rows; ++r) {
-    const std::string label = FullTableRowLabel(n, r);
-    for (int c = 1; c <= n + 1; ++c)
-      Text(27 * (c - 1) + 19, kRowHeight * r + 38, label.substr(c - 1, 1), kBlack);
+    const std::string label = withState ? FullTableRowLabel(n, r) : ReducedTableRowLabel(n, r);
+    for (int c = 1; c <= digits; ++c)
+      Text(left + 27 * (c - 1) + 9, kRowHeight * r + 38, label.substr(c - 1, 1), kBlack);
   }
 }
 
+void WorksheetDrawing::DrawFullTable() {
+  DrawTransitionTable(10, 68, kPtp, /*withState=*/true, m_state.FullTableHeaderOffset);
+}
+
 void WorksheetDrawing::DrawReducedTable() {
-  const int n = N();
-  const int rows = ReducedTableRows(n);
-  m_canvas.SetBrushColor(kSilver);
-  Text(236, -2, kStp, kBlue);
-  DrawGrid(180, 10, n + 1, rows + 2, 27, kRowHeight, 1);
-  Text(187, 15, "  t  ", kRed);
-  Text(m_state.ReducedTableHeaderOffset + 191, 15, "  t + 1  ", kRed);
-  for (int i = 1; i <= n; ++i) Text(27 * (i - 1) + 187, 38, InputName(i) + " ", kRed);
-  Text(27 * n + 191, 38, "    Q    ", kRed);
-  for (int r = 1; r <= rows; ++r) {
-    const std::string label = ReducedTableRowLabel(n, r);
-    for (int c = 1; c <= n; ++c)
-      Text(27 * (c - 1) + 189, kRowHeight * r + 38, label.substr(c - 1, 1), kBlack);
-  }
+  DrawTransitionTable(180, 236, kStp, /*withState=*/false, m_state.ReducedTableHeaderOffset);
 }
 
 void WorksheetDrawing::DrawAlphabetTable() {

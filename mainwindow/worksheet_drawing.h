@@ -26,6 +26,8 @@ class WorksheetDrawing {
   int N() const { return m_state.InputCount(); }
   std::string InputName(int i) const;  // 1-based
   void Text(int x, int y, std::string_view text, Rgb color);
+  void DrawTransitionTable(int left, int titleX, const std::string& title, bool withState,
+                           int headerOffset);
 
   Canvas& m_canvas;
   const ExerciseState& m_state;
