@@ -80,7 +80,7 @@ void TypeInto(QLineEdit* edit, const std::string& value) {
 }
 
 // Every cell of the worksheet, typed as a teacher would.
-void FillWorksheet(MainWindow& w, const TriggerSpec& t) {
+void FillWorksheet(MainWindow& w, const TriggerWorksheet& t) {
   // Keys typed into one box within the keyboard interval join into one search,
   // so a box filled a moment ago would search for two characters.
   QTest::qWait(QApplication::keyboardInputInterval() + 10);
@@ -122,7 +122,7 @@ struct Cell {
 };
 
 // The cells of a trigger file, at offsets counted from the file's layout.
-std::vector<Cell> CellsOf(const TriggerSpec& t) {
+std::vector<Cell> CellsOf(const TriggerWorksheet& t) {
   std::vector<Cell> cells;
   for (size_t k = 0; k < t.full.size(); ++k) cells.push_back({int(1282 + 256 * k), t.full[k]});
   for (size_t k = 0; k < t.reduced.size(); ++k)
@@ -141,7 +141,7 @@ std::vector<Cell> CellsOf(const TriggerSpec& t) {
   return cells;
 }
 
-void CheckFile(const QByteArray& file, const TriggerSpec& t, const std::string& name,
+void CheckFile(const QByteArray& file, const TriggerWorksheet& t, const std::string& name,
                const std::string& path) {
   QCOMPARE(file.size(), 18946);
   QCOMPARE(TextAt(file, 0), name);
@@ -201,7 +201,7 @@ class AuthoringTest : public QObject {
 
   void addFindRunEditAndSave() {
     TempLibrary lib;
-    const TriggerSpec t = ThreeInputCJK();
+    const TriggerWorksheet t = ThreeInputCJK();
     const QString name = QStringLiteral("JK-триггер");
     const std::string nameBytes = quorvane::ToCp1251(name).value();
     const QString file = lib.Path(QStringLiteral("SYNC/10000.tgr"));
@@ -238,7 +238,7 @@ class AuthoringTest : public QObject {
     QVERIFY(p.state.EditingRecord);
     QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
              QString::fromStdString(t.formula));
-    TriggerSpec edited = t;
+    TriggerWorksheet edited = t;
     edited.formula = "CJnQvnKQvnCQ";
     edited.arcs[0] = "CJnKv";
     TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5")), edited.formula);
@@ -254,7 +254,7 @@ class AuthoringTest : public QObject {
     WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
     Program p(lib.Root());
     p.main->show();
-    const TriggerSpec t = OneInputT();
+    const TriggerWorksheet t = OneInputT();
     AddTrigger(p, QStringLiteral("T"), false, {"T"});
     FillWorksheet(*p.main, t);
     QCOMPARE(Accept(p), QString());
@@ -272,7 +272,7 @@ class AuthoringTest : public QObject {
     const QString folder = lib.Path(QStringLiteral("ASYNC"));
     Program p(lib.Root());
     p.main->show();
-    const TriggerSpec t = TwoInputRS();
+    const TriggerWorksheet t = TwoInputRS();
     AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
     FillWorksheet(*p.main, t);
     QVERIFY(quorvane::test::SpoilFolder(folder, readOnly));
@@ -291,7 +291,7 @@ class AuthoringTest : public QObject {
 
   void deleteTheRightOfTwoWithOneName() {
     TempLibrary lib;
-    TriggerSpec first = TwoInputRS(), second = TwoInputRS();
+    TriggerWorksheet first = TwoInputRS(), second = TwoInputRS();
     second.formula = "SvQnR";
     WriteTrigger(lib.Root(), first, "ASYNC\\10000.tgr");
     WriteTrigger(lib.Root(), second, "ASYNC\\10001.tgr");

@@ -20,8 +20,8 @@ TempLibrary::TempLibrary() {
   QDir(m_dir.path()).mkdir(QStringLiteral("ASYNC"));
 }
 
-TriggerSpec OneInputT() {
-  TriggerSpec t;
+TriggerWorksheet OneInputT() {
+  TriggerWorksheet t;
   t.name = "T";
   t.inputs = {"T"};
   t.full = {"0", "1", "1", "0"};
@@ -34,8 +34,8 @@ TriggerSpec OneInputT() {
   return t;
 }
 
-TriggerSpec TwoInputRS() {
-  TriggerSpec t;
+TriggerWorksheet TwoInputRS() {
+  TriggerWorksheet t;
   t.name = "RS";
   t.inputs = {"S", "R"};
   t.full = {"0", "1", "0", "0", "1", "1", "X", "X"};
@@ -48,9 +48,9 @@ TriggerSpec TwoInputRS() {
   return t;
 }
 
-TriggerSpec ThreeInputCJK() {
+TriggerWorksheet ThreeInputCJK() {
   // Synchronous JK: Q(t+1) = nC Q v C (J nQ v nK Q).
-  TriggerSpec t;
+  TriggerWorksheet t;
   t.name = "CJK";
   t.inputs = {"C", "J", "K"};
   for (int row = 0; row < 16; ++row) {
@@ -71,31 +71,32 @@ TriggerSpec ThreeInputCJK() {
   return t;
 }
 
-quorvane::TriggerRecord MakeRecord(const TriggerSpec& spec, const std::string& storedPath) {
+quorvane::TriggerRecord MakeRecord(const TriggerWorksheet& sheet, const std::string& storedPath) {
   quorvane::TriggerRecord r{};
-  r.Name.Assign(spec.name);
+  r.Name.Assign(sheet.name);
   r.FilePath.Assign(storedPath);
   r.IsSynchronous = storedPath.rfind("SYNC", 0) == 0 ? 1 : 0;
-  for (size_t i = 0; i < spec.inputs.size(); ++i) r.InputNames[i].Assign(spec.inputs[i]);
-  r.InputCount = std::uint8_t(spec.inputs.size());
+  for (size_t i = 0; i < sheet.inputs.size(); ++i) r.InputNames[i].Assign(sheet.inputs[i]);
+  r.InputCount = std::uint8_t(sheet.inputs.size());
   auto& a = r.Answers;
-  for (size_t k = 0; k < spec.full.size(); ++k) a.FullTable[k].Assign(spec.full[k]);
-  for (size_t k = 0; k < spec.reduced.size(); ++k) a.ReducedTable[k].Assign(spec.reduced[k]);
-  for (size_t t = 0; t < spec.alphabet.size(); ++t)
-    for (size_t i = 0; i < spec.alphabet[t].size(); ++i)
-      a.Alphabet[t][i].Assign(spec.alphabet[t][i]);
-  for (size_t i = 0; i < spec.matrix.size(); ++i)
-    for (size_t t = 0; t < spec.matrix[i].size(); ++t) a.Matrix[i][t].Assign(spec.matrix[i][t]);
-  for (size_t k = 0; k < spec.arcs.size(); ++k) a.GraphArcs[k].Assign(spec.arcs[k]);
-  for (size_t c = 0; c < spec.karnaugh.size(); ++c)
-    for (size_t row = 0; row < spec.karnaugh[c].size(); ++row)
-      a.Karnaugh[c][row].Assign(spec.karnaugh[c][row]);
-  a.Formula.Assign(spec.formula);
+  for (size_t k = 0; k < sheet.full.size(); ++k) a.FullTable[k].Assign(sheet.full[k]);
+  for (size_t k = 0; k < sheet.reduced.size(); ++k) a.ReducedTable[k].Assign(sheet.reduced[k]);
+  for (size_t t = 0; t < sheet.alphabet.size(); ++t)
+    for (size_t i = 0; i < sheet.alphabet[t].size(); ++i)
+      a.Alphabet[t][i].Assign(sheet.alphabet[t][i]);
+  for (size_t i = 0; i < sheet.matrix.size(); ++i)
+    for (size_t t = 0; t < sheet.matrix[i].size(); ++t) a.Matrix[i][t].Assign(sheet.matrix[i][t]);
+  for (size_t k = 0; k < sheet.arcs.size(); ++k) a.GraphArcs[k].Assign(sheet.arcs[k]);
+  for (size_t c = 0; c < sheet.karnaugh.size(); ++c)
+    for (size_t row = 0; row < sheet.karnaugh[c].size(); ++row)
+      a.Karnaugh[c][row].Assign(sheet.karnaugh[c][row]);
+  a.Formula.Assign(sheet.formula);
   return r;
 }
 
-void WriteTrigger(const std::string& root, const TriggerSpec& spec, const std::string& storedPath) {
-  quorvane::SaveTriggerRecord(root, MakeRecord(spec, storedPath));
+void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
+                  const std::string& storedPath) {
+  quorvane::SaveTriggerRecord(root, MakeRecord(sheet, storedPath));
 }
 
 Program::Program(const std::string& root, std::optional<std::string> defaultPassword)

@@ -44,7 +44,7 @@ class TempLibrary {
 };
 
 // Answers of a worksheet by cell, in the record's order; empty cells stay empty.
-struct TriggerSpec {
+struct TriggerWorksheet {
   std::string name;
   std::vector<std::string> inputs;  // 1..3 names
   std::vector<std::string> full;    // FullTable rows
@@ -56,13 +56,14 @@ struct TriggerSpec {
   std::string formula;
 };
 
-TriggerSpec OneInputT();
-TriggerSpec TwoInputRS();
-TriggerSpec ThreeInputCJK();
+TriggerWorksheet OneInputT();
+TriggerWorksheet TwoInputRS();
+TriggerWorksheet ThreeInputCJK();
 
-quorvane::TriggerRecord MakeRecord(const TriggerSpec& spec, const std::string& storedPath);
+quorvane::TriggerRecord MakeRecord(const TriggerWorksheet& sheet, const std::string& storedPath);
 // Writes the trigger to root/storedPath.
-void WriteTrigger(const std::string& root, const TriggerSpec& spec, const std::string& storedPath);
+void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
+                  const std::string& storedPath);
 
 // The five windows, made in the program's order.
 struct Program {

@@ -122,7 +122,9 @@ class MainWindowTest : public QObject {
   void wholeExercise() {
     QFETCH(int, which);
     QFETCH(QString, folder);
-    const TriggerSpec t = which == 1 ? OneInputT() : which == 2 ? TwoInputRS() : ThreeInputCJK();
+    const TriggerWorksheet t = which == 1   ? OneInputT()
+                               : which == 2 ? TwoInputRS()
+                                            : ThreeInputCJK();
     const int n = int(t.inputs.size());
     TempLibrary lib;
     WriteTrigger(lib.Root(), t, folder.toStdString() + "\\10000.tgr");
@@ -196,7 +198,7 @@ class MainWindowTest : public QObject {
 
   void exampleShowsEverythingDisabled() {
     TempLibrary lib;
-    const TriggerSpec t = TwoInputRS();
+    const TriggerWorksheet t = TwoInputRS();
     WriteTrigger(lib.Root(), t, "ASYNC\\10000.tgr");
     Program p(lib.Root());
     MainWindow& w = *p.main;
@@ -218,7 +220,7 @@ class MainWindowTest : public QObject {
 
   void stopFillingAtStageFour() {
     TempLibrary lib;
-    const TriggerSpec t = TwoInputRS();
+    const TriggerWorksheet t = TwoInputRS();
     WriteTrigger(lib.Root(), t, "SYNC\\10000.tgr");
     Program p(lib.Root());
     MainWindow& w = *p.main;

@@ -54,7 +54,7 @@ class TriggerChooserTest : public QObject {
 
   void groupButtonsAndSelection() {
     TempLibrary lib;
-    TriggerSpec a = TwoInputRS(), b = OneInputT();
+    TriggerWorksheet a = TwoInputRS(), b = OneInputT();
     WriteTrigger(lib.Root(), a, "SYNC\\10000.tgr");
     WriteTrigger(lib.Root(), b, "ASYNC\\10000.tgr");
     Program p(lib.Root());
@@ -106,7 +106,7 @@ class TriggerChooserTest : public QObject {
 
   void deleteRemovesTheSelectedFileOfTwoWithOneName() {
     TempLibrary lib;
-    TriggerSpec first = TwoInputRS(), second = TwoInputRS();
+    TriggerWorksheet first = TwoInputRS(), second = TwoInputRS();
     second.formula = "nRQvS";
     WriteTrigger(lib.Root(), first, "SYNC\\10000.tgr");
     WriteTrigger(lib.Root(), second, "SYNC\\10001.tgr");
