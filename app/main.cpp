@@ -1,9 +1,7 @@
 // Quorvane: the lab course's worksheet on triggers.
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -51,8 +49,7 @@ int main(int argc, char** argv) {
   mainWindow.AttachDialogs(&addDialog, &chooser, &passwordDialog, &help);
 
   mainWindow.adjustSize();
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  mainWindow.move(screen.center() - mainWindow.rect().center());
+  quorvane::CentreOnScreen(&mainWindow);
   mainWindow.show();
   return app.exec();
 }
