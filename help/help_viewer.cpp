@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <algorithm>
 #include <string>
@@ -75,18 +74,9 @@ QString HelpViewer::PageResource(const QString& pageName) {
 }
 
 void HelpViewer::LoadHelpPage(const QString& pageName) {
-  const QString resource = PageResource(pageName);
-  QSvgRenderer renderer;
-  if (resource.isEmpty() || !renderer.load(resource) || renderer.defaultSize().isEmpty()) {
-    throw Error("Resource " + pageName.toStdString() + " not found");
-  }
+  const QImage picture = RenderSvg(PageResource(pageName));
+  if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
   // The page is drawn at the size it was designed for, never scaled.
-  QImage picture(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
-  {
-    QPainter painter(&picture);
-    renderer.render(&painter);
-  }
   m_helpPicture = picture;
   // A top-level widget keeps its top-left corner when resized.
   setFixedSize(HelpClientSize(m_helpPicture.size()));

@@ -46,14 +46,18 @@ class SpeedButton : public QToolButton {
 
 }  // namespace
 
+QImage RenderSvg(const QString& resource) {
+  QSvgRenderer renderer;
+  if (!renderer.load(resource) || renderer.defaultSize().isEmpty()) return QImage();
+  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
 QIcon GlyphIcon(const QString& resource) {
-  QSvgRenderer renderer(resource);
-  QImage sheet(32, 16, QImage::Format_ARGB32_Premultiplied);
-  sheet.fill(Qt::transparent);
-  {
-    QPainter painter(&sheet);
-    renderer.render(&painter, QRectF(0, 0, 32, 16));
-  }
+  const QImage sheet = RenderSvg(resource);
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(sheet.copy(0, 0, 16, 16)), QIcon::Normal);
   icon.addPixmap(QPixmap::fromImage(sheet.copy(16, 0, 16, 16)), QIcon::Disabled);

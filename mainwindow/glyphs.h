@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 class QToolButton;
 
 namespace quorvane {
+
+// One of the program's SVG pictures drawn unscaled into a transparent image of
+// its own size; a null image when the resource is missing or cannot be drawn.
+QImage RenderSvg(const QString& resource);
 
 // A speed-button glyph: a 32 x 16 picture of two 16 x 16 cells, the normal image
 // and the disabled one. resource is a ":/glyphs/NAME.svg" path.

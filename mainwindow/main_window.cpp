@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QToolButton>
 
 #include "dialogs/add_trigger_dialog.h"
@@ -48,23 +47,12 @@ class WorksheetSurface : public QWidget {
 
 namespace {
 
-QPixmap RenderPicture(const QString& resource, QSize size) {
-  QSvgRenderer renderer(resource);
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  painter.end();
-  return QPixmap::fromImage(image);
-}
-
-QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QSize size,
-                    QRect frame) {
+QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setGeometry(frame);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setPixmap(RenderPicture(resource, size));
+  label->setPixmap(QPixmap::fromImage(RenderSvg(resource)));
   return label;
 }
 
@@ -98,7 +86,7 @@ MainWindow::MainWindow(ExerciseState& state)
       m_state(state) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Лабораторная работа №1"));
-  setWindowIcon(QIcon(RenderPicture(QStringLiteral(":/pictures/icon.svg"), QSize(32, 32))));
+  setWindowIcon(QIcon(QPixmap::fromImage(RenderSvg(QStringLiteral(":/pictures/icon.svg")))));
   setFont(WorksheetFont());
   m_client = new WorksheetSurface(state, this);
   setCentralWidget(m_client);
@@ -176,7 +164,7 @@ void MainWindow::FormCreate() {
 
 void MainWindow::CreateStaticComponents() {
   m_image1 = MakePicture(m_client, QStringLiteral("Image1"), QStringLiteral(":/pictures/graph.svg"),
-                         QSize(198, 100), QRect(384, 280, 201, 105));
+                         QRect(384, 280, 201, 105));
   m_image1->hide();
   m_acceptButton =
       MakeSpeedButton(m_client, QStringLiteral("SpeedButton1"), QStringLiteral("Принять"),
@@ -199,9 +187,9 @@ void MainWindow::CreateStaticComponents() {
   m_titlePanel->setAutoFillBackground(true);
   // The title picture is 600 x 300 in a 544 x 297 frame: its right and bottom edges are cut.
   MakePicture(m_titlePanel, QStringLiteral("Image3"), QStringLiteral(":/pictures/title.svg"),
-              QSize(600, 300), QRect(24, 28, 544, 297));
+              QRect(24, 28, 544, 297));
   MakePicture(m_titlePanel, QStringLiteral("Image2"), QStringLiteral(":/pictures/logo.svg"),
-              QSize(268, 69), QRect(168, 344, 269, 70));
+              QRect(168, 344, 269, 70));
 }
 
 void MainWindow::CreateOptionLists() {
