@@ -335,10 +335,10 @@ void MainWindow::ShowInformation(const std::string& text) {
 }
 
 void MainWindow::ClearAnswers() {
-  for (auto* box : m_fullTableBoxes) static_cast<AnswerBox*>(box)->ResetItems(m_tableOptions1);
-  for (auto* box : m_reducedTableBoxes) static_cast<AnswerBox*>(box)->ResetItems(m_reducedOptions);
+  for (auto* box : m_fullTableBoxes) box->ResetItems(m_tableOptions1);
+  for (auto* box : m_reducedTableBoxes) box->ResetItems(m_reducedOptions);
   for (const auto& column : m_karnaughBoxes)
-    for (auto* box : column) static_cast<AnswerBox*>(box)->ResetItems(m_tableOptions2);
+    for (auto* box : column) box->ResetItems(m_tableOptions2);
   for (const auto& row : m_matrixEdits)
     for (auto* edit : row) SetEditText(edit, QString());
   for (const auto& row : m_alphabetEdits)
@@ -366,7 +366,7 @@ void MainWindow::LoadAnswers(const TriggerRecord& record) {
 }
 
 void MainWindow::CollectEnteredAnswers(EnteredAnswers& out) const {
-  auto boxText = [](QComboBox* box) { return Bytes(static_cast<AnswerBox*>(box)->SelectedText()); };
+  auto boxText = [](const AnswerBox* box) { return Bytes(box->SelectedText()); };
   for (int k = 0; k < 16; ++k) out.FullTable[k] = boxText(m_fullTableBoxes[k]);
   for (int k = 0; k < 8; ++k) out.ReducedTable[k] = boxText(m_reducedTableBoxes[k]);
   for (int c = 0; c < 4; ++c)

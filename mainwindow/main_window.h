@@ -19,6 +19,7 @@ class QFileDialog;
 namespace quorvane {
 
 class AddTriggerDialog;
+class AnswerBox;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
@@ -115,9 +116,9 @@ class MainWindow : public QMainWindow, public StageView {
   QString m_exportFileName = QStringLiteral("*.jpg");
 
   // Run-time answer controls, 0-based like the record's arrays.
-  std::array<QComboBox*, 16> m_fullTableBoxes{};
-  std::array<QComboBox*, 8> m_reducedTableBoxes{};
-  std::array<std::array<QComboBox*, 4>, 4> m_karnaughBoxes{};  // [column][row]
+  std::array<AnswerBox*, 16> m_fullTableBoxes{};
+  std::array<AnswerBox*, 8> m_reducedTableBoxes{};
+  std::array<std::array<AnswerBox*, 4>, 4> m_karnaughBoxes{};  // [column][row]
   std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
   std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
 
