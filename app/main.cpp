@@ -15,6 +15,7 @@
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
 #include "widgets/error_box.h"
+#include "widgets/first_paint.h"
 #include "widgets/glyphs.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
 
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
+  quorvane::QuitAfterFirstPaintIfAsked(&mainWindow);
   mainWindow.show();
   return app.exec();
 }
