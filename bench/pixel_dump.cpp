@@ -51,6 +51,16 @@ int main(int argc, char** argv) {
     main.RenderWorksheet().save(out.filePath(name + "-render.png"));
     main.grab().save(out.filePath(name + "-window.png"));
     main.ExportWorksheet(out.filePath(name + "-export.jpg"));
+    // The same picture painted in small pieces, as partial updates paint it: it
+    // must equal the whole render.
+    QWidget* client = main.ClientArea();
+    QImage tiled(client->size(), QImage::Format_RGB32);
+    tiled.fill(client->palette().color(QPalette::Window));
+    for (int y = 0; y < client->height(); y += 29)
+      for (int x = 0; x < client->width(); x += 37)
+        client->render(&tiled, QPoint(x, y), QRegion(x, y, 37, 29),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    tiled.save(out.filePath(name + "-tiled.png"));
   };
   auto load = [&](const char* path) {
     LoadTriggerRecord(root, path, state.CurrentTrigger);

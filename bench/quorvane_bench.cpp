@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   pair("allocation, 50,001 files", AllocationProgram, AllocationYardstick);
-  pair("Accept and its repaint (time)", AcceptProgram, AcceptYardstick);
+  pair("Accept and its repaint", AcceptProgram, AcceptYardstick);
   pair("keystroke in an answer field", KeystrokeProgram, KeystrokeYardstick);
   pair("render of a stage-10 worksheet", RenderProgram, RenderYardstick);
   pair("JPEG encode", EncodeProgram, EncodeYardstick);

@@ -10,11 +10,20 @@ namespace quorvane {
 AnswerBox::AnswerBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setMaxVisibleItems(8);
-  auto* list = new QListView(this);
-  list->setUniformItemSizes(true);
-  // 16-pixel items, text 2 pixels from the left.
-  list->setStyleSheet(QStringLiteral("QListView::item { height: 16px; padding-left: 2px; }"));
-  setView(list);
+}
+
+void AnswerBox::showPopup() {
+  // Made at the first opening: most boxes are never opened, and a style sheet
+  // per box would cost the start-up more than the rest of the window.
+  if (!m_listMade) {
+    auto* list = new QListView(this);
+    list->setUniformItemSizes(true);
+    // 16-pixel items, text 2 pixels from the left.
+    list->setStyleSheet(QStringLiteral("QListView::item { height: 16px; padding-left: 2px; }"));
+    setView(list);
+    m_listMade = true;
+  }
+  QComboBox::showPopup();
 }
 
 QString AnswerBox::SelectedText() const { return currentIndex() < 0 ? QString() : currentText(); }
@@ -28,15 +37,22 @@ void AnswerBox::ResetItems(const QStringList& items) {
 void AnswerBox::paintEvent(QPaintEvent*) {
   // A closed box that was disabled after a correct check still shows its value in
   // the normal colours, so the finished worksheet stays readable.
+  // The shown palette is made once per change of the box's own: a new one on
+  // every paint would miss the style's pixmap cache every time.
+  if (palette().cacheKey() != m_paletteKey) {
+    m_paletteKey = palette().cacheKey();
+    m_shownPalette = palette();
+    m_shownPalette.setCurrentColorGroup(QPalette::Active);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto r = QPalette::ColorRole(role);
+      m_shownPalette.setColor(QPalette::Disabled, r, palette().color(QPalette::Active, r));
+    }
+  }
   QStylePainter painter(this);
   QStyleOptionComboBox option;
   initStyleOption(&option);
   option.state |= QStyle::State_Enabled;
-  option.palette.setCurrentColorGroup(QPalette::Active);
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = QPalette::ColorRole(role);
-    option.palette.setColor(QPalette::Disabled, r, palette().color(QPalette::Active, r));
-  }
+  option.palette = m_shownPalette;
   option.currentText.clear();
   // The frame, a narrow arrow and the value as plain text 2 pixels inside the
   // frame: the style's own arrow and margins would cut "nQ(t)" in a 48-pixel box.

@@ -17,9 +17,15 @@ class AnswerBox : public QComboBox {
   QString SelectedText() const;
   // Empties the box and gives it the items again, with no item selected.
   void ResetItems(const QStringList& items);
+  void showPopup() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_listMade = false;
+  qint64 m_paletteKey = 0;
+  QPalette m_shownPalette;
 };
 
 using FilterFunction = FilterResult (*)(std::string_view, int);

@@ -2,6 +2,8 @@
 // The three drawing operations the worksheet needs. The window paints through a
 // QPainter canvas; tests record the calls.
 
+#include <QFontMetrics>
+#include <QRect>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,13 +35,19 @@ class Canvas {
 
 class PainterCanvas : public Canvas {
  public:
-  explicit PainterCanvas(QPainter& painter);
+  // Only what may reach dirty is drawn; a null rectangle draws everything. The
+  // painter is expected to clip to it, as a paint event's painter does.
+  explicit PainterCanvas(QPainter& painter, const QRect& dirty = QRect());
   void SetBrushColor(Rgb color) override;
   void TextOut(int x, int y, std::string_view text, Rgb color) override;
   void Line(int x1, int y1, int x2, int y2) override;
 
  private:
+  bool Outside(const QRect& bounds) const;
+
   QPainter& m_painter;
+  QRect m_dirty;
+  QFontMetrics m_metrics;
   Rgb m_brush = {255, 255, 255};
 };
 

@@ -42,10 +42,28 @@ std::size_t StreamBound(int width, int height) {
   return units * 6 * kBlockBound + 4096;
 }
 
-// Runs the compressor over rgb (RGB888) into *out. Between setjmp and longjmp
+// The rows as libjpeg-turbo takes them: the window's 32-bit pixels as they lie
+// in memory, which spares a conversion costing more than the encoding; anything
+// else converted to RGB888 first.
+struct EncoderInput {
+  QImage image;
+  J_COLOR_SPACE space;
+  int components;
+};
+
+EncoderInput PrepareInput(const QImage& image) {
+  // 0xffRRGGBB words: what the RGB888 conversion would give, read in place.
+  if (image.format() == QImage::Format_RGB32)
+    return {image, Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB, 4};
+  return {image.convertToFormat(QImage::Format_RGB888), JCS_RGB, 3};
+}
+
+// Runs the compressor over the input's rows into *out. Between setjmp and longjmp
 // only objects without destructors live here. On failure returns false with
 // libjpeg's message code in *errorCode.
-bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, int* errorCode) {
+bool Compress(const EncoderInput& input, unsigned char** out, unsigned long* outSize,
+              int* errorCode) {
+  const QImage& rgb = input.image;
   // Zeroed, so destroying after an early failure finds no stray pointers.
   jpeg_compress_struct cinfo{};
   ErrorManager errors;
@@ -61,8 +79,8 @@ bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, in
   jpeg_mem_dest(&cinfo, out, outSize);
   cinfo.image_width = JDIMENSION(rgb.width());
   cinfo.image_height = JDIMENSION(rgb.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = input.components;
+  cinfo.in_color_space = input.space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
@@ -78,8 +96,8 @@ bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, in
 }  // namespace
 
 std::string EncodeJpeg(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  const std::size_t capacity = StreamBound(rgb.width(), rgb.height());
+  const EncoderInput input = PrepareInput(image);
+  const std::size_t capacity = StreamBound(image.width(), image.height());
   std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
       static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
   if (!buffer) throw std::bad_alloc();
@@ -87,7 +105,7 @@ std::string EncodeJpeg(const QImage& image) {
   unsigned char* out = buffer.get();
   unsigned long size = capacity;
   int errorCode = 0;
-  const bool done = Compress(rgb, &out, &size, &errorCode);
+  const bool done = Compress(input, &out, &size, &errorCode);
   // Should the bound ever be passed, libjpeg hands back a block of its own.
   std::unique_ptr<unsigned char, decltype(&std::free)> grown(out != buffer.get() ? out : nullptr,
                                                              &std::free);

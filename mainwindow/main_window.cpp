@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
 
@@ -34,10 +35,11 @@ class WorksheetSurface : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setFont(font());
-    PainterCanvas canvas(painter);
+    // A caret or a typed letter asks for its field's rectangle alone.
+    PainterCanvas canvas(painter, event->rect());
     WorksheetDrawing(canvas, m_state).FormPaint();
   }
 
@@ -323,7 +325,9 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
   if (visible) m_titlePanel->raise();
 }
 
-void MainWindow::RepaintNow() { m_client->repaint(); }
+// Deferred to the event loop, which paints once what the stage change and this
+// ask for together: a repaint here would paint the sheet a second time.
+void MainWindow::RepaintNow() { m_client->update(); }
 
 void MainWindow::ShowInformation(const std::string& text) {
   QString shown = QString::fromStdString(text);
