@@ -5,11 +5,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <cstring>
+
+#include "widgets/svg_drawing.h"
+
+// The build's drawn pictures live in this static library: registered by hand.
+static bool RegisterDrawnPictures() {
+  Q_INIT_RESOURCE(drawn);
+  return true;
+}
 
 namespace quorvane {
 
@@ -47,12 +57,21 @@ class SpeedButton : public QToolButton {
 }  // namespace
 
 QImage RenderSvg(const QString& resource) {
-  QSvgRenderer renderer;
-  if (!renderer.load(resource) || renderer.defaultSize().isEmpty()) return QImage();
-  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  renderer.render(&painter);
+  // The pictures and glyphs are drawn at build time by the same routine; the
+  // help pages and anything else are drawn here.
+  static const bool registered = RegisterDrawnPictures();
+  (void)registered;
+  const QResource drawn(QStringLiteral(":/drawn/") + resource.mid(2));
+  DrawnPictureHeader header;
+  if (!drawn.isValid() || drawn.compressionAlgorithm() != QResource::NoCompression ||
+      drawn.size() < qint64(sizeof header))
+    return DrawSvg(resource);
+  std::memcpy(&header, drawn.data(), sizeof header);
+  const qint64 rowBytes = qint64(header.width) * 4;
+  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height) return DrawSvg(resource);
+  QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.scanLine(y), drawn.data() + sizeof header + y * rowBytes, size_t(rowBytes));
   return image;
 }
 
