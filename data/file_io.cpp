@@ -1,6 +1,7 @@
 #include "data/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ std::size_t FileReader::Read(void* buffer, std::size_t size) {
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<std::uint64_t> FileReader::RegularFileSize() const {
+  struct stat st;
+  if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::uint64_t(st.st_size);
 }
 
 }  // namespace quorvane

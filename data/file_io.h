@@ -2,6 +2,8 @@
 // POSIX helpers of the data layer: host paths and reading files.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -23,6 +25,9 @@ class FileReader {
 
   // Reads until size bytes are in or the file ends; gives the count. Throws Error.
   std::size_t Read(void* buffer, std::size_t size);
+
+  // The size of a regular file; nullopt for any other kind (a FIFO, a folder).
+  std::optional<std::uint64_t> RegularFileSize() const;
 
  private:
   int m_fd;

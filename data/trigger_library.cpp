@@ -73,7 +73,8 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder) {
     const std::string path = prefix + entry.d_name;
     TriggerRecord scratch{};
     try {
-      LoadTriggerRecord(root, path, scratch);
+      // The name is all the listing needs: the head alone is read.
+      LoadTriggerHead(root, path, scratch);
     } catch (const Error& error) {
       listing.failures.push_back({path, error.what()});
       return;

@@ -83,6 +83,13 @@ std::string HostPath(const std::string& root, std::string_view storedPath);
 // is unchanged. A longer file is fine: the rest is ignored.
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
 
+// The bytes before the answers: name, path, group, input names and InputCount.
+inline constexpr std::size_t kTriggerHeadSize = 1282;
+
+// As LoadTriggerRecord, failing alike, but reads and fills only the head; the
+// answers of record are left as they were.
+void LoadTriggerHead(const std::string& root, std::string_view storedPath, TriggerRecord& record);
+
 // Writes the record to the file named by its FilePath (below root), atomically.
 // Throws Error ("Invalid filename" for an empty FilePath, AtomicWriteError
 // otherwise); on failure the old file is unchanged and nothing else is written.

@@ -77,6 +77,32 @@ TEST_F(TriggerLibrary, ListingCarriesOnPastUnreadableEntries) {
                                             {"ASYNC\\x.tgr", "Read beyond end of file"}}));
 }
 
+// The listing reads only a file's head, yet judges its length as a whole read
+// does: one byte short of a record is unreadable, a longer file is listed.
+TEST_F(TriggerLibrary, ListingJudgesTheWholeLengthFromTheHead) {
+  const std::string record = RecordNamed("whole");
+  const struct {
+    const char* file;
+    std::string bytes;
+    bool listed;
+  } cases[] = {
+      {"exact.tgr", record, true},
+      {"longer.tgr", record + "tail", true},
+      {"short.tgr", record.substr(0, record.size() - 1), false},
+      {"head.tgr", record.substr(0, kTriggerHeadSize), false},
+  };
+  for (const auto& c : cases)
+    datatest::WriteBytes(folder / (std::string("SYNC/") + c.file), c.bytes);
+  const TriggerListing listing = ListTriggers(root(), kSyncFolder);
+  Pairs listed, failed;
+  for (const auto& c : cases)
+    (c.listed ? listed : failed)
+        .emplace_back(std::string("SYNC\\") + c.file,
+                      c.listed ? "whole" : "Read beyond end of file");
+  EXPECT_EQ(Sorted(Listed(listing)), Sorted(listed));
+  EXPECT_EQ(Sorted(Failed(listing)), Sorted(failed));
+}
+
 TEST_F(TriggerLibrary, ListingFollowsDirectoryOrderAndKeepsDuplicateNames) {
   for (const char* name : {"b.tgr", "a.tgr", "c.Tgr", "10000.tgr", "z.tgr", "m.tgr"})
     datatest::WriteBytes(folder / (std::string("SYNC/") + name), RecordNamed("same"));
