@@ -65,7 +65,8 @@ bool IsFolder(int dirFd, const dirent& entry) {
 
 }  // namespace
 
-TriggerListing ListTriggers(const std::string& root, std::string_view folder) {
+TriggerListing ListTriggers(const std::string& root, std::string_view folder,
+                            const ListedRecordVisitor& visit) {
   TriggerListing listing;
   const std::string prefix = std::string(folder) + "\\";
   const int err = ReadFolder(HostPath(root, folder), [&](int, const dirent& entry) {
@@ -74,11 +75,12 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder) {
     TriggerRecord scratch{};
     try {
       // The name is all the listing needs: the head alone is read.
-      LoadTriggerHead(root, path, scratch);
+      (visit ? LoadTriggerRecord : LoadTriggerHead)(root, path, scratch);
     } catch (const Error& error) {
       listing.failures.push_back({path, error.what()});
       return;
     }
+    if (visit) visit(path, scratch);
     listing.names.push_back(scratch.Name.Str());
     listing.paths.push_back(path);
   });

@@ -142,13 +142,16 @@ struct CheckTally {
   int unreadable = 0;
 };
 
-void CheckRecord(const TriggerRecord& record, std::optional<bool> group, const QString& shown,
-                 CheckTally& tally) {
+// The lines of one trigger's inconsistencies and warnings.
+QString CheckRecord(const TriggerRecord& record, std::optional<bool> group, const QString& shown,
+                    CheckTally& tally) {
   ++tally.files;
+  QString lines;
   for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
     (issue.severity == CheckIssue::Severity::Error ? tally.errors : tally.warnings)++;
-    Print(shown + ": " + FromCp1251(FormatIssue(issue)) + "\n");
+    lines += shown + ": " + FromCp1251(FormatIssue(issue)) + "\n";
   }
+  return lines;
 }
 
 void ReportUnreadable(const QString& shown, const std::string& message, CheckTally& tally) {
@@ -156,26 +159,22 @@ void ReportUnreadable(const QString& shown, const std::string& message, CheckTal
   PrintError(shown + ": " + QString::fromStdString(message));
 }
 
-// Every trigger of a group folder, as the program's listing finds them.
+// Every trigger of a group folder, as the program's listing finds them; the
+// listing reads each file once and the check works on what it read.
 void CheckGroup(const QString& root, const QString& shownRoot, const QString& folder,
                 CheckTally& tally) {
-  const std::string rootBytes = Bytes(root);
-  const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
-  auto shown = [&](const std::string& stored) {
-    return QDir::cleanPath(shownRoot + "/" + QFile::decodeName(stored.c_str()).replace('\\', '/'));
+  auto shown = [&](std::string_view stored) {
+    return QDir::cleanPath(shownRoot + "/" +
+                           QFile::decodeName(std::string(stored).c_str()).replace('\\', '/'));
   };
+  std::map<std::string, QString, std::less<>> reports;
+  const TriggerListing listing = ListTriggers(
+      Bytes(root), Bytes(folder), [&](std::string_view stored, const TriggerRecord& record) {
+        reports[std::string(stored)] = CheckRecord(record, GroupOf(folder), shown(stored), tally);
+      });
   for (const ListingFailure& failure : listing.failures)
     ReportUnreadable(shown(failure.path), failure.message, tally);
-  for (const std::string& stored : listing.paths) {
-    TriggerRecord record;
-    try {
-      LoadTriggerRecord(rootBytes, stored, record);
-    } catch (const Error& error) {
-      ReportUnreadable(shown(stored), error.what(), tally);
-      continue;
-    }
-    CheckRecord(record, GroupOf(folder), shown(stored), tally);
-  }
+  for (const std::string& stored : listing.paths) Print(reports[stored]);
 }
 
 void CheckPath(const QString& path, CheckTally& tally) {
@@ -193,7 +192,7 @@ void CheckPath(const QString& path, CheckTally& tally) {
       ReportUnreadable(path, error.what(), tally);
       return;
     }
-    CheckRecord(record, located.synchronous, path, tally);
+    Print(CheckRecord(record, located.synchronous, path, tally));
     return;
   }
   const QDir dir(info.absoluteFilePath());
