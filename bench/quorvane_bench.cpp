@@ -93,6 +93,7 @@ class Fixtures {
 };
 
 Fixtures* g_fixtures = nullptr;
+std::vector<std::string> g_registered;  // the program halves, in order
 
 // The five windows, made as main() makes them, on a library root.
 struct Program {
@@ -382,13 +383,11 @@ class Collector : public benchmark::BenchmarkReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
       std::string name = run.run_name.function_name;
-      if (!times.count(name)) order.push_back(name);
       times[name] = run.GetAdjustedRealTime();
       unit = run.time_unit;
     }
   }
   std::map<std::string, double> times;
-  std::vector<std::string> order;
   benchmark::TimeUnit unit = benchmark::kMillisecond;
 };
 
@@ -419,22 +418,19 @@ int main(int argc, char** argv) {
 
   Fixtures fixtures;
   g_fixtures = &fixtures;
-  auto pair = [](const char* name, void (*program)(benchmark::State&),
-                 void (*yardstick)(benchmark::State&)) {
-    benchmark::RegisterBenchmark((std::string(name) + "/program").c_str(), program)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(name) + "/yardstick").c_str(), yardstick)
-        ->Unit(benchmark::kMillisecond);
+  // arg, when not negative, is the benchmark's range(0).
+  auto pair = [](const std::string& name, void (*program)(benchmark::State&),
+                 void (*yardstick)(benchmark::State&), int arg = -1) {
+    g_registered.push_back(name + "/program");
+    for (auto* b : {benchmark::RegisterBenchmark((name + "/program").c_str(), program),
+                    benchmark::RegisterBenchmark((name + "/yardstick").c_str(), yardstick)}) {
+      b->Unit(benchmark::kMillisecond);
+      if (arg >= 0) b->Arg(arg);
+    }
   };
-  for (int n : {1000, 10000}) {
-    const std::string name = "chooser opening, " + std::to_string(n) + " triggers";
-    benchmark::RegisterBenchmark((name + "/program").c_str(), ChooserProgram)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/yardstick").c_str(), ChooserYardstick)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-  }
+  for (int n : {1000, 10000})
+    pair("chooser opening, " + std::to_string(n) + " triggers", ChooserProgram, ChooserYardstick,
+         n);
   pair("allocation, 50,001 files", AllocationProgram, AllocationYardstick);
   pair("Accept and its repaint", AcceptProgram, AcceptYardstick);
   pair("keystroke in an answer field", KeystrokeProgram, KeystrokeYardstick);
@@ -446,7 +442,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   // One row per pair: figure, program, yardstick, ratio (tab-separated).
-  for (const std::string& name : collector.order) {
+  // In the order of registration, whatever order they ran in.
+  for (const std::string& name : g_registered) {
     const double time = collector.times[name];
     const std::string suffix = "/program";
     if (name.size() < suffix.size() ||

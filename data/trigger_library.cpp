@@ -72,7 +72,7 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder,
   const int err = ReadFolder(HostPath(root, folder), [&](int, const dirent& entry) {
     if (!IsTriggerFileName(entry.d_name)) return;
     const std::string path = prefix + entry.d_name;
-    TriggerRecord scratch{};
+    TriggerRecord scratch;  // filled by the read; the answers only when visited
     try {
       // The name is all the listing needs: the head alone is read.
       (visit ? LoadTriggerRecord : LoadTriggerHead)(root, path, scratch);

@@ -3,6 +3,7 @@
 
 #include "mainwindow/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -11,10 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <vector>
 
 #include "dialogs/trigger_chooser.h"
 #include "main_util.h"
@@ -54,6 +57,25 @@ QString Accept(MainWindow& w) {
 }
 
 const QString kErrors2 = QStringLiteral("Ошибки!\n Сделано 2 ошибок.");
+
+// The first full-table box, shown at stage 1 of a one-input trigger.
+QComboBox* FirstBoxOfOneInput(Program& p) {
+  p.main->show();
+  p.state.CurrentTrigger.InputCount = 1;
+  p.state.SetStage(1);
+  return Child<QComboBox>(p.main.get(), QStringLiteral("FullTableBox1"));
+}
+
+// The rectangles of the paint events a widget gets.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+  std::vector<QRect> rects;
+};
 
 }  // namespace
 
@@ -369,14 +391,63 @@ class MainWindowTest : public QObject {
     QCOMPARE(e->cursorPosition(), caretAfter);
   }
 
-  void disabledBoxLooksLikeEnabled() {
+  // A correct Accept changes the stage and the sheet is painted once for it.
+  void acceptPaintsTheSheetOnce() {
     TempLibrary lib;
+    WriteTrigger(lib.Root(), ThreeInputCJK(), "SYNC\\10000.tgr");
     Program p(lib.Root());
     MainWindow& w = *p.main;
     w.show();
-    p.state.CurrentTrigger.InputCount = 1;
-    p.state.SetStage(1);
-    auto* box = Child<QComboBox>(&w, QStringLiteral("FullTableBox1"));
+    Choose(w, "N7", 0);
+    w.LoadAnswers(p.state.CurrentTrigger);
+    QApplication::processEvents();
+    PaintLog sheet(w.ClientArea());
+    QCOMPARE(Accept(w), QString());
+    QApplication::processEvents();
+    QCOMPARE(p.state.Stage, 2);
+    QCOMPARE(sheet.rects.size(), size_t(1));
+  }
+
+  // Typing in an answer field asks the sheet for the field's pixels alone.
+  void keystrokePaintsItsFieldOnly() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    Choose(w, "N7", 0);
+    p.state.SetStage(4);
+    QApplication::processEvents();
+    auto* edit = Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"));
+    PaintLog sheet(w.ClientArea());
+    QTest::keyClick(edit, Qt::Key_1);
+    QApplication::processEvents();
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QVERIFY(!sheet.rects.empty());
+    for (const QRect& r : sheet.rects)
+      QVERIFY2(
+          edit->geometry().contains(r),
+          qPrintable(
+              QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+  }
+
+  // The list of a drop-down, made at its first opening, has 16-pixel items.
+  void dropDownListItems() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    QComboBox* box = FirstBoxOfOneInput(p);
+    box->showPopup();
+    QApplication::processEvents();
+    QVERIFY(box->view()->isVisible());
+    QCOMPARE(box->view()->visualRect(box->model()->index(0, 0)).height(), 16);
+    QCOMPARE(box->view()->model()->rowCount(), 3);
+    box->hidePopup();
+  }
+
+  void disabledBoxLooksLikeEnabled() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    QComboBox* box = FirstBoxOfOneInput(p);
     box->setCurrentIndex(1);
     const QImage enabled = box->grab().toImage();
     p.state.DisableStageGroup(1);

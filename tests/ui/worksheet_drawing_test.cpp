@@ -200,6 +200,26 @@ class WorksheetDrawingTest : public QObject {
     for (int x : {10, 37, 64, 118}) QVERIFY(black(x, 11) && black(x, 140));
     QVERIFY(!black(91, 30));  // no line inside the answer column
   }
+
+  // Painted piece by piece, as partial updates paint it, the sheet has the
+  // pixels of one whole paint: nothing is left out near a piece's edge.
+  void piecesPaintTheWholeSheet() {
+    testutil::TempLibrary lib;
+    testutil::Program p(lib.Root());
+    p.main->show();
+    p.state.CurrentTrigger = testutil::MakeRecord(testutil::ThreeInputCJK(), "SYNC\\10000.tgr");
+    p.main->LoadAnswers(p.state.CurrentTrigger);
+    p.state.BeginExample();
+    const QImage whole = p.main->RenderWorksheet();
+    QWidget* client = p.main->ClientArea();
+    QImage pieces(whole.size(), QImage::Format_RGB32);
+    pieces.fill(Qt::white);
+    for (int y = 0; y < whole.height(); y += 29)
+      for (int x = 0; x < whole.width(); x += 37)
+        client->render(&pieces, QPoint(x, y), QRegion(x, y, 37, 29),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QCOMPARE(pieces, whole);
+  }
 };
 
 QTEST_MAIN(WorksheetDrawingTest)
