@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   quorvane::QuorvaneApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
   // The interface is Russian whatever the desktop's language: Qt's own dialogs

@@ -31,7 +31,12 @@ empty=$(mktemp -d)
 trap 'rm -rf "$root" "$empty"' EXIT
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
-id=org.quorvane.Quorvane
+# One application id names the desktop entry, the metainfo and the icon.
+desktops=("$usr"/share/applications/*.desktop)
+[ ${#desktops[@]} -eq 1 ] && [ -f "${desktops[0]}" ] || fail "not one desktop entry"
+id=$(basename "${desktops[0]}" .desktop)
+grep -qx "Icon=$id" "${desktops[0]}" || fail "the desktop entry's icon is not $id"
+grep -q "<id>$id</id>" "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo's id is not $id"
 for f in bin/quorvane bin/quorvane-trigger share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
   share/man/man1/quorvane.1.gz share/man/man1/quorvane-trigger.1.gz; do
