@@ -23,11 +23,6 @@
 
 namespace {
 
-std::optional<std::string> NonEmpty(std::string value) {
-  if (value.empty()) return std::nullopt;
-  return value;
-}
-
 std::string WorkingDirectory() {
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::current_path(ec);
@@ -45,11 +40,16 @@ std::string ExecutableDirectory() {
 quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
   quorvane::LibraryInputs inputs;
   inputs.argument = options.library;
-  if (const char* env = std::getenv("QUORVANE_LIBRARY")) inputs.environment = NonEmpty(env);
+  if (const char* env = std::getenv("QUORVANE_LIBRARY")) inputs.environment = env;
   // The user's file over the system's (/etc/xdg), merged by QSettings.
   const QSettings settings(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
   const QVariant folder = settings.value(QStringLiteral("LibraryFolder"));
-  if (folder.isValid()) inputs.setting = NonEmpty(folder.toString().toStdString());
+  // An unquoted comma makes Qt read a list: joined back, the folder is still
+  // used, or at least named in the error box, instead of silently passed over.
+  if (folder.typeId() == QMetaType::QStringList)
+    inputs.setting = folder.toStringList().join(QStringLiteral(", ")).toStdString();
+  else if (folder.isValid())
+    inputs.setting = folder.toString().toStdString();
   inputs.workingDirectory = WorkingDirectory();
   inputs.executableDirectory = ExecutableDirectory();
   return quorvane::ResolveLibrary(inputs);

@@ -391,6 +391,17 @@ TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
   EXPECT_EQ(argument.err, "");
 }
 
+// Written without quotes, a comma makes Qt read a list; the folder is still the one meant.
+TEST_F(PrintLibrary, ASettingWithACommaNamesTheWholeFolder) {
+  const std::string library = tmp / "библиотека, кабинет 2";
+  MakeFolder(library);
+  MakeFolder(library + "/ASYNC");
+  Setting("system", library);
+  EXPECT_EQ(Run({"--print-library"}).out, Line(library, LibrarySource::Setting));
+  Setting("system", "\"" + library + "\"");
+  EXPECT_EQ(Run({"--print-library"}).out, Line(library, LibrarySource::Setting));
+}
+
 TEST_F(PrintLibrary, ANamedFolderThatCannotServeFails) {
   const datatest::ChildRun gone = Run({"--print-library", "--library", tmp / "gone"});
   EXPECT_EQ(gone.status, 1);
