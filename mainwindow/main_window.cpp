@@ -145,7 +145,7 @@ void MainWindow::CreateMenu() {
   add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
   add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
   add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
-  add(help, "N12", QStringLiteral("Сокращенная таблица переходов"), &MainWindow::N12Click);
+  add(help, "N12", QStringLiteral("Сокращённая таблица переходов"), &MainWindow::N12Click);
   add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
   add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
   add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);

@@ -79,6 +79,7 @@ class MainWindowTest : public QObject {
       QVERIFY2(Action(w, name)->isEnabled(), name);
     QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
     QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(Action(w, "N12")->text(), QStringLiteral("Сокращённая таблица переходов"));
     QCOMPARE(p.state.Stage, 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
