@@ -284,6 +284,13 @@ class HelpPagesTest : public QObject {
                                         "CT.reduced.4"};
     QTest::newRow("RS5") << "RS5" << QStringList{"RS.formula", "RS.karnaugh.1.4", "RS.matrix.1.4"};
     QTest::newRow("GRAF") << "GRAF" << rsArcs;
+    QTest::newRow("MATR") << "MATR"
+                          << QStringList{"RS.matrix.2.1", "CT.matrix.2.4", "CD.matrix.2.4"};
+    QTest::newRow("MATR2") << "MATR2"
+                           << QStringList{"CT.matrix.1.1", "CT.matrix.2.1", "CD.matrix.1.4",
+                                          "CD.matrix.2.4", "CRS.matrix.3.4"};
+    QTest::newRow("INFO") << "INFO" << QStringList{"RS.formula", "CT.arc.2"};
+    QTest::newRow("INFO2") << "INFO2" << QStringList{"RS.arc.1", "CT.matrix.2.1"};
     QTest::newRow("FUNCT") << "FUNCT" << QStringList{"RS.formula", "RS.karnaugh.2.1"};
   }
 

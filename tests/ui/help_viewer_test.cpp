@@ -28,8 +28,8 @@ const QList<PageSpec> kPages = {
     {"COMMON", {633, 352}}, {"RS1", {545, 347}},   {"RS2", {545, 347}},   {"RS3", {545, 347}},
     {"RS4", {545, 347}},    {"RS5", {545, 347}},   {"CT1", {652, 344}},   {"CT2", {652, 344}},
     {"CT3", {652, 344}},    {"CT4", {652, 344}},   {"STP", {346, 292}},   {"MATR", {636, 325}},
-    {"GRAF", {435, 143}},   {"KARNO", {351, 267}}, {"FUNCT", {351, 267}}, {"INFO", {375, 267}},
-    {"ABOUT", {479, 237}},
+    {"MATR2", {636, 325}},  {"GRAF", {435, 143}},  {"KARNO", {351, 267}}, {"FUNCT", {351, 267}},
+    {"INFO", {375, 300}},   {"INFO2", {375, 300}}, {"ABOUT", {479, 237}},
 };
 
 QSize PageSize(const QString& name) {
@@ -165,10 +165,10 @@ class HelpViewerTest : public QObject {
     QTest::newRow("rs") << "rs1vrs2vrs3vrs4vrs5" << QStringList{"RS1", "RS2", "RS3", "RS4", "RS5"};
     QTest::newRow("ct") << "ct1vct2vct3vct4" << QStringList{"CT1", "CT2", "CT3", "CT4"};
     QTest::newRow("stp") << "stp" << QStringList{"STP"};
-    QTest::newRow("matr") << "matr" << QStringList{"MATR"};
+    QTest::newRow("matr") << "matrvmatr2" << QStringList{"MATR", "MATR2"};
     QTest::newRow("graf") << "graf" << QStringList{"GRAF"};
     QTest::newRow("karnovfunct") << "karnovfunct" << QStringList{"KARNO", "FUNCT"};
-    QTest::newRow("info") << "info" << QStringList{"INFO"};
+    QTest::newRow("info") << "infovinfo2" << QStringList{"INFO", "INFO2"};
     QTest::newRow("about") << "about" << QStringList{"ABOUT"};
   }
 
