@@ -470,7 +470,7 @@ void MainWindow::RS1Click() { OpenHelpTopic(QStringLiteral("rs1vrs2vrs3vrs4vrs5"
 void MainWindow::CT1Click() { OpenHelpTopic(QStringLiteral("ct1vct2vct3vct4")); }
 void MainWindow::N12Click() { OpenHelpTopic(QStringLiteral("stp")); }
 void MainWindow::N13Click() { OpenHelpTopic(QStringLiteral("matrvmatr2")); }
-void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("graf")); }
+void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("grafvgraf2")); }
 void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunct")); }
 void MainWindow::N21Click() { OpenHelpTopic(QStringLiteral("infovinfo2")); }
 void MainWindow::N9Click() { OpenHelpTopic(QStringLiteral("about")); }

@@ -284,6 +284,7 @@ class HelpPagesTest : public QObject {
                                         "CT.reduced.4"};
     QTest::newRow("RS5") << "RS5" << QStringList{"RS.formula", "RS.karnaugh.1.4", "RS.matrix.1.4"};
     QTest::newRow("GRAF") << "GRAF" << rsArcs;
+    QTest::newRow("GRAF2") << "GRAF2" << ctArcs;
     QTest::newRow("MATR") << "MATR"
                           << QStringList{"RS.matrix.2.1", "CT.matrix.2.4", "CD.matrix.2.4"};
     QTest::newRow("MATR2") << "MATR2"
