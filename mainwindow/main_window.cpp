@@ -471,7 +471,7 @@ void MainWindow::CT1Click() { OpenHelpTopic(QStringLiteral("ct1vct2vct3vct4")); 
 void MainWindow::N12Click() { OpenHelpTopic(QStringLiteral("stp")); }
 void MainWindow::N13Click() { OpenHelpTopic(QStringLiteral("matrvmatr2")); }
 void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("grafvgraf2")); }
-void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunct")); }
+void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunctvkarno3vfunct3")); }
 void MainWindow::N21Click() { OpenHelpTopic(QStringLiteral("infovinfo2")); }
 void MainWindow::N9Click() { OpenHelpTopic(QStringLiteral("about")); }
 

@@ -284,6 +284,15 @@ class HelpPagesTest : public QObject {
                                         "CT.reduced.4"};
     QTest::newRow("RS5") << "RS5" << QStringList{"RS.formula", "RS.karnaugh.1.4", "RS.matrix.1.4"};
     QTest::newRow("GRAF") << "GRAF" << rsArcs;
+    QStringList cjkMap = {"CJK.krowheading", "CJK.kcolumnheading", "CJK.formula"};
+    for (int c = 1; c <= 4; ++c) {
+      cjkMap << QStringLiteral("CJK.kcolumn.%1").arg(c) << QStringLiteral("CJK.krow.%1").arg(c);
+      for (int r = 1; r <= 4; ++r) cjkMap << QStringLiteral("CJK.karnaugh.%1.%2").arg(c).arg(r);
+    }
+    QTest::newRow("FUNCT3") << "FUNCT3" << cjkMap;
+    cjkMap.removeOne("CJK.formula");
+    for (int r = 1; r <= 16; ++r) cjkMap << QStringLiteral("CJK.full.%1").arg(r);
+    QTest::newRow("KARNO3") << "KARNO3" << cjkMap;
     QTest::newRow("GRAF2") << "GRAF2" << ctArcs;
     QTest::newRow("MATR") << "MATR"
                           << QStringList{"RS.matrix.2.1", "CT.matrix.2.4", "CD.matrix.2.4"};

@@ -25,11 +25,12 @@ struct PageSpec {
 
 // Every page of the help and its size in pixels.
 const QList<PageSpec> kPages = {
-    {"COMMON", {633, 352}}, {"RS1", {545, 347}},  {"RS2", {545, 347}},   {"RS3", {545, 347}},
-    {"RS4", {545, 347}},    {"RS5", {545, 347}},  {"CT1", {652, 344}},   {"CT2", {652, 344}},
-    {"CT3", {652, 344}},    {"CT4", {652, 344}},  {"STP", {346, 292}},   {"MATR", {636, 325}},
-    {"MATR2", {636, 325}},  {"GRAF", {435, 267}}, {"GRAF2", {435, 267}}, {"KARNO", {351, 267}},
-    {"FUNCT", {351, 267}},  {"INFO", {375, 300}}, {"INFO2", {375, 300}}, {"ABOUT", {479, 237}},
+    {"COMMON", {633, 352}}, {"RS1", {545, 347}},    {"RS2", {545, 347}},    {"RS3", {545, 347}},
+    {"RS4", {545, 347}},    {"RS5", {545, 347}},    {"CT1", {652, 344}},    {"CT2", {652, 344}},
+    {"CT3", {652, 344}},    {"CT4", {652, 344}},    {"STP", {346, 292}},    {"MATR", {636, 325}},
+    {"MATR2", {636, 325}},  {"GRAF", {435, 267}},   {"GRAF2", {435, 267}},  {"KARNO", {351, 267}},
+    {"FUNCT", {351, 267}},  {"KARNO3", {545, 347}}, {"FUNCT3", {545, 347}}, {"INFO", {375, 300}},
+    {"INFO2", {375, 300}},  {"ABOUT", {479, 237}},
 };
 
 QSize PageSize(const QString& name) {
@@ -167,7 +168,8 @@ class HelpViewerTest : public QObject {
     QTest::newRow("stp") << "stp" << QStringList{"STP"};
     QTest::newRow("matr") << "matrvmatr2" << QStringList{"MATR", "MATR2"};
     QTest::newRow("graf") << "grafvgraf2" << QStringList{"GRAF", "GRAF2"};
-    QTest::newRow("karnovfunct") << "karnovfunct" << QStringList{"KARNO", "FUNCT"};
+    QTest::newRow("karnovfunct") << "karnovfunctvkarno3vfunct3"
+                                 << QStringList{"KARNO", "FUNCT", "KARNO3", "FUNCT3"};
     QTest::newRow("info") << "infovinfo2" << QStringList{"INFO", "INFO2"};
     QTest::newRow("about") << "about" << QStringList{"ABOUT"};
   }
