@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "data/error.h"
+#include "help_util.h"
 
 using quorvane::HelpViewer;
 
@@ -162,16 +163,8 @@ class HelpViewerTest : public QObject {
   void topics_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QStringList>("pages");
-    QTest::newRow("common") << "common" << QStringList{"COMMON"};
-    QTest::newRow("rs") << "rs1vrs2vrs3vrs4vrs5" << QStringList{"RS1", "RS2", "RS3", "RS4", "RS5"};
-    QTest::newRow("ct") << "ct1vct2vct3vct4" << QStringList{"CT1", "CT2", "CT3", "CT4"};
-    QTest::newRow("stp") << "stp" << QStringList{"STP"};
-    QTest::newRow("matr") << "matrvmatr2" << QStringList{"MATR", "MATR2"};
-    QTest::newRow("graf") << "grafvgraf2" << QStringList{"GRAF", "GRAF2"};
-    QTest::newRow("karnovfunct") << "karnovfunctvkarno3vfunct3"
-                                 << QStringList{"KARNO", "FUNCT", "KARNO3", "FUNCT3"};
-    QTest::newRow("info") << "infovinfo2" << QStringList{"INFO", "INFO2"};
-    QTest::newRow("about") << "about" << QStringList{"ABOUT"};
+    for (const quorvane::test::HelpTopicCase& row : quorvane::test::HelpTopicCases())
+      QTest::newRow(qPrintable(row.topic)) << row.topic << row.pages;
   }
 
   void topics() {
