@@ -259,8 +259,11 @@ class HelpPagesTest : public QObject {
   // Every text that names a cell shows what the shipped trigger stores there.
   void workedExamples() {
     QFETCH(QString, page);
+    QStringList ids;
     for (const PageText& text : ReadPage(page).texts) {
       if (text.id.isEmpty()) continue;
+      QVERIFY2(!ids.contains(text.id), qPrintable(text.id + " names two texts"));
+      ids.append(text.id);
       const QString cell = NamedCell(text.id);
       QVERIFY2(!cell.isNull(), qPrintable(text.id + " names no cell of a shipped trigger"));
       QVERIFY2(ShowsCell(text.text, cell),
