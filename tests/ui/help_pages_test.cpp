@@ -124,8 +124,9 @@ QRectF InkRect(const PageText& text) {
 
 const QHash<QString, QString>& TriggerFiles() {
   static const QHash<QString, QString> files = {
-      {"RS", "ASYNC\\10000.tgr"}, {"CT", "SYNC\\10000.tgr"},  {"CD", "SYNC\\10001.tgr"},
-      {"CRS", "SYNC\\10002.tgr"}, {"CJK", "SYNC\\10003.tgr"},
+      {"RS", "ASYNC\\10000.tgr"}, {"T", "ASYNC\\10001.tgr"}, {"JK", "ASYNC\\10002.tgr"},
+      {"CT", "SYNC\\10000.tgr"},  {"CD", "SYNC\\10001.tgr"}, {"CRS", "SYNC\\10002.tgr"},
+      {"CJK", "SYNC\\10003.tgr"},
   };
   return files;
 }
@@ -281,6 +282,8 @@ class HelpPagesTest : public QObject {
     for (int a = 1; a <= 4; ++a) rsArcs << QStringLiteral("RS.arc.%1").arg(a);
     for (int a = 1; a <= 4; ++a) ctArcs << QStringLiteral("CT.arc.%1").arg(a);
     QTest::newRow("RS2") << "RS2" << rsFull;
+    QTest::newRow("CT1") << "CT1"
+                         << QStringList{"CT.formula", "JK.formula", "T.formula", "JK.reduced.4"};
     QTest::newRow("CT2") << "CT2" << ctFull;
     QTest::newRow("CT4") << "CT4"
                          << QStringList{"CT.formula", "CT.karnaugh.2.3", "CT.matrix.2.1",
