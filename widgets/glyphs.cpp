@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <cstring>
 
