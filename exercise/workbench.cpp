@@ -430,29 +430,47 @@ std::string FormatIssue(const CheckIssue& issue) {
          issue.text;
 }
 
-std::vector<CheckIssue> FullTableIssues(const TriggerRecord& record) {
-  std::vector<CheckIssue> issues;
+std::vector<FullTableProblem> FullTableProblems(const TriggerRecord& record) {
+  using Kind = FullTableProblem::Kind;
+  std::vector<FullTableProblem> problems;
   const int n = record.InputCount;
-  if (n < 1 || n > 3) {
-    AddError(issues, 0, "input count", "stored " + std::to_string(n) + ", expected 1, 2 or 3");
-    return issues;
-  }
+  if (n < 1 || n > 3) return {{Kind::InputCount, 0}};
   const auto& cells = record.Answers.FullTable;
   for (int r = 0; r < FullTableRows(n); ++r) {
     const std::string_view text = cells[r].View();
-    if (text != "0" && text != "1" && text != "X")
-      AddError(issues, 1,
-               "row " + std::to_string(r + 1) + " (" + Joined(InputNamesOf(record)) +
-                   "Q = " + FullTableRowLabel(n, r + 1) + ")",
-               "stored " + Quoted(text) + ", expected one of \"0\", \"1\", \"X\"");
+    if (text != "0" && text != "1" && text != "X") problems.push_back({Kind::Cell, r});
   }
-  for (int r = 0; r < FullTableRows(n); r += 2) {
+  for (int r = 0; r < FullTableRows(n); r += 2)
     if ((cells[r].View() == "X") != (cells[r + 1].View() == "X"))
-      AddError(issues, 1,
-               "rows " + std::to_string(r + 1) + " and " + std::to_string(r + 2) + " (" +
-                   Joined(InputNamesOf(record)) + " = " + ReducedTableRowLabel(n, r / 2 + 1) + ")",
-               "\"X\" in one state only: the reduced table has no answer for a combination "
-               "forbidden in one state, so mark it in both or in neither");
+      problems.push_back({Kind::ForbiddenInOneState, r});
+  return problems;
+}
+
+std::vector<CheckIssue> FullTableIssues(const TriggerRecord& record) {
+  std::vector<CheckIssue> issues;
+  const int n = record.InputCount;
+  for (const FullTableProblem& problem : FullTableProblems(record)) {
+    const int r = problem.row;
+    switch (problem.kind) {
+      case FullTableProblem::Kind::InputCount:
+        AddError(issues, 0, "input count", "stored " + std::to_string(n) + ", expected 1, 2 or 3");
+        break;
+      case FullTableProblem::Kind::Cell:
+        AddError(issues, 1,
+                 "row " + std::to_string(r + 1) + " (" + Joined(InputNamesOf(record)) +
+                     "Q = " + FullTableRowLabel(n, r + 1) + ")",
+                 "stored " + Quoted(record.Answers.FullTable[r].View()) +
+                     ", expected one of \"0\", \"1\", \"X\"");
+        break;
+      case FullTableProblem::Kind::ForbiddenInOneState:
+        AddError(issues, 1,
+                 "rows " + std::to_string(r + 1) + " and " + std::to_string(r + 2) + " (" +
+                     Joined(InputNamesOf(record)) + " = " + ReducedTableRowLabel(n, r / 2 + 1) +
+                     ")",
+                 "\"X\" in one state only: the reduced table has no answer for a combination "
+                 "forbidden in one state, so mark it in both or in neither");
+        break;
+    }
   }
   return issues;
 }
@@ -563,16 +581,34 @@ void StoreDerived(const EnteredAnswers& derived, TriggerRecord& record) {
   sheet.Formula.Assign(derived.Formula);
 }
 
-std::string InputNameProblem(std::string_view name, const std::vector<std::string>& others) {
-  if (name.empty()) return "it is empty";
+InputNameVerdict JudgeInputName(std::string_view name, const std::vector<std::string>& others) {
+  if (name.empty()) return {InputNameFault::Empty, {}};
   if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return "the fields keep Latin letters only, and in capitals";
-  if (name.find_first_of("NV") != std::string_view::npos)
-    return "the fields turn N and V into the signs n and v";
-  if (name == "Q") return "Q is the state";
+    return {InputNameFault::NotCapitalLatin, {}};
+  if (name.find_first_of("NV") != std::string_view::npos) return {InputNameFault::SignLetter, {}};
+  if (name == "Q") return {InputNameFault::State, {}};
   for (const std::string& other : WithState(others))
     if (!other.empty() && (other.starts_with(name) || name.starts_with(other)))
-      return "it cannot be told apart from " + Quoted(other);
+      return {InputNameFault::Ambiguous, other};
+  return {};
+}
+
+std::string InputNameProblem(std::string_view name, const std::vector<std::string>& others) {
+  const InputNameVerdict verdict = JudgeInputName(name, others);
+  switch (verdict.fault) {
+    case InputNameFault::None:
+      return "";
+    case InputNameFault::Empty:
+      return "it is empty";
+    case InputNameFault::NotCapitalLatin:
+      return "the fields keep Latin letters only, and in capitals";
+    case InputNameFault::SignLetter:
+      return "the fields turn N and V into the signs n and v";
+    case InputNameFault::State:
+      return "Q is the state";
+    case InputNameFault::Ambiguous:
+      return "it cannot be told apart from " + Quoted(verdict.clash);
+  }
   return "";
 }
 

@@ -51,9 +51,21 @@ struct CheckIssue {
 // "where: text", warnings with "warning: " in front.
 std::string FormatIssue(const CheckIssue& issue);
 
+// Why a full table cannot be derived from, as data each front end words itself.
+struct FullTableProblem {
+  enum class Kind : std::uint8_t {
+    InputCount,           // InputCount outside 1..3
+    Cell,                 // a cell in use other than "0", "1", "X"
+    ForbiddenInOneState,  // "X" in one of rows `row` and `row + 1` only
+  };
+  Kind kind = Kind::Cell;
+  int row = 0;  // 0-based full-table row
+};
 // The problems of the stored full table's cells in use: a cell other than
 // "0", "1", "X", or an input combination forbidden in one state only (the
 // reduced table has no answer for it). Also an InputCount outside 1..3.
+std::vector<FullTableProblem> FullTableProblems(const TriggerRecord& record);
+// FullTableProblems worded as the workbench prints them.
 std::vector<CheckIssue> FullTableIssues(const TriggerRecord& record);
 // Throws WorkbenchError with the first of FullTableIssues.
 TransitionTable ReadFullTable(const TriggerRecord& record);
@@ -77,9 +89,23 @@ std::vector<std::string> InputNamesOf(const TriggerRecord& record);
 // Writes the cells in use of `derived` into the record; other cells keep their bytes.
 void StoreDerived(const EnteredAnswers& derived, TriggerRecord& record);
 
-// Why the name cannot be typed into the graph and formula fields (their filter
-// keeps letters, turns N and V into the signs n and v, and Q is the state), or
-// "" when it can. others: the names of the other inputs.
+enum class InputNameFault : std::uint8_t {
+  None,
+  Empty,
+  NotCapitalLatin,
+  SignLetter,  // N or V
+  State,       // Q
+  Ambiguous,   // a prefix of another name or of Q, or the other way round
+};
+struct InputNameVerdict {
+  InputNameFault fault = InputNameFault::None;
+  std::string clash;  // the other name, for Ambiguous
+};
+// Whether the name can be typed into the graph and formula fields (their filter
+// keeps letters, turns N and V into the signs n and v, and Q is the state).
+// others: the names of the other inputs.
+InputNameVerdict JudgeInputName(std::string_view name, const std::vector<std::string>& others);
+// JudgeInputName's reason in words, or "" when the name can be typed.
 std::string InputNameProblem(std::string_view name, const std::vector<std::string>& others);
 
 struct CheckOptions {

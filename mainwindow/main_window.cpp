@@ -16,6 +16,7 @@
 #include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
+#include "mainwindow/editor_texts.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
@@ -128,8 +129,14 @@ void MainWindow::CreateMenu() {
       add(base, "N16", QStringLiteral("Добавить триггер"), &MainWindow::N16Click);
   m_editingCommands[1] =
       add(base, "N18", QStringLiteral("Редактировать триггер"), &MainWindow::N18Click);
+  // A menu item, not a button: a 3-input worksheet leaves no room beside Accept.
+  m_fillCommand =
+      add(base, "N24", QStringLiteral("Заполнить по таблице переходов"), &MainWindow::N24Click);
+  m_fillCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   m_editingCommands[2] = add(base, "N19", QStringLiteral("Удалить триггер"), &MainWindow::N19Click);
   m_editingCommands[3] = add(base, "N22", QStringLiteral("Изменить пароль"), &MainWindow::N22Click);
+  m_editingCommands[4] =
+      add(base, "N23", QStringLiteral("Настройки лаборатории"), &MainWindow::N23Click);
   add(base, "N17", QStringLiteral("Ввести пароль"), &MainWindow::N17Click);
   add(file, "N20", QStringLiteral("Прекратить заполнение"), &MainWindow::N20Click);
   add(file, "N3", QStringLiteral("Выход"), &MainWindow::N3Click);
@@ -153,6 +160,8 @@ void MainWindow::CreateMenu() {
   add(help, "N9", QStringLiteral("Об авторах"), &MainWindow::N9Click);
 
   SetEditingCommandsEnabled(false);
+  UpdateFillCommand();
+  connect(base, &QMenu::aboutToShow, this, &MainWindow::UpdateFillCommand);
 }
 
 void MainWindow::FormCreate() {
@@ -323,7 +332,13 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
   if (visible) m_titlePanel->raise();
 }
 
-void MainWindow::RepaintNow() { m_client->repaint(); }
+// Every change of EditingRecord is followed by a change of stage, and so by this.
+void MainWindow::RepaintNow() {
+  UpdateFillCommand();
+  m_client->repaint();
+}
+
+void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.EditingRecord); }
 
 void MainWindow::ShowInformation(const std::string& text) {
   QString shown = QString::fromStdString(text);
@@ -377,6 +392,23 @@ void MainWindow::CollectEnteredAnswers(EnteredAnswers& out) const {
     for (int i = 0; i < 3; ++i) out.Alphabet[t][i] = Bytes(Text(m_alphabetEdits[t][i]));
   for (int a = 0; a < 4; ++a) out.GraphArcs[a] = Bytes(Text(m_graphEdits[a]));
   out.Formula = Bytes(Text(m_formulaEdit));
+}
+
+void MainWindow::ShowDerivedStages(const EnteredAnswers& derived) {
+  const int n = m_state.InputCount();
+  auto text = [](const std::string& bytes) { return FromCp1251(bytes); };
+  for (int r = 0; r < ReducedTableRows(n); ++r)
+    TypeFirstCharacter(m_reducedTableBoxes[r], text(derived.ReducedTable[r]));
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < AlphabetRows(n); ++i)
+      SetEditText(m_alphabetEdits[t][i], text(derived.Alphabet[t][i]));
+  for (int i = 0; i < MatrixColumns(n); ++i)
+    for (int t = 0; t < 4; ++t) SetEditText(m_matrixEdits[i][t], text(derived.Matrix[i][t]));
+  for (int a = 0; a < 4; ++a) SetEditText(m_graphEdits[a], text(derived.GraphArcs[a]));
+  for (int c = 0; c < KarnaughColumns(n); ++c)
+    for (int r = 0; r < KarnaughRows(n); ++r)
+      TypeFirstCharacter(m_karnaughBoxes[c][r], text(derived.Karnaugh[c][r]));
+  SetEditText(m_formulaEdit, text(derived.Formula));
 }
 
 void MainWindow::SetEditingCommandsEnabled(bool enabled) {
@@ -460,6 +492,20 @@ void MainWindow::N22Click() {
 }
 
 void MainWindow::N20Click() { m_state.N20Click(); }
+
+void MainWindow::N23Click() {}
+
+void MainWindow::N24Click() {
+  if (!m_state.EditingRecord) return;
+  EnteredAnswers entered;
+  CollectEnteredAnswers(entered);
+  const TableFill fill = FillFromFullTable(m_state.CurrentTrigger, entered.FullTable);
+  if (fill.refusal != TableFill::Refusal::None) {
+    ShowStandardErrorBox(TableFillRefusalText(fill, m_state.CurrentTrigger), this);
+    return;
+  }
+  ShowDerivedStages(fill.derived);
+}
 
 void MainWindow::OpenHelpTopic(const QString& topic) {
   if (m_help) RunCommand(this, [&] { m_help->OpenHelpTopic(topic); });

@@ -86,6 +86,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void N20Click();
   void N21Click();
   void N22Click();
+  void N23Click();
+  void N24Click();
   void RS1Click();
   void CT1Click();
 
@@ -98,6 +100,10 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic);
   QList<QWidget*> GroupWidgets(int group) const;
+  // Puts the cells in use of stages 2 to 7 into the answer controls.
+  void ShowDerivedStages(const EnteredAnswers& derived);
+  // N24 acts only while a trigger is being authored or edited.
+  void UpdateFillCommand();
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
@@ -126,7 +132,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
   std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
 
-  std::array<QAction*, 4> m_editingCommands{};  // N16, N18, N19, N22
+  std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
+  QAction* m_fillCommand = nullptr;             // N24
 };
 
 }  // namespace quorvane

@@ -1,0 +1,41 @@
+#include "exercise/table_fill.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+TableFill FillFromFullTable(const TriggerRecord& trigger, const std::string (&fullTable)[16]) {
+  TableFill fill;
+  TriggerRecord record = trigger;
+  for (int r = 0; r < 16; ++r) record.Answers.FullTable[r].Assign(fullTable[r]);
+
+  const std::vector<FullTableProblem> problems = FullTableProblems(record);
+  if (!problems.empty()) {
+    fill.refusal = TableFill::Refusal::FullTable;
+    fill.tableProblem = problems.front();
+    fill.cellText = fullTable[fill.tableProblem.row];
+    return fill;
+  }
+  const std::vector<std::string> names = InputNamesOf(record);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> others = names;
+    others.erase(others.begin() + long(i));
+    const InputNameVerdict verdict = JudgeInputName(names[i], others);
+    if (verdict.fault != InputNameFault::None) {
+      fill.refusal = TableFill::Refusal::InputName;
+      fill.input = int(i);
+      fill.nameVerdict = verdict;
+      return fill;
+    }
+  }
+  const TransitionTable table = ReadFullTable(record);
+  if (std::all_of(table.next.begin(), table.next.begin() + table.Rows(),
+                  [](NextState s) { return s == NextState::Forbidden; })) {
+    fill.refusal = TableFill::Refusal::AllForbidden;
+    return fill;
+  }
+  fill.derived = DeriveWorksheet(table, names);
+  return fill;
+}
+
+}  // namespace quorvane
