@@ -106,11 +106,11 @@ void ExerciseState::AdvanceToStage(std::uint8_t s) { EnterStage(s, s); }
 
 void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   if (EditingRecord) {
-    // Cleared and stored before saving: a failed save leaves the answers in the
-    // record and the worksheet open at stage 7, so the teacher can try again.
-    EditingRecord = false;
+    // The editor closes only once the file is written: a failed save leaves it
+    // open at stage 7 with the answers as typed, and Accept saves again.
     StoreAnswers(entered);
     SaveTriggerRecord(m_root, CurrentTrigger);
+    EditingRecord = false;
     SetStage(0);
     return;
   }

@@ -67,8 +67,8 @@ class ExerciseState {
   void DisableStageGroup(int g);
   void SetStage(std::uint8_t s);
   void AdvanceToStage(std::uint8_t s);
-  // The Accept command. Throws Error when saving an edited trigger fails (after
-  // EditingRecord is cleared and the answers are stored, as the model requires).
+  // The Accept command. Throws Error when saving an edited trigger fails; the
+  // answers are then stored but EditingRecord stays on, so Accept saves again.
   void AcceptAnswers(const EnteredAnswers& entered);
   int CheckStage(int k, const EnteredAnswers& entered) const;
   void ReportErrors(int count);

@@ -34,9 +34,19 @@ constexpr int kExitInconsistent = 1;
 constexpr int kExitFailure = 2;
 constexpr std::size_t kMaxPassword = 255;
 
-void Print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+// Written with their length: a record's text may hold a NUL byte, which must
+// not cut the line short.
+void Write(const QByteArray& bytes, std::FILE* stream) {
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+void Print(const QString& text) { Write(text.toUtf8(), stdout); }
 void PrintError(const QString& text) {
-  std::fputs(("quorvane-trigger: " + text + "\n").toUtf8().constData(), stderr);
+  Write(("quorvane-trigger: " + text + "\n").toUtf8(), stderr);
+}
+
+// A stored path as the host's file name, every byte of it.
+QString HostName(const std::string& stored) {
+  return QFile::decodeName(QByteArray::fromStdString(stored)).replace('\\', '/');
 }
 
 std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -129,7 +139,7 @@ int Show(const QStringList& arguments) {
   const QString path = command.positional().front();
   const TriggerRecord record = Load(path, Locate(path));
   if (command.parser().isSet(json))
-    std::fputs(RecordJson(record).constData(), stdout);
+    Write(RecordJson(record), stdout);
   else
     Print(RecordText(record));
   return 0;
@@ -162,7 +172,7 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
   const std::string rootBytes = Bytes(root);
   const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
   auto shown = [&](const std::string& stored) {
-    return QDir::cleanPath(shownRoot + "/" + QFile::decodeName(stored.c_str()).replace('\\', '/'));
+    return QDir::cleanPath(shownRoot + "/" + HostName(stored));
   };
   for (const ListingFailure& failure : listing.failures)
     ReportUnreadable(shown(failure.path), failure.message, tally);
@@ -229,8 +239,10 @@ int Check(const QStringList& arguments) {
   return tally.errors ? kExitInconsistent : 0;
 }
 
-// Fills every stage from the full table; a refused table throws WorkbenchError.
+// Fills every stage from the full table; a refused table throws ToolError.
 void DeriveInto(TriggerRecord& record) {
+  const std::vector<CheckIssue> issues = FullTableIssues(record);
+  if (!issues.empty()) throw ToolError(FromCp1251(FormatIssue(issues.front())).toStdString());
   const TransitionTable table = ReadFullTable(record);
   StoreDerived(DeriveWorksheet(table, InputNamesOf(record)), record);
 }
@@ -323,13 +335,13 @@ int New(const QStringList& arguments) {
   for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
     // Only the name can draw a remark here: every stage was just derived.
     if (issue.severity == CheckIssue::Severity::Error)
-      throw ToolError("the derived worksheet fails its own check: " + FormatIssue(issue));
-    std::fputs((FromCp1251(FormatIssue(issue)) + "\n").toUtf8().constData(), stderr);
+      throw ToolError("the derived worksheet fails its own check: " +
+                      FromCp1251(FormatIssue(issue)).toStdString());
+    Write((FromCp1251(FormatIssue(issue)) + "\n").toUtf8(), stderr);
   }
   SaveTriggerRecord(Bytes(root.absolutePath()), record);
-  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" +
-                        QFile::decodeName(stored.c_str()).replace('\\', '/')) +
-        ": \"" + command.parser().value(name) + "\" made\n");
+  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" + HostName(stored)) + ": \"" +
+        command.parser().value(name) + "\" made\n");
   return 0;
 }
 
@@ -454,6 +466,8 @@ int main(int argc, char** argv) {
   }
   try {
     return command->second(arguments);
+  } catch (const ToolError& error) {
+    PrintError(QString::fromStdString(error.Text()));
   } catch (const std::exception& error) {
     PrintError(QString::fromUtf8(error.what()));
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -634,17 +635,30 @@ TEST_F(ExerciseStageEditing, AcceptSavesEveryCellAndReturnsToStageZero) {
   EXPECT_EQ(loaded.Answers.Karnaugh[3][3].length, 255);
 }
 
-TEST_F(ExerciseStageEditing, FailedSaveKeepsTheWorksheetOpen) {
-  // No SYNC folder below the root, so the save cannot create its file.
-  EXPECT_THROW(state.AcceptAnswers(entered), Error);
+TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
+  // No SYNC folder below the root, so the save cannot create its file. A retry
+  // must try to save again, never check the wrong answers as a student's.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(state.AcceptAnswers(entered), Error) << attempt;
+    EXPECT_TRUE(view.calls.empty()) << attempt;
+    EXPECT_TRUE(state.EditingRecord);
+    EXPECT_EQ(state.Stage, 7);
+    EXPECT_EQ(Groups(state.GroupShown), "1111111");
+    EXPECT_EQ(Groups(state.GroupEnabled), "1111111");
+    EXPECT_TRUE(state.AcceptButtonShown);
+    ExpectSheetHolds(state.CurrentTrigger.Answers, entered);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+  }
 
-  EXPECT_TRUE(view.calls.empty());
+  fs::create_directory(folder.Path() / "SYNC");
+  state.AcceptAnswers(entered);
   EXPECT_FALSE(state.EditingRecord);
-  EXPECT_EQ(state.Stage, 7);
-  EXPECT_EQ(Groups(state.GroupShown), "1111111");
-  EXPECT_TRUE(state.AcceptButtonShown);
-  ExpectSheetHolds(state.CurrentTrigger.Answers, entered);
-  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "title on"), 1);
+  for (const std::string& call : view.calls) EXPECT_NE(call.rfind("info", 0), 0u) << call;
+  TriggerRecord loaded{};
+  LoadTriggerRecord(folder.Path().string(), "SYNC\\10004.tgr", loaded);
+  ExpectSheetHolds(loaded.Answers, entered);
 }
 
 TEST_F(ExerciseStageEditing, StopFillingNeitherStoresNorSaves) {

@@ -276,6 +276,32 @@ TEST_F(WorkbenchTool, DeriveRefusesABadFullTable) {
   EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A NUL in a stored text is printed with the rest of the text: every line is
+// whole, with its end, and the next does not run into it.
+TEST_F(WorkbenchTool, NulInAStoredTextKeepsLinesWhole) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "T", "T", "0,1,1,0").status, 0);
+  const std::string file = Library("ASYNC/10000.tgr");
+  const std::string name("T\0\0long", 7);
+  Plant(file, 0, name);
+
+  const ToolRun check = Run({"check", Library()});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + name + "\" is longer"))
+      << check.out;
+  EXPECT_TRUE(Has(check.out, "\n1 trigger checked: 0 inconsistencies, 1 warnings\n")) << check.out;
+
+  const ToolRun show = Run({"show", file});
+  EXPECT_EQ(show.status, 0);
+  EXPECT_TRUE(Has(show.out, "Name: " + name + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
+
+  const std::string cell("\0x", 2);
+  Plant(file, kFullTableOffset, cell);
+  const ToolRun derive = Run({"derive", file});
+  EXPECT_EQ(derive.status, 2);
+  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"" + cell + "\", expected")) << derive.err;
+  EXPECT_TRUE(derive.err.ends_with("\"\n")) << derive.err;
+}
+
 struct BadFile {
   const char* name;
   std::string bytes;  // the file's content

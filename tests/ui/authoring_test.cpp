@@ -181,31 +181,70 @@ class AuthoringTest : public QObject {
               "ASYNC\\10001.tgr");
   }
 
-  void failedSaveKeepsTheWorksheet_data() { quorvane::test::AddFolderFailureRows(); }
+  void failedSaveKeepsTheEditorOpen_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add, folder gone") << false << false << QStringLiteral("Invalid filename.");
+    QTest::newRow("add, folder read-only")
+        << false << true << QStringLiteral("File access denied.");
+    QTest::newRow("edit, folder read-only")
+        << true << true << QStringLiteral("File access denied.");
+  }
 
-  void failedSaveKeepsTheWorksheet() {
+  // A failed save leaves the editor open: Accept again tries to save again (never
+  // checks the answers as a student's), and once the folder is writable it saves.
+  void failedSaveKeepsTheEditorOpen() {
+    QFETCH(bool, editing);
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
     QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     TempLibrary lib;
     const QString folder = lib.Path(QStringLiteral("ASYNC"));
+    const QString file = lib.Path(QStringLiteral("ASYNC/10000.tgr"));
+    TriggerWorksheet t = TwoInputRS();
+    if (editing) WriteTrigger(lib.Root(), t, "ASYNC\\10000.tgr");
+    const QByteArray before = editing ? quorvane::test::ReadAll(file) : QByteArray();
     Program p(lib.Root());
     p.main->show();
-    const TriggerWorksheet t = TwoInputRS();
-    AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
-    FillWorksheet(*p.main, t);
+    auto* formula = Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"));
+    if (editing) {
+      p.main->SetEditingCommandsEnabled(true);
+      Choose(p, "N18", false, 0);
+      QVERIFY(p.state.EditingRecord);
+      t.formula = "SvQnR";
+      TypeInto(formula, t.formula);
+    } else {
+      AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
+      FillWorksheet(*p.main, t);
+    }
     QVERIFY(quorvane::test::SpoilFolder(folder, readOnly));
 
-    QCOMPARE(Accept(p), message);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      QCOMPARE(Accept(p), message);
+      QVERIFY(p.state.EditingRecord);
+      QCOMPARE(int(p.state.Stage), 7);
+      for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && p.state.GroupEnabled[g]);
+      QVERIFY(Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
+      QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
+      QCOMPARE(formula->text(), QString::fromStdString(t.formula));
+      QVERIFY(formula->isVisible() && formula->isEnabled());
+      if (editing)
+        QCOMPARE(quorvane::test::ReadAll(file), before);
+      else if (readOnly)
+        QCOMPARE(quorvane::test::Entries(folder), QStringList());
+    }
+
+    if (readOnly)
+      QVERIFY(
+          QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    else
+      QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(Accept(p), QString());
     QVERIFY(!p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 7);
-    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g]);
-    QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
-    QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
-             QString::fromStdString(t.formula));
-    QVERIFY(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->isVisible());
-    if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(quorvane::test::Entries(folder), QStringList{"10000.tgr"});
+    CheckFile(quorvane::test::ReadAll(file), t, "RS", "ASYNC\\10000.tgr");
   }
 
   void deleteTheRightOfTwoWithOneName() {
