@@ -9,11 +9,10 @@ TableFill FillFromFullTable(const TriggerRecord& trigger, const std::string (&fu
   TriggerRecord record = trigger;
   for (int r = 0; r < 16; ++r) record.Answers.FullTable[r].Assign(fullTable[r]);
 
-  const std::vector<FullTableProblem> problems = FullTableProblems(record);
-  if (!problems.empty()) {
+  const std::vector<CheckIssue> issues = FullTableIssues(record);
+  if (!issues.empty()) {
     fill.refusal = TableFill::Refusal::FullTable;
-    fill.tableProblem = problems.front();
-    fill.cellText = fullTable[fill.tableProblem.row];
+    fill.tableIssue = issues.front();
     return fill;
   }
   const std::vector<std::string> names = InputNamesOf(record);

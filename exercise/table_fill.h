@@ -13,13 +13,12 @@ namespace quorvane {
 struct TableFill {
   enum class Refusal : std::uint8_t {
     None,
-    FullTable,     // tableProblem says which cell
+    FullTable,     // tableIssue, the first of FullTableIssues, says which cell
     InputName,     // input (0-based) and nameVerdict say which and why
     AllForbidden,  // every combination is "X": no transition to derive
   };
   Refusal refusal = Refusal::None;
-  FullTableProblem tableProblem;
-  std::string cellText;  // the refused cell's entered text
+  CheckIssue tableIssue;
   int input = 0;
   InputNameVerdict nameVerdict;
   EnteredAnswers derived;  // every stage's cells in use when refusal is None

@@ -56,8 +56,8 @@ TEST_P(WorkbenchCheckPlanted, FindsExactlyThatError) {
   GetParam().plant(record.Answers);
   const auto errors = OfSeverity(CheckWorksheet(record), Severity::Error);
   ASSERT_EQ(errors.size(), 1u) << Listed(errors);
-  EXPECT_EQ(errors[0].stage, GetParam().stage);
-  EXPECT_TRUE(errors[0].where.starts_with(GetParam().where)) << errors[0].where;
+  EXPECT_EQ(errors[0].cell.stage, GetParam().stage);
+  EXPECT_TRUE(IssuePlace(errors[0]).starts_with(GetParam().where)) << IssuePlace(errors[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,8 +133,9 @@ TEST_P(WorkbenchCheckAlternative, AcceptedByMeaning) {
     return;
   }
   ASSERT_EQ(warnings.size(), 1u) << Listed(warnings);
-  EXPECT_EQ(warnings[0].stage, GetParam().warningStage);
-  EXPECT_NE(warnings[0].text.find(GetParam().remark), std::string::npos) << warnings[0].text;
+  EXPECT_EQ(warnings[0].cell.stage, GetParam().warningStage);
+  EXPECT_NE(IssueText(warnings[0]).find(GetParam().remark), std::string::npos)
+      << IssueText(warnings[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,8 +218,8 @@ TEST(WorkbenchCheckHead, InputNameThatCannotBeTyped) {
   record.InputNames[1].Assign("V");
   const auto issues = CheckWorksheet(record);
   ASSERT_FALSE(issues.empty());
-  EXPECT_EQ(issues[0].stage, 0);
-  EXPECT_EQ(issues[0].where, "head, input 2");
+  EXPECT_EQ(issues[0].cell.stage, 0);
+  EXPECT_EQ(IssuePlace(issues[0]), "head, input 2");
   EXPECT_EQ(issues[0].severity, Severity::Error);
 }
 
@@ -228,7 +229,7 @@ TEST(WorkbenchCheckHead, GroupMustMatchTheFolder) {
   EXPECT_TRUE(CheckWorksheet(record).empty());  // folder not known
   const auto issues = CheckWorksheet(record, {true});
   ASSERT_EQ(issues.size(), 1u) << Listed(issues);
-  EXPECT_EQ(issues[0].where, "head, group");
+  EXPECT_EQ(IssuePlace(issues[0]), "head, group");
   EXPECT_EQ(issues[0].severity, Severity::Error);
   EXPECT_TRUE(CheckWorksheet(RecordOf(Worked("RS")), {false}).empty());
 }
@@ -239,7 +240,7 @@ TEST(WorkbenchCheckHead, LongNameIsOnlyAWarning) {
   const auto issues = CheckWorksheet(record);
   ASSERT_EQ(issues.size(), 1u) << Listed(issues);
   EXPECT_EQ(issues[0].severity, Severity::Warning);
-  EXPECT_EQ(issues[0].where, "head, name");
+  EXPECT_EQ(IssuePlace(issues[0]), "head, name");
 }
 
 // Only the cells in use count, as in the program.
