@@ -430,7 +430,7 @@ TEST_F(ExerciseStageFixture, WrongCellsAreReportedAndTheStageStays) {
   Spoil(entered.FullTable[1]);
   Spoil(entered.FullTable[3]);
   state.AcceptAnswers(entered);
-  EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\n Сделано 2 ошибок.")}));
+  EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделано 2 ошибки.")}));
   EXPECT_EQ(state.Stage, 1);
   EXPECT_TRUE(state.GroupEnabled[1]);
   EXPECT_TRUE(state.AcceptButtonShown);
@@ -451,7 +451,7 @@ TEST_P(ExerciseStageReport, EveryWrongCellCountsOnce) {
   const std::string shown = Groups(state.GroupShown);
   const std::string enabled = Groups(state.GroupEnabled);
   state.AcceptAnswers(entered);
-  EXPECT_EQ(view.calls, (Log{Info(ErrorReportText(GetParam().errors))}));
+  EXPECT_EQ(view.calls, (Log{Info(ErrorReportText({GetParam().errors}))}));
   EXPECT_EQ(state.Stage, GetParam().stage);
   EXPECT_EQ(Groups(state.GroupShown), shown);
   EXPECT_EQ(Groups(state.GroupEnabled), enabled);
@@ -544,7 +544,7 @@ TEST_P(ExerciseStageFormula, StoredNCQvCTnQvCnTQ) {
     EXPECT_EQ(view.calls.front(), Info(kCompletionMessage));
     EXPECT_EQ(state.Stage, 8);
   } else {
-    EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\n Сделано 1 ошибок.")}));
+    EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделана 1 ошибка.")}));
     EXPECT_EQ(state.Stage, 7);
     EXPECT_TRUE(state.GroupEnabled[7]);
   }
@@ -730,13 +730,35 @@ TEST_F(ExerciseStageFixture, HideAllAnswersReturnsToTheTitle) {
 
 // --- Messages and term sets --------------------------------------------------
 
+struct ReportTextCase {
+  ErrorReport report;
+  const char* text;
+};
+
+// Every count a stage can have (1..16), the plural by the last digits, and the
+// extra lines; CR LF between lines, no leading space.
 TEST(ExerciseStageText, ErrorReport) {
-  EXPECT_EQ(ErrorReportText(3),
-            "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8!\r\n "
+  const ReportTextCase cases[] = {
+      {{1}, "Ошибки!\r\nСделана 1 ошибка."},
+      {{2}, "Ошибки!\r\nСделано 2 ошибки."},
+      {{4}, "Ошибки!\r\nСделано 4 ошибки."},
+      {{5}, "Ошибки!\r\nСделано 5 ошибок."},
+      {{11}, "Ошибки!\r\nСделано 11 ошибок."},
+      {{12}, "Ошибки!\r\nСделано 12 ошибок."},
+      {{16}, "Ошибки!\r\nСделано 16 ошибок."},
+      {{21}, "Ошибки!\r\nСделана 21 ошибка."},
+      {{22}, "Ошибки!\r\nСделано 22 ошибки."},
+      {{3, 2},
+       "Ошибки!\r\nСделано 3 ошибки.\r\nВерно по смыслу, но записано не по правилам ввода: "
+       "2.\r\nПравила — «Помощь» → «О заполнении формы»."},
+      {{1, 0, true}, "Ошибки!\r\nСделана 1 ошибка.\r\nФормула верна, но не минимальна."},
+  };
+  for (const ReportTextCase& c : cases)
+    EXPECT_EQ(ErrorReportText(c.report), c.text) << c.report.errors << " " << c.report.misspelt;
+  EXPECT_EQ(ErrorReportText({3}),
+            "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8!\r\n"
             "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE 3 "
-            "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBE\xD0\xBA.");
-  EXPECT_EQ(ErrorReportText(1), "Ошибки!\r\n Сделано 1 ошибок.");
-  EXPECT_EQ(ErrorReportText(16), "Ошибки!\r\n Сделано 16 ошибок.");
+            "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8.");
 }
 
 struct SplitCase {

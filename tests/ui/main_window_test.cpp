@@ -53,7 +53,7 @@ QString Accept(MainWindow& w) {
   return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
 }
 
-const QString kErrors2 = QStringLiteral("Ошибки!\n Сделано 2 ошибок.");
+const QString kErrors2 = QStringLiteral("Ошибки!\nСделано 2 ошибки.");
 
 }  // namespace
 
@@ -168,7 +168,7 @@ class MainWindowTest : public QObject {
 
     // Graph: every arc wrong first, typed in lower case as a student might.
     for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), "x");
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 4 ошибок."));
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделано 4 ошибки."));
     for (int a = 0; a < 4; ++a)
       Type(w, QStringLiteral("Edit%1").arg(a + 1),
            QString::fromStdString(t.arcs[a]).toLower().toStdString());
@@ -186,7 +186,7 @@ class MainWindowTest : public QObject {
     const QString formula = QString::fromStdString(t.formula);
     QStringList terms = formula.split(QLatin1Char('v'));
     Type(w, QStringLiteral("Edit5"), terms.mid(1).join(QLatin1Char('v')).toStdString());
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 1 ошибок."));
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделана 1 ошибка."));
     std::reverse(terms.begin(), terms.end());
     Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
     QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));
