@@ -432,8 +432,22 @@ void MainWindow::SpeedButton1Click() {
   RunCommand(this, [this] {
     EnteredAnswers entered;
     CollectEnteredAnswers(entered);
+    if (m_state.EditingRecord && !ConfirmSaving(entered)) return;
     m_state.AcceptAnswers(entered);
   });
+}
+
+// One wrong stored cell fails every student who answers right, so the editor
+// checks the worksheet against its full table before it is saved.
+bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
+  const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
+  if (findings.empty()) return true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
+                  SaveQuestionText(findings, m_state.CurrentTrigger),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("SaveQuestionBox"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::N2Click() {

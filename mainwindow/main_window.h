@@ -100,6 +100,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic);
   QList<QWidget*> GroupWidgets(int group) const;
+  // Asks whether to save a worksheet the check found something in; true to save.
+  bool ConfirmSaving(const EnteredAnswers& entered);
   // Puts the cells in use of stages 2 to 7 into the answer controls.
   void ShowDerivedStages(const EnteredAnswers& derived);
   // N24 acts only while a trigger is being authored or edited.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +15,7 @@
 #include "exercise/dimensions.h"
 #include "exercise/workbench.h"
 #include "main_util.h"
+#include "mainwindow/editor_texts.h"
 #include "mainwindow/main_window.h"
 #include "widgets/cp1251.h"
 
@@ -67,6 +69,52 @@ void CompareDerivedStages(const quorvane::TriggerRecord& saved, const EnteredAns
   QCOMPARE(s.Formula.Str(), expected.Formula);
 }
 
+// A trigger whose every stage is the workbench's derivation of `full`.
+TriggerWorksheet Derived(const std::string& name, const std::vector<std::string>& inputs,
+                         const std::vector<std::string>& full) {
+  TriggerWorksheet t;
+  t.name = name;
+  t.inputs = inputs;
+  t.full = full;
+  const quorvane::TriggerRecord record = MakeRecord(t, "SYNC\\10000.tgr");
+  const int n = int(inputs.size());
+  const EnteredAnswers d = quorvane::DeriveWorksheet(quorvane::ReadFullTable(record), inputs);
+  for (int r = 0; r < quorvane::ReducedTableRows(n); ++r) t.reduced.push_back(d.ReducedTable[r]);
+  t.alphabet.assign(4, {});
+  for (int tr = 0; tr < 4; ++tr)
+    for (int i = 0; i < n; ++i) t.alphabet[tr].push_back(d.Alphabet[tr][i]);
+  t.matrix.assign(n, {});
+  for (int i = 0; i < n; ++i)
+    for (int tr = 0; tr < 4; ++tr) t.matrix[i].push_back(d.Matrix[i][tr]);
+  t.arcs.assign(std::begin(d.GraphArcs), std::end(d.GraphArcs));
+  t.karnaugh.assign(quorvane::KarnaughColumns(n), {});
+  for (int c = 0; c < quorvane::KarnaughColumns(n); ++c)
+    for (int r = 0; r < quorvane::KarnaughRows(n); ++r) t.karnaugh[c].push_back(d.Karnaugh[c][r]);
+  t.formula = d.Formula;
+  return t;
+}
+
+const std::vector<std::string> kRsFull = {"0", "1", "0", "0", "1", "1", "X", "X"};
+
+// The question box that Accept raised, answered with `save`.
+struct Question {
+  QString text, title;
+  bool yesAndNo = false;
+  bool noIsDefault = false;
+};
+
+Question AcceptAsked(Program& p, bool save, QString* message = nullptr) {
+  Question q;
+  const QString shown = Accept(p, &q.text, save, [&](QMessageBox* box) {
+    q.title = box->windowTitle();
+    q.yesAndNo = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+    q.noIsDefault =
+        static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+  });
+  if (message) *message = shown;
+  return q;
+}
+
 }  // namespace
 
 class EditorTest : public QObject {
@@ -91,7 +139,7 @@ class EditorTest : public QObject {
     QVERIFY(fill->isEnabled());
     Action(p, "N20")->trigger();
     QVERIFY(!fill->isEnabled());
-    AddTrigger(p, QStringLiteral("D"), false, {"D"});
+    AddTrigger(p, QStringLiteral("T"), false, {"T"});
     QVERIFY(fill->isEnabled());
     // Saved: the editor is closed again.
     FillWorksheet(*p.main, OneInputT());
@@ -121,6 +169,83 @@ class EditorTest : public QObject {
     quorvane::TriggerRecord saved{};
     quorvane::LoadTriggerRecord(lib.Root(), "SYNC\\10000.tgr", saved);
     CompareDerivedStages(saved, expected);
+  }
+
+  void questionBeforeSavingAWrongCell() {
+    TempLibrary lib;
+    TriggerWorksheet t = Derived("RS", {"S", "R"}, kRsFull);
+    WriteTrigger(lib.Root(), t, "SYNC\\10000.tgr");
+    const QString file = lib.Path(QStringLiteral("SYNC/10000.tgr"));
+    const QByteArray before = quorvane::test::ReadAll(file);
+    const QStringList listing = quorvane::test::Entries(lib.Path(QStringLiteral("SYNC")));
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    Choose(p, "N18", true, 0);
+    // The matrix's S at 0->0 is "0"; "1" would admit S = 1.
+    QCOMPARE(t.matrix[0][0], std::string("0"));
+    auto* cell = Child<QLineEdit>(p.main.get(), QStringLiteral("MatrixEdit11"));
+    TypeInto(cell, "1");
+
+    const Question no = AcceptAsked(p, false);
+    QCOMPARE(no.title, QStringLiteral("Quorvane"));
+    QVERIFY(no.yesAndNo);
+    QVERIFY(no.noIsDefault);
+    const QStringList lines = no.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Проверка нашла расхождения с таблицей переходов:"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Матрица, переход 0->0, вход S: «1»")),
+             qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("Сохранить триггер всё равно?"));
+    // No: nothing written, the editor open as it was.
+    QCOMPARE(quorvane::test::ReadAll(file), before);
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), listing);
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("ASYNC"))), QStringList());
+    QVERIFY(p.state.EditingRecord);
+    QCOMPARE(int(p.state.Stage), 7);
+    QCOMPARE(cell->text(), QStringLiteral("1"));
+    QVERIFY(cell->isVisible() && cell->isEnabled());
+
+    // Every Accept checks again; Yes saves.
+    QString message;
+    const Question yes = AcceptAsked(p, true, &message);
+    QCOMPARE(yes.text, no.text);
+    QCOMPARE(message, QString());
+    QVERIFY(!p.state.EditingRecord);
+    QCOMPARE(int(p.state.Stage), 0);
+    quorvane::TriggerRecord saved{};
+    quorvane::LoadTriggerRecord(lib.Root(), "SYNC\\10000.tgr", saved);
+    QCOMPARE(saved.Answers.Matrix[0][0].Str(), std::string("1"));
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), listing);
+  }
+
+  void questionListsAtMostFifteenFindings() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    AddTrigger(p, QStringLiteral("CJK"), true, {"C", "J", "K"});
+    PickFullTable(p, ThreeInputCJK().full);
+    // Only the full table and an over-long formula: every other cell differs.
+    const std::string formula(60, 'C');
+    TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5")), formula);
+    EnteredAnswers entered;
+    p.main->CollectEnteredAnswers(entered);
+    const auto findings = quorvane::CheckEnteredWorksheet(p.state.CurrentTrigger, entered);
+    QVERIFY(findings.size() > 16);
+
+    const Question q = AcceptAsked(p, false);
+    const QStringList lines = q.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 15 + 1 + 1);
+    QCOMPARE(lines[16], QStringLiteral("… и ещё %1").arg(findings.size() - 15));
+    QCOMPARE(lines.last(), QStringLiteral("Сохранить триггер всё равно?"));
+    for (const QString& line : lines) QVERIFY2(line.size() <= 160, qPrintable(line));
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList());
+
+    // The formula's line, had it been listed, cuts the cell at 40 characters.
+    const QString formulaLine = quorvane::FindingText(findings.back(), p.state.CurrentTrigger);
+    QVERIFY2(formulaLine.startsWith(
+                 QStringLiteral("Функция Q(t+1): «%1…»").arg(QString(40, QLatin1Char('C')))),
+             qPrintable(formulaLine));
   }
 
   void refusesWhatCannotBeDerived_data() {

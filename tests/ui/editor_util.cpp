@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "dialogs/trigger_chooser.h"
@@ -88,9 +90,43 @@ void FillWorksheet(quorvane::MainWindow& w, const TriggerWorksheet& t) {
   TypeInto(Child<QLineEdit>(&w, QStringLiteral("Edit5")), t.formula);
 }
 
-QString Accept(Program& p) {
-  return MessageOf(
-      [&] { Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->click(); });
+QString Accept(Program& p, QString* question, bool save,
+               const std::function<void(QMessageBox*)>& inspect) {
+  QString message;
+  QTimer* after = nullptr;
+  const QString first = AnswerModal(
+      [&] { Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->click(); },
+      [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || box->objectName() != QLatin1String("SaveQuestionBox")) {
+          message = box ? box->text() : w->windowTitle();
+          if (box)
+            box->button(QMessageBox::Ok)->click();
+          else
+            w->close();
+          return;
+        }
+        if (inspect) inspect(box);
+        if (question)
+          *question = box->text();
+        else
+          message = QStringLiteral("unexpected question: ") + box->text();
+        // A save that fails after Yes raises the error box.
+        after = WhenModal(
+            [&](QWidget* next) {
+              if (auto* error = qobject_cast<QMessageBox*>(next)) {
+                if (message.isEmpty()) message = error->text();
+                error->button(QMessageBox::Ok)->click();
+              } else {
+                next->close();
+              }
+            },
+            box);
+        box->button(save ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+  Q_UNUSED(first);
+  delete after;
+  return message;
 }
 
 }  // namespace testutil

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "main_util.h"
@@ -12,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMessageBox;
 
 namespace testutil {
 
@@ -26,7 +28,11 @@ void PickByKey(QComboBox* box, const std::string& value);
 void TypeInto(QLineEdit* edit, const std::string& value);
 // Every cell of the worksheet, typed as a teacher would.
 void FillWorksheet(quorvane::MainWindow& w, const TriggerWorksheet& t);
-// Clicks Accept; the information or error box's text, "" when none came.
-QString Accept(Program& p);
+// Clicks Accept; the information or error box's text, "" when none came. The
+// question before saving is answered with Yes (save) or No and its text put in
+// *question; with no question pointer, a question is an unexpected message.
+// inspect sees the question box before it is answered.
+QString Accept(Program& p, QString* question = nullptr, bool save = true,
+               const std::function<void(QMessageBox*)>& inspect = {});
 
 }  // namespace testutil
