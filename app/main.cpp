@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <optional>
 
+#include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/password_dialog.h"
@@ -51,5 +52,7 @@ int main(int argc, char** argv) {
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
   mainWindow.show();
+  // The lab's choices live with the library; a file that cannot be used is said once.
+  mainWindow.ApplyLabSettings(quorvane::ReadLabSettings(state.LibraryRoot()));
   return app.exec();
 }

@@ -11,11 +11,13 @@
 #include <QToolButton>
 
 #include "dialogs/add_trigger_dialog.h"
+#include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
+#include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/worksheet_drawing.h"
@@ -151,13 +153,14 @@ void MainWindow::CreateMenu() {
   add(help, "N10", QStringLiteral("Общие сведения"), &MainWindow::N10Click);
   add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
   add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
-  add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
+  m_examplesCommand = add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
   add(help, "N12", QStringLiteral("Сокращенная таблица переходов"), &MainWindow::N12Click);
   add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
   add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
   add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);
   add(help, "N21", QStringLiteral("О заполнении формы"), &MainWindow::N21Click);
   add(help, "N9", QStringLiteral("Об авторах"), &MainWindow::N9Click);
+  connect(help, &QMenu::aboutToShow, this, &MainWindow::UpdateExamplesCommand);
 
   SetEditingCommandsEnabled(false);
   UpdateFillCommand();
@@ -169,6 +172,47 @@ void MainWindow::FormCreate() {
   CreateOptionLists();
   CreateAnswerControls();
   ClearAnswers();
+  ListAnswerCells();
+  // Made last, so it lies over every answer control and under the title panel when raised.
+  m_frames = new CellFrames(
+      m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
+}
+
+void MainWindow::ListAnswerCells() {
+  auto add = [this](int stage, int first, int second, QWidget* control) {
+    const AnswerCell cell{stage, first, second};
+    m_answerCells.emplace_back(cell, control);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+      connect(edit, &QLineEdit::textChanged, this, [this, cell] { ForgetVerdict(cell); });
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+      connect(box, &QComboBox::currentIndexChanged, this, [this, cell] { ForgetVerdict(cell); });
+  };
+  for (int r = 0; r < 16; ++r) add(1, r, -1, m_fullTableBoxes[r]);
+  for (int r = 0; r < 8; ++r) add(2, r, -1, m_reducedTableBoxes[r]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) add(3, t, i, m_alphabetEdits[t][i]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) add(4, i, t, m_matrixEdits[i][t]);
+  for (int a = 0; a < 4; ++a) add(5, a, -1, m_graphEdits[a]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) add(6, c, r, m_karnaughBoxes[c][r]);
+  add(7, -1, -1, m_formulaEdit);
+}
+
+QRect MainWindow::CellRect(const AnswerCell& cell) const {
+  for (const auto& [listed, control] : m_answerCells)
+    if (listed == cell) return control->isHidden() ? QRect() : control->geometry();
+  return {};
+}
+
+void MainWindow::ForgetVerdict(const AnswerCell& cell) {
+  bool changed = false;
+  for (CellVerdict& judged : m_state.LastJudgement.cells)
+    if (judged.cell == cell && judged.verdict != Verdict::Right) {
+      judged.verdict = Verdict::Right;
+      changed = true;
+    }
+  if (changed) m_frames->update();
 }
 
 void MainWindow::CreateStaticComponents() {
@@ -341,6 +385,8 @@ void MainWindow::RepaintNow() {
 void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.EditingRecord); }
 
 void MainWindow::ShowInformation(const std::string& text) {
+  // The frames of the cells just judged show while the box is up.
+  m_frames->update();
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kInformationCaption), shown,
@@ -413,6 +459,23 @@ void MainWindow::ShowDerivedStages(const EnteredAnswers& derived) {
 
 void MainWindow::SetEditingCommandsEnabled(bool enabled) {
   for (QAction* action : m_editingCommands) action->setEnabled(enabled);
+  m_editorUnlocked = enabled;
+  UpdateExamplesCommand();
+}
+
+void MainWindow::UpdateExamplesCommand() {
+  m_examplesCommand->setEnabled(m_editorUnlocked || m_state.Settings.ExamplesEnabled);
+}
+
+void MainWindow::LabSettingsChanged() {
+  UpdateExamplesCommand();
+  m_frames->update();
+}
+
+void MainWindow::ApplyLabSettings(const LabSettingsReading& reading) {
+  m_state.Settings = reading.settings;
+  LabSettingsChanged();
+  if (!reading.problem.empty()) ShowStandardErrorBox(QString::fromStdString(reading.problem), this);
 }
 
 QImage MainWindow::RenderWorksheet() const {
@@ -507,7 +570,10 @@ void MainWindow::N22Click() {
 
 void MainWindow::N20Click() { m_state.N20Click(); }
 
-void MainWindow::N23Click() {}
+void MainWindow::N23Click() {
+  if (!m_labSettings) m_labSettings = new LabSettingsDialog(m_state, *this);
+  m_labSettings->exec();
+}
 
 void MainWindow::N24Click() {
   if (!m_state.EditingRecord) return;

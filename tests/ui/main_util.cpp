@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "data/lab_settings.h"
 #include "data/trigger_record.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/password_dialog.h"
@@ -107,6 +108,7 @@ Program::Program(const std::string& root, std::optional<std::string> defaultPass
   password = new quorvane::PasswordDialog(state, passwords, *main);
   help = new quorvane::HelpViewer(main.get());
   main->AttachDialogs(add, chooser, password, help);
+  main->ApplyLabSettings(quorvane::ReadLabSettings(root));
 }
 
 Program::~Program() {

@@ -65,7 +65,8 @@ quorvane::TriggerRecord MakeRecord(const TriggerWorksheet& sheet, const std::str
 void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
                   const std::string& storedPath);
 
-// The five windows, made in the program's order.
+// The five windows, made in the program's order, and the lab's settings read as
+// the program reads them at start-up.
 struct Program {
   explicit Program(const std::string& root,
                    std::optional<std::string> defaultPassword = std::nullopt);
