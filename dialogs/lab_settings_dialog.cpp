@@ -35,7 +35,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
   for (int k = 0; k < 3; ++k) {
     auto* box = new QCheckBox(QString::fromUtf8(kSettingBoxes[k].caption), this);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(k + 1));
-    box->setGeometry(24, 14 + 24 * k, 265, 17);
+    box->setGeometry(20, 14 + 24 * k, 275, 17);
     m_boxes[k] = box;
   }
   QToolButton* save =
