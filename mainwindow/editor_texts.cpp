@@ -107,7 +107,7 @@ QString NameText(int input, const TriggerRecord& trigger) {
 
 QString Remarked(const CheckIssue& issue, const TriggerRecord& trigger) {
   const QString mismatch =
-      QStringLiteral("%1, а по таблице переходов %2").arg(Cell(issue.stored), Cell(issue.expected));
+      QStringLiteral("%1, нужно %2").arg(Cell(issue.stored), Cell(issue.expected));
   switch (issue.remark) {
     case Remark::Differs:
       return mismatch;
@@ -124,6 +124,8 @@ QString Remarked(const CheckIssue& issue, const TriggerRecord& trigger) {
       return mismatch +
              QStringLiteral(" (его нельзя ввести: поле делает из него %1)").arg(Cell(issue.detail));
     case Remark::Unparsable:
+      // An empty cell says enough by itself.
+      if (issue.stored.empty()) return mismatch;
       return mismatch + QStringLiteral(" (запись не разбирается)");
     case Remark::WrongValue:
       return mismatch + QStringLiteral(" (при %1 оно равно %2, а таблица даёт %3)")

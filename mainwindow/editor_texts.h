@@ -17,8 +17,8 @@ inline constexpr int kShownCellLength = 40;
 // The question before saving lists this many findings, then "… и ещё N".
 inline constexpr int kShownFindings = 15;
 
-// One finding of the check in a line: "Матрица, переход 0->0, вход S: «b1», по
-// таблице переходов «0»". trigger gives the input names.
+// One finding of the check in a line: "Матрица, переход 0->0, вход S: «b1», нужно
+// «0»"; what is needed is the workbench's derivation. trigger gives the input names.
 QString FindingText(const CheckIssue& issue, const TriggerRecord& trigger);
 // Why "Заполнить по таблице переходов" changed nothing, for the error box.
 QString TableFillRefusalText(const TableFill& fill, const TriggerRecord& trigger);
