@@ -119,7 +119,7 @@ TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
   EXPECT_EQ(reading.settings, LabSettings{});
   EXPECT_NE(reading.problem.find("larger than 64 KiB"), std::string::npos) << reading.problem;
   // Rewriting starts afresh rather than keeping a megabyte of noise.
-  WriteLabSettings(folder.path(), {true, false, true});
+  WriteLabSettings(folder.path(), LabSettings{true, false, true});
   EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true}));
 }
 
@@ -128,7 +128,7 @@ TEST_F(LabSettingsFile, AFolderNamedLabIni) {
   const LabSettingsReading reading = ReadLabSettings(folder.path());
   EXPECT_EQ(reading.settings, LabSettings{});
   EXPECT_NE(reading.problem.find("is a folder"), std::string::npos) << reading.problem;
-  EXPECT_THROW(WriteLabSettings(folder.path(), {}), Error);
+  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettings{}), Error);
 }
 
 TEST_F(LabSettingsFile, AFileThatMayNotBeRead) {
@@ -153,7 +153,7 @@ TEST_F(LabSettingsFile, AReadOnlyLibraryIsNotChanged) {
     if (!datatest::FolderRefusesNewFiles(folder.path()))
       return std::string(datatest::kNotRestricted);
     try {
-      WriteLabSettings(folder.path(), {true, true, false});
+      WriteLabSettings(folder.path(), LabSettings{true, true, false});
       return "written";
     } catch (const Error& error) {
       return error.what();
@@ -178,7 +178,7 @@ void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 class LabSettingsRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(LabSettingsRewrite, KeepsEveryOtherLine) {
-  EXPECT_EQ(RewriteLabSettings(GetParam().before, GetParam().settings), GetParam().after);
+  EXPECT_EQ(RewriteLabSettings(GetParam().before, AllOf(GetParam().settings)), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,9 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "ShowWrongCells=true\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
+  const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false}),
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n"
+            "ExamplesEnabled=false\n");
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt}),
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n");
+  EXPECT_EQ(RewriteLabSettings(before, {}), before);
+}
+
 TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
   datatest::WriteBytes(File(), "[General]\nTheme=dark\n[Other]\nx=1\n");
-  WriteLabSettings(folder.path(), {true, false, true});
+  WriteLabSettings(folder.path(), LabSettings{true, false, true});
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
             "ExamplesEnabled=true\n[Other]\nx=1\n");
