@@ -16,6 +16,7 @@
 #include "mainwindow/main_window.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/lab_startup.h"
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(quorvane);
@@ -51,5 +52,7 @@ int main(int argc, char** argv) {
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
   mainWindow.show();
+  // The lab's settings live with the library they govern.
+  quorvane::LoadLabSettings(state, &mainWindow);
   return app.exec();
 }

@@ -24,35 +24,6 @@ using quorvane::MainWindow;
 
 namespace {
 
-QAction* Action(MainWindow& w, const char* name) {
-  return Child<QAction>(&w, QString::fromLatin1(name));
-}
-
-// Opens the chooser through a menu command and picks row `row` of the shown group.
-void Choose(MainWindow& w, const char* command, int row) {
-  AnswerModal([&] { Action(w, command)->trigger(); },
-              [row](QWidget* dialog) {
-                auto* list = Child<QListWidget>(dialog, QStringLiteral("ListBox1"));
-                list->setCurrentRow(row);
-                Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
-              });
-}
-
-void Pick(MainWindow& w, const QString& name, const std::string& value) {
-  auto* box = Child<QComboBox>(&w, name);
-  box->setCurrentIndex(box->findText(QString::fromStdString(value)));
-}
-
-void Type(MainWindow& w, const QString& name, const std::string& value) {
-  auto* edit = Child<QLineEdit>(&w, name);
-  edit->clear();
-  QTest::keyClicks(edit, QString::fromStdString(value));
-}
-
-QString Accept(MainWindow& w) {
-  return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
-}
-
 const QString kErrors2 = QStringLiteral("Ошибки!\nСделано 2 ошибки.");
 
 }  // namespace
