@@ -44,15 +44,6 @@ TriggerRecord Crs() {
   return r;
 }
 
-EnteredAnswers StoredAsEntered(const TriggerRecord& r) {
-  EnteredAnswers e;
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = r.Answers.Matrix[i][t].Str();
-  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = r.Answers.GraphArcs[a].Str();
-  e.Formula = r.Answers.Formula.Str();
-  return e;
-}
-
 struct Worst {
   TriggerRecord record = Crs();
   EnteredAnswers row, garbageArc, longArc, formula;
@@ -60,7 +51,7 @@ struct Worst {
   std::vector<std::string> texts, lastChanged;
 
   Worst() {
-    row = garbageArc = longArc = formula = StoredAsEntered(record);
+    row = garbageArc = longArc = formula = AnswersAsEntered(record.Answers);
     // Six variables in every cell, each cell 255 bytes that parse.
     row.Matrix[0][0] = Repeated("(b1vnb2)b3v", "b1");
     row.Matrix[1][0] = Repeated("nb4(b5vb6)v", "nb1b2");

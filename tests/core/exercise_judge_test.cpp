@@ -16,21 +16,6 @@ using test::RecordOf;
 using test::Worked;
 using V = Verdict;
 
-EnteredAnswers AsEntered(const AnswerSheet& sheet) {
-  EnteredAnswers e;
-  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
-  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
-  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
-  e.Formula = sheet.Formula.Str();
-  return e;
-}
-
 // A two-input trigger (A, B) whose formula has two minimal covers: Q(t+1) is 1
 // on the full-table rows ABQ = 000, 001, 010, 101, 110, 111.
 TriggerRecord TwoCovers() {
@@ -65,7 +50,7 @@ TEST_P(ExerciseJudge, JudgesEachCell) {
   const JudgeCase& c = GetParam();
   const TriggerRecord record =
       std::string(c.trigger) == "TwoCovers" ? TwoCovers() : RecordOf(Worked(c.trigger));
-  EnteredAnswers entered = AsEntered(record.Answers);
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
   c.enter(entered);
   const StageJudgement judgement = JudgeStage(record, c.stage, entered);
   ASSERT_FALSE(judgement.cells.empty());
@@ -288,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExerciseJudgeFormula, SmallerThanStoredIsRightInMeaning) {
   TriggerRecord record = RecordOf(Worked("CD"));
   record.Answers.Formula.Assign("CDvnCQvDQ");  // right, with the consensus term
-  EnteredAnswers entered = AsEntered(record.Answers);
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
   entered.Formula = "CDvnCQ";
   const StageJudgement judgement = JudgeStage(record, 7, entered);
   ASSERT_EQ(judgement.cells.size(), 1u);
@@ -297,7 +282,7 @@ TEST(ExerciseJudgeFormula, SmallerThanStoredIsRightInMeaning) {
 
 TEST(ExerciseJudgeStage, CellsInUseInCheckOrder) {
   const TriggerRecord record = RecordOf(Worked("CRS"));
-  const EnteredAnswers entered = AsEntered(record.Answers);
+  const EnteredAnswers entered = AnswersAsEntered(record.Answers);
   const int sizes[8] = {0, 16, 8, 12, 12, 4, 16, 1};
   for (int k = 1; k <= 7; ++k) {
     const StageJudgement judgement = JudgeStage(record, k, entered);
@@ -325,7 +310,7 @@ TEST(ExerciseJudgeBadInput, ArbitraryBytesAreJudged) {
   for (const test::WorkedTrigger& w : test::WorkedTriggers()) {
     const TriggerRecord record = RecordOf(w);
     for (int round = 0; round < 40; ++round) {
-      EnteredAnswers entered = AsEntered(record.Answers);
+      EnteredAnswers entered = AnswersAsEntered(record.Answers);
       const bool anyByte = round % 2 == 0;
       for (int i = 0; i < 3; ++i)
         for (int t = 0; t < 4; ++t) entered.Matrix[i][t] = text(anyByte);

@@ -36,23 +36,6 @@ std::vector<TriggerRecord> ShippedTriggers() {
   return records;
 }
 
-EnteredAnswers AsEntered(const TriggerRecord& record) {
-  ExerciseState state("");
-  EnteredAnswers e;
-  const AnswerSheet& a = record.Answers;
-  for (int r = 0; r < 16; ++r) e.FullTable[r] = a.FullTable[r].Str();
-  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = a.ReducedTable[r].Str();
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = a.Matrix[i][t].Str();
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = a.Alphabet[t][i].Str();
-  for (int g = 0; g < 4; ++g) e.GraphArcs[g] = a.GraphArcs[g].Str();
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = a.Karnaugh[c][r].Str();
-  e.Formula = a.Formula.Str();
-  return e;
-}
-
 std::string& CellOf(EnteredAnswers& e, const AnswerCell& c) {
   switch (c.stage) {
     case 2:
@@ -203,7 +186,7 @@ TEST(WorkbenchJudgeAgreement, EveryCellOfEveryShippedTrigger) {
   ASSERT_EQ(records.size(), 7u);
   for (const TriggerRecord& record : records) {
     const int n = record.InputCount;
-    const EnteredAnswers stored = AsEntered(record);
+    const EnteredAnswers stored = AnswersAsEntered(record.Answers);
     std::vector<std::string> names = InputNamesOf(record);
     for (int r = 0; r < ReducedTableRows(n); ++r)
       for (const char* option : {"0", "1", "X", "Q(t)", "nQ(t)", "q(t)"})
@@ -242,7 +225,7 @@ TEST(WorkbenchJudgeAgreement, WholeMatrixRows) {
                  return out;
                },
                [](const std::string& cell) { return cell + "vb11b12b13b14b15b16b17"; }}) {
-        EnteredAnswers entered = AsEntered(record);
+        EnteredAnswers entered = AnswersAsEntered(record.Answers);
         for (int i = 0; i < n; ++i) entered.Matrix[i][t] = change(entered.Matrix[i][t]);
         const StageJudgement judgement = JudgeStage(record, 4, entered);
         const auto issues = CheckEnteredWorksheet(record, entered);
