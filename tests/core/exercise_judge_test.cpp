@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exercise/judge.h"
+#include "exercise/stage_model.h"
 #include "workbench_cases.h"
 
 namespace quorvane {
@@ -351,6 +352,52 @@ TEST(ExerciseJudgeReading, ConditionSizeAndMinterms) {
   EXPECT_FALSE(ConditionNamesReadable({"Cn"}));
   EXPECT_TRUE(ConditionNamesReadable({"CLK", "D", "Q"}));
 }
+
+// Accept at the matrix of CT with one row renumbered and one cell wrong.
+struct SettingCase {
+  const char* name;
+  bool acceptEquivalent;
+  bool wrongCell;
+  ErrorReport report;
+  int stageAfter;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
+class ExerciseStateJudging : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(ExerciseStateJudging, CountsBySetting) {
+  const SettingCase& c = GetParam();
+  ExerciseState state("");
+  state.CurrentTrigger = RecordOf(Worked("CT"));
+  state.Settings.AcceptEquivalentAnswers = c.acceptEquivalent;
+  state.SetStage(4);
+  EnteredAnswers entered = AnswersAsEntered(state.CurrentTrigger.Answers);
+  entered.Matrix[0][0] = "b2";
+  entered.Matrix[1][0] = "b1nb2";
+  if (c.wrongCell) entered.Matrix[1][3] = "b4";
+  const ErrorReport report = state.JudgeAnswers(4, entered);
+  EXPECT_EQ(report.errors, c.report.errors);
+  EXPECT_EQ(report.misspelt, c.report.misspelt);
+  EXPECT_EQ(state.CheckStage(4, entered), c.report.errors);
+  state.AcceptAnswers(entered);
+  EXPECT_EQ(state.Stage, c.stageAfter);
+  // The verdicts stay for the window to frame, misspellings as such in both modes.
+  if (c.stageAfter == 4) {
+    EXPECT_EQ(state.LastJudgement.Count(Verdict::SameMeaning), 2);
+    EXPECT_EQ(state.LastJudgement.Count(Verdict::Wrong), c.wrongCell ? 1 : 0);
+  } else {
+    EXPECT_TRUE(state.LastJudgement.cells.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExerciseStateJudging,
+    testing::Values(SettingCase{"StrictCountsMisspellings", false, false, {2, 2}, 4},
+                    SettingCase{"StrictWithAWrongCell", false, true, {3, 2}, 4},
+                    SettingCase{"SettingClosesTheStage", true, false, {0, 0}, 5},
+                    SettingCase{"SettingCountsTheWrongOnly", true, true, {1, 0}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane
