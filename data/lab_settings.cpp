@@ -171,11 +171,17 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   return ParseLabSettings(text, path);
 }
 
-std::string RewriteLabSettings(std::string_view previous, const LabSettings& settings) {
+LabSettingChanges AllOf(const LabSettings& settings) {
+  LabSettingChanges changes;
+  for (std::size_t k = 0; k < 3; ++k) changes[k] = settings.*(kLabSettingKeys[k].field);
+  return changes;
+}
+
+std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
   const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::vector<Line> lines = SplitLines(previous);
-  auto keyLine = [&settings](const LabSettingKey& key) {
-    return std::string(key.name) + "=" + (settings.*(key.field) ? "true" : "false");
+  auto keyLine = [&changes](std::size_t k) {
+    return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
   };
 
   std::vector<std::string> out;
@@ -194,11 +200,11 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettings& set
       continue;
     }
     const LabSettingKey* key = line.general && line.hasEquals ? KnownKey(line.key) : nullptr;
-    if (key) {
-      const std::size_t k = std::size_t(key - kLabSettingKeys);
+    const std::size_t k = key ? std::size_t(key - kLabSettingKeys) : 0;
+    if (key && changes[k]) {
       if (written[k]) continue;  // a repeat goes
       written[k] = true;
-      out.push_back(keyLine(*key));
+      out.push_back(keyLine(k));
     } else {
       out.emplace_back(line.text);
     }
@@ -206,7 +212,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettings& set
   }
   std::vector<std::string> missing;
   for (std::size_t k = 0; k < 3; ++k)
-    if (!written[k]) missing.push_back(keyLine(kLabSettingKeys[k]));
+    if (changes[k] && !written[k]) missing.push_back(keyLine(k));
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {
       missing.insert(missing.begin(), "[" + std::string(kGeneral) + "]");
@@ -220,7 +226,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettings& set
   return text;
 }
 
-void WriteLabSettings(const std::string& root, const LabSettings& settings) {
+void WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
   const std::string path = HostPath(root, kLabSettingsFile);
   std::string previous;
   struct stat st;
@@ -235,7 +241,7 @@ void WriteLabSettings(const std::string& root, const LabSettings& settings) {
       previous.clear();  // the write below meets the same refusal and says so
     }
   }
-  WriteFileAtomically(path, RewriteLabSettings(previous, settings));
+  WriteFileAtomically(path, RewriteLabSettings(previous, changes));
 }
 
 }  // namespace quorvane

@@ -5,7 +5,9 @@
 // INI text; the keys live in the group [General], booleans are "true" or
 // "false" in any letter case. Rewriting keeps every other line as it was.
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,15 +45,23 @@ LabSettingsReading ReadLabSettings(const std::string& root);
 // The same on the file's text; `name` starts the problem text.
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
 
-// The text of `previous` with the three keys set to `settings` in [General]:
-// known keys replaced where they stand (a repeat dropped), missing ones added
-// at the end of the group, the group made at the top when there is none;
-// every other line and group kept.
-std::string RewriteLabSettings(std::string_view previous, const LabSettings& settings);
+// A value for each of kLabSettingKeys, in its order; nullopt leaves that key as it is.
+using LabSettingChanges = std::array<std::optional<bool>, 3>;
+LabSettingChanges AllOf(const LabSettings& settings);
+
+// The text of `previous` with the keys changed in [General]: each replaced
+// where it stands (a repeat dropped), missing ones added at the end of the
+// group, the group made at the top when there is none; every other line, key
+// and group kept.
+std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes);
 
 // Writes lab.ini in root atomically (the old file is kept on failure). Throws
-// Error. The lines of a readable old file are kept as RewriteLabSettings says.
-void WriteLabSettings(const std::string& root, const LabSettings& settings);
+// Error. The lines of a readable old file are kept as RewriteLabSettings says;
+// one larger than kMaxLabSettingsBytes is no settings file and is replaced.
+void WriteLabSettings(const std::string& root, const LabSettingChanges& changes);
+inline void WriteLabSettings(const std::string& root, const LabSettings& settings) {
+  WriteLabSettings(root, AllOf(settings));
+}
 
 // A key=value word for one setting: "true" or "false" in any case, else false.
 bool ParseLabBoolean(std::string_view text, bool& value);

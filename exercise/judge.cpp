@@ -34,6 +34,7 @@ Verdict JudgeArc(const TriggerRecord& record, int arc, std::string_view entered)
   if (stored.View() == entered) return Verdict::Right;
   const std::vector<std::string> names = InputNamesOf(record);
   if (!ConditionNamesReadable(names)) return Verdict::Wrong;
+  if (!TypedAs(Edit1Change, entered)) return Verdict::Wrong;
   const ConditionReading reference = ReadCondition(stored.View(), names);
   const ConditionReading reading = ReadCondition(entered, names);
   return reference.minterms && reading.minterms == reference.minterms ? Verdict::SameMeaning
@@ -55,8 +56,10 @@ void JudgeMatrix(const TriggerRecord& record, const EnteredAnswers& entered,
       storedRow[i] = stored[i][t].View();
       enteredRow[i] = entered.Matrix[i][t];
     }
+    bool typed = true;
+    for (int i = 0; i < n; ++i) typed &= TypedAs(editchange2, enteredRow[i]);
     const auto reference = ReadMatrixRow(n, storedRow).yields;
-    const bool same = reference && ReadMatrixRow(n, enteredRow).yields == reference;
+    const bool same = typed && reference && ReadMatrixRow(n, enteredRow).yields == reference;
     for (int i = 0; i < n; ++i)
       if (stored[i][t].View() != entered.Matrix[i][t])
         verdicts[i][t] = same ? Verdict::SameMeaning : Verdict::Wrong;
@@ -72,9 +75,9 @@ void JudgeFormula(const TriggerRecord& record, std::string_view entered,
   if (!SameTermSet(stored.View(), entered)) {
     cell.verdict = Verdict::Wrong;
     const std::vector<std::string> names = FormulaNames(record);
-    if (ConditionNamesReadable(names)) {
-      const ConditionReading reference = ReadCondition(stored.View(), names);
-      const ConditionReading reading = ReadCondition(entered, names);
+    if (ConditionNamesReadable(names) && TypedAs(Edit5Change, entered)) {
+      const ConditionReading reference = ReadCondition(FormulaAsRead(stored.View()), names);
+      const ConditionReading reading = ReadCondition(FormulaAsRead(entered), names);
       const std::uint16_t care = std::uint16_t(~ForbiddenRows(record));
       const bool sameFunction = reference.minterms && reading.minterms &&
                                 (*reference.minterms & care) == (*reading.minterms & care);
@@ -191,6 +194,16 @@ ConditionReading ReadCondition(std::string_view text, const std::vector<std::str
     reading.size = std::pair(int(sop->size()), letters);
   }
   return reading;
+}
+
+std::string FormulaAsRead(std::string_view text) {
+  std::string joined;
+  for (const std::string& term : SplitVList(text)) joined += (joined.empty() ? "" : "v") + term;
+  return joined;
+}
+
+bool TypedAs(FilterResult (*filter)(std::string_view, int), std::string_view text) {
+  return filter(text, int(text.size())).text == text;
 }
 
 bool ConditionNamesReadable(const std::vector<std::string>& names) {

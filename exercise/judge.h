@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/trigger_record.h"
+#include "exercise/input_filters.h"
 
 namespace quorvane {
 
@@ -79,6 +80,14 @@ struct ConditionReading {
   std::optional<std::pair<int, int>> size;
 };
 ConditionReading ReadCondition(std::string_view text, const std::vector<std::string>& names);
+
+// The formula as its meaning is read: its terms joined by one "v" each, since
+// the program takes the formula as a set of terms and empty ones do not count.
+std::string FormulaAsRead(std::string_view text);
+
+// Whether the field with this filter can hold the text as it is: an entry it
+// would change (a bracket in an arc, a lower-case letter) is never right in meaning.
+bool TypedAs(FilterResult (*filter)(std::string_view, int), std::string_view text);
 
 // Names a condition can be read over: none empty, none holding an operator
 // sign, none the start of another (so the parser tells them apart).

@@ -229,10 +229,6 @@ std::string InputLabel(const std::vector<std::string>& names, int i) {
   return names[i].empty() ? "input " + std::to_string(i + 1) : names[i];
 }
 
-bool TypedAs(FilterResult (*filter)(std::string_view, int), std::string_view text) {
-  return filter(text, int(text.size())).text == text;
-}
-
 struct ConditionCheck {
   AnswerCell cell;
   std::string_view stored;
@@ -252,7 +248,8 @@ void CheckCondition(std::vector<CheckIssue>& issues, const ConditionCheck& c) {
         c.filter(c.stored, int(c.stored.size())).text;
     return;
   }
-  const ConditionReading reading = ReadCondition(c.stored, c.names);
+  const ConditionReading reading =
+      ReadCondition(c.termsAsSet ? FormulaAsRead(c.stored) : std::string(c.stored), c.names);
   if (!reading.minterms) {
     AddError(issues, c.cell, Remark::Unparsable, c.stored, c.expected).detail = reading.error;
     return;

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/lab_settings.h"
 #include "data/trigger_record.h"
 #include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
@@ -65,7 +64,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
 
   // Start-up: the lab's settings read from the library take effect; what could
   // not be used is said once in the standard error box.
-  void ApplyLabSettings(const LabSettingsReading& reading);
+  void LoadLabSettings();
 
   // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;

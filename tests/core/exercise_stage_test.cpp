@@ -65,21 +65,6 @@ void FillDistinct(AnswerSheet& sheet) {
   Put(sheet.Formula, "nCQvCTnQvCnTQ");
 }
 
-EnteredAnswers CopyOf(const AnswerSheet& sheet) {
-  EnteredAnswers e;
-  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
-  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
-  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
-  e.Formula = sheet.Formula.Str();
-  return e;
-}
-
 void Spoil(std::string& text) { text += "?"; }
 
 class TempFolder {
@@ -104,7 +89,7 @@ class ExerciseStageFixture : public testing::Test {
   explicit ExerciseStageFixture(int inputCount = 3) : state(folder.Path().string()) {
     state.CurrentTrigger.InputCount = static_cast<std::uint8_t>(inputCount);
     FillDistinct(state.CurrentTrigger.Answers);
-    right = CopyOf(state.CurrentTrigger.Answers);
+    right = AnswersAsEntered(state.CurrentTrigger.Answers);
     state.AttachView(&view);
   }
 
@@ -281,7 +266,7 @@ TEST(ExerciseStageWithoutView, FlagsStillFollow) {
   ExerciseState state("/nonexistent");
   state.CurrentTrigger.InputCount = 2;
   FillDistinct(state.CurrentTrigger.Answers);
-  EnteredAnswers right = CopyOf(state.CurrentTrigger.Answers);
+  EnteredAnswers right = AnswersAsEntered(state.CurrentTrigger.Answers);
   state.BeginExercise();
   EnteredAnswers wrong = right;
   Spoil(wrong.FullTable[0]);
@@ -586,7 +571,7 @@ class ExerciseStageEditing : public ExerciseStageFixture {
   fs::path SavedFile() const { return folder.Path() / "SYNC" / "10004.tgr"; }
 
   static void ExpectSheetHolds(const AnswerSheet& sheet, const EnteredAnswers& e) {
-    const EnteredAnswers got = CopyOf(sheet);
+    const EnteredAnswers got = AnswersAsEntered(sheet);
     const auto cut = [](const std::string& s) { return s.substr(0, 255); };
     for (int r = 0; r < 16; ++r) EXPECT_EQ(got.FullTable[r], cut(e.FullTable[r])) << r;
     for (int r = 0; r < 8; ++r) EXPECT_EQ(got.ReducedTable[r], cut(e.ReducedTable[r])) << r;

@@ -116,6 +116,7 @@ class LabSettingsTest : public QObject {
   void dialogLooksLikeTheOtherForms() {
     TempLibrary lib;
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     QAction* n23 = Action(p, "N23");
     QCOMPARE(n23->text(), QStringLiteral("Настройки лаборатории"));
@@ -153,6 +154,7 @@ class LabSettingsTest : public QObject {
                      "; the lab of room 204\n[General]\nTheme=dark\nShowWrongCells=false\n"
                      "[Other]\nx=y\n"));
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     const LabSettings chosen{true, true, false};
     SaveSettings(p, chosen);
@@ -182,6 +184,7 @@ class LabSettingsTest : public QObject {
     QVERIFY(WriteLab(lib, "[General]\nExamplesEnabled=false\n"));
     const QByteArray before = quorvane::test::ReadAll(LabFile(lib));
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     const LabSettings inForce = p.state.Settings;
     QVERIFY(!inForce.ExamplesEnabled);
@@ -208,6 +211,7 @@ class LabSettingsTest : public QObject {
     TempLibrary lib;
     WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
@@ -229,6 +233,7 @@ class LabSettingsTest : public QObject {
     WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
     if (show) QVERIFY(WriteLab(lib, "[General]\nShowWrongCells=true\n"));
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     // Arc 0 misspelt (kind b), arc 1 wrong (kind c), arcs 2 and 3 right.
     AtTheGraph(p, {"nRS", "R", "nS", "nSR"});
@@ -287,6 +292,7 @@ class LabSettingsTest : public QObject {
     TempLibrary lib;
     if (!enabled) QVERIFY(WriteLab(lib, "[General]\nExamplesEnabled=FALSE\n"));
     Program p(lib.Root(), quorvane::EditorPasswordStore::MakeHashedLine("secret"));
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     QAction* n11 = Action(p, "N11");
     QCOMPARE(n11->isEnabled(), enabled);
@@ -353,6 +359,7 @@ class LabSettingsTest : public QObject {
     });
     counter.start(5);
     Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     QTest::qWait(50);
     counter.stop();

@@ -13,45 +13,19 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
 #include "dialogs/trigger_chooser.h"
+#include "help/help_viewer.h"
+#include "help_util.h"
 #include "main_util.h"
 
 using namespace testutil;
 using quorvane::MainWindow;
 
 namespace {
-
-QAction* Action(MainWindow& w, const char* name) {
-  return Child<QAction>(&w, QString::fromLatin1(name));
-}
-
-// Opens the chooser through a menu command and picks row `row` of the shown group.
-void Choose(MainWindow& w, const char* command, int row) {
-  AnswerModal([&] { Action(w, command)->trigger(); },
-              [row](QWidget* dialog) {
-                auto* list = Child<QListWidget>(dialog, QStringLiteral("ListBox1"));
-                list->setCurrentRow(row);
-                Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
-              });
-}
-
-void Pick(MainWindow& w, const QString& name, const std::string& value) {
-  auto* box = Child<QComboBox>(&w, name);
-  box->setCurrentIndex(box->findText(QString::fromStdString(value)));
-}
-
-void Type(MainWindow& w, const QString& name, const std::string& value) {
-  auto* edit = Child<QLineEdit>(&w, name);
-  edit->clear();
-  QTest::keyClicks(edit, QString::fromStdString(value));
-}
-
-QString Accept(MainWindow& w) {
-  return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
-}
 
 const QString kErrors2 = QStringLiteral("Ошибки!\nСделано 2 ошибки.");
 
@@ -79,6 +53,7 @@ class MainWindowTest : public QObject {
       QVERIFY2(Action(w, name)->isEnabled(), name);
     QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
     QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(Action(w, "N12")->text(), QStringLiteral("Сокращённая таблица переходов"));
     QCOMPARE(p.state.Stage, 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
@@ -382,6 +357,29 @@ class MainWindowTest : public QObject {
     p.state.DisableStageGroup(1);
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->grab().toImage(), enabled);
+  }
+
+  // Each Help menu entry opens its topic in the help window, every page in order.
+  void helpMenuOpensTopics_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("pages");
+    for (const quorvane::test::HelpTopicCase& row : quorvane::test::HelpTopicCases())
+      QTest::newRow(qPrintable(row.action)) << row.action << row.pages;
+  }
+
+  void helpMenuOpensTopics() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, pages);
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    QStringList shown;
+    QTimer::singleShot(0, p.help, [&] {
+      shown = p.help->HelpPages();
+      p.help->reject();
+    });
+    Action(*p.main, qPrintable(action))->trigger();
+    QCOMPARE(shown.join('|').toUpper(), pages.join('|'));
   }
 };
 
