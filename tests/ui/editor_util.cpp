@@ -17,9 +17,7 @@
 
 namespace testutil {
 
-QAction* Action(Program& p, const char* name) {
-  return Child<QAction>(p.main.get(), QString::fromLatin1(name));
-}
+QAction* Action(Program& p, const char* name) { return Action(*p.main, name); }
 
 void AddTrigger(Program& p, const QString& name, bool synchronous, const QStringList& inputs) {
   p.main->SetEditingCommandsEnabled(true);
