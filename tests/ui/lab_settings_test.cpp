@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,6 +106,15 @@ bool Near(const QColor& a, QRgb b, int tolerance) {
          qAbs(a.blue() - qBlue(b)) <= tolerance;
 }
 
+// quorvane-trigger settings on the library; its standard output.
+QString Tool(const TempLibrary& lib, const QStringList& pairs = {}) {
+  QProcess tool;
+  tool.start(QStringLiteral(QUORVANE_TOOL_PATH),
+             QStringList{QStringLiteral("settings"), QString::fromStdString(lib.Root())} + pairs);
+  if (!tool.waitForFinished(30000) || tool.exitCode() != 0) return QStringLiteral("failed");
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 }  // namespace
 
 class LabSettingsTest : public QObject {
@@ -178,6 +188,25 @@ class LabSettingsTest : public QObject {
              QStringList({"ASYNC", "SYNC", "lab.ini"}));
   }
 
+  // The tool and the dialog read and write the same file.
+  void roundTripThroughTheTool() {
+    if (QStringLiteral(QUORVANE_TOOL_PATH).isEmpty()) QSKIP("quorvane-trigger is not built");
+    TempLibrary lib;
+    QVERIFY(Tool(lib, {QStringLiteral("AcceptEquivalentAnswers=true"),
+                       QStringLiteral("ExamplesEnabled=false")}) != QStringLiteral("failed"));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    QVERIFY(!Action(p, "N11")->isEnabled());
+    p.main->SetEditingCommandsEnabled(true);
+    InSettingsDialog(p, [&](QWidget* d) {
+      QVERIFY(Ticked(d) == (LabSettings{true, false, false}));
+      Tick(d, LabSettings{false, true, false});
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+    });
+    QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
+                                       "ExamplesEnabled=false\n"));
+  }
+
   void readOnlyLibraryKeepsTheSettings() {
     QUORVANE_RERUN_UNPRIVILEGED_IF(true);
     TempLibrary lib;
@@ -223,15 +252,20 @@ class LabSettingsTest : public QObject {
 
   void framesOnWrongAndMisspeltCells_data() {
     QTest::addColumn<bool>("show");
-    QTest::newRow("ShowWrongCells") << true;
-    QTest::newRow("default") << false;
+    QTest::addColumn<QByteArray>("lab");
+    QTest::newRow("ShowWrongCells") << true << QByteArray("[General]\nShowWrongCells=true\n");
+    // Misspellings count as right there, and are still framed in amber.
+    QTest::newRow("ShowWrongCells, AcceptEquivalentAnswers")
+        << true << QByteArray("[General]\nShowWrongCells=true\nAcceptEquivalentAnswers=true\n");
+    QTest::newRow("default") << false << QByteArray();
   }
 
   void framesOnWrongAndMisspeltCells() {
     QFETCH(bool, show);
+    QFETCH(QByteArray, lab);
     TempLibrary lib;
     WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
-    if (show) QVERIFY(WriteLab(lib, "[General]\nShowWrongCells=true\n"));
+    if (!lab.isEmpty()) QVERIFY(WriteLab(lib, lab));
     Program p(lib.Root());
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
