@@ -11,6 +11,12 @@ namespace quorvane {
 
 namespace {
 
+// No stored text is longer, and an entry that is (an edit box takes 32767
+// characters) is never read: its nesting could run the parser out of stack.
+constexpr std::size_t kMaxReadBytes = 255;
+
+bool Readable(std::string_view entered) { return entered.size() <= kMaxReadBytes; }
+
 Verdict ByBytes(const ShortString255& stored, std::string_view entered) {
   return stored.View() == entered ? Verdict::Right : Verdict::Wrong;
 }
@@ -34,7 +40,7 @@ Verdict JudgeArc(const TriggerRecord& record, int arc, std::string_view entered)
   if (stored.View() == entered) return Verdict::Right;
   const std::vector<std::string> names = InputNamesOf(record);
   if (!ConditionNamesReadable(names)) return Verdict::Wrong;
-  if (!TypedAs(Edit1Change, entered)) return Verdict::Wrong;
+  if (!Readable(entered) || !TypedAs(Edit1Change, entered)) return Verdict::Wrong;
   const ConditionReading reference = ReadCondition(stored.View(), names);
   const ConditionReading reading = ReadCondition(entered, names);
   return reference.minterms && reading.minterms == reference.minterms ? Verdict::SameMeaning
@@ -57,7 +63,8 @@ void JudgeMatrix(const TriggerRecord& record, const EnteredAnswers& entered,
       enteredRow[i] = entered.Matrix[i][t];
     }
     bool typed = true;
-    for (int i = 0; i < n; ++i) typed &= TypedAs(editchange2, enteredRow[i]);
+    for (int i = 0; i < n; ++i)
+      typed &= Readable(enteredRow[i]) && TypedAs(editchange2, enteredRow[i]);
     const auto reference = ReadMatrixRow(n, storedRow).yields;
     const bool same = typed && reference && ReadMatrixRow(n, enteredRow).yields == reference;
     for (int i = 0; i < n; ++i)
@@ -75,7 +82,7 @@ void JudgeFormula(const TriggerRecord& record, std::string_view entered,
   if (!SameTermSet(stored.View(), entered)) {
     cell.verdict = Verdict::Wrong;
     const std::vector<std::string> names = FormulaNames(record);
-    if (ConditionNamesReadable(names) && TypedAs(Edit5Change, entered)) {
+    if (ConditionNamesReadable(names) && Readable(entered) && TypedAs(Edit5Change, entered)) {
       const ConditionReading reference = ReadCondition(FormulaAsRead(stored.View()), names);
       const ConditionReading reading = ReadCondition(FormulaAsRead(entered), names);
       const std::uint16_t care = std::uint16_t(~ForbiddenRows(record));

@@ -28,7 +28,8 @@ enum class Verdict : std::uint8_t {
 // = [transition][input], Matrix[first][second] = [input][transition],
 // GraphArcs[first], Karnaugh[first][second] = [column][row]). An index that
 // does not apply is -1: the formula has none; a matrix remark on a whole
-// transition row has first -1. The head (stage 0) is numbered by HeadField.
+// transition row has first -1. The head (stage 0) has a HeadField as first
+// and, for an input's name, the input (0..2) as second.
 struct AnswerCell {
   int stage = 0;
   int first = -1;

@@ -178,8 +178,7 @@ void ExerciseState::HideAllAnswers() {
 void ExerciseState::ShowAllForEditing() { SetStage(7); }
 
 // Assign keeps the bytes after each new text, as stored files expect.
-void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
-  AnswerSheet& sheet = CurrentTrigger.Answers;
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
   for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
   for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
   for (int c = 0; c < 4; ++c)
@@ -190,6 +189,10 @@ void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
     for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
   for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
   sheet.Formula.Assign(entered.Formula);
+}
+
+void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
+  StoreEnteredAnswers(entered, CurrentTrigger.Answers);
 }
 
 void ExerciseState::BeginExercise() {

@@ -49,6 +49,10 @@ std::string ErrorReportText(const ErrorReport& report);
 std::vector<std::string> SplitVList(std::string_view text);
 bool SameTermSet(std::string_view stored, std::string_view entered);
 
+// Every cell of the sheet takes the entered text, cut to 255 bytes; the bytes
+// after each text stay, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet);
+
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.
 class ExerciseState {

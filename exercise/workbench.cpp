@@ -736,10 +736,9 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
 std::vector<CheckIssue> CheckEnteredWorksheet(const TriggerRecord& record,
                                               const EnteredAnswers& entered,
                                               const CheckOptions& options) {
-  ExerciseState scratch("");
-  scratch.CurrentTrigger = record;
-  scratch.StoreAnswers(entered);
-  return CheckWorksheet(scratch.CurrentTrigger, options);
+  TriggerRecord filled = record;
+  StoreEnteredAnswers(entered, filled.Answers);
+  return CheckWorksheet(filled, options);
 }
 
 }  // namespace quorvane

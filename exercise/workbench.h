@@ -56,7 +56,7 @@ struct CheckIssue {
     Unparsable,            // detail: the parser's reason
     WrongValue,            // detail: the combination ("CTQ = 010"); value: stored's value there
     RowYieldsOthers,       // detail: what the row yields; detail2: what the transition needs
-    TooManyVariables,      // a whole matrix row; value: its variables
+    TooManyVariables,      // a whole matrix row (stored, expected: its cells); value: its variables
     InputNameUntypeable,   // stored: the name; detail: why
     GroupDiffers,          // stored, expected: IsSynchronous
     // Warnings: right, but not as the notation writes it.

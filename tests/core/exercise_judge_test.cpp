@@ -327,6 +327,22 @@ TEST(ExerciseJudgeBadInput, ArbitraryBytesAreJudged) {
   }
 }
 
+// An edit box takes far more than a record holds; such an entry is wrong unread.
+TEST(ExerciseJudgeBadInput, LongerThanAnyStoredTextIsWrong) {
+  const TriggerRecord record = RecordOf(Worked("CT"));
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
+  entered.Matrix[0][0] = std::string(40000, '(') + "b1" + std::string(40000, ')');
+  entered.GraphArcs[0] = std::string(40001, 'n') + "C";
+  std::string formula = "nCQvnTQvCTnQ";
+  while (formula.size() <= 255) formula += "vnCQ";
+  entered.Formula = formula;  // the same function, too long to be read
+  EXPECT_EQ(JudgeStage(record, 4, entered).Count(V::Wrong), 1);
+  EXPECT_EQ(JudgeStage(record, 5, entered).Count(V::Wrong), 1);
+  const StageJudgement formulaJudgement = JudgeStage(record, 7, entered);
+  EXPECT_EQ(formulaJudgement.Count(V::Wrong), 1);
+  EXPECT_FALSE(formulaJudgement.formulaNotMinimal);
+}
+
 TEST(ExerciseJudgeReading, MatrixRowCapAndErrors) {
   const MatrixRowReading six = ReadMatrixRow(2, {"b1vb2vb3", "b4b5b6", ""});
   ASSERT_TRUE(six.yields.has_value());

@@ -260,5 +260,39 @@ TEST(WorkbenchCheckFormat, StoredAndExpected) {
   EXPECT_EQ(FormatIssue(issues[0]), "reduced table, row 2 (SR = 01): stored \"1\", expected \"0\"");
 }
 
+// What the editor asks before saving: the entered worksheet's findings as data,
+// for a front end to word in its own language.
+TEST(WorkbenchCheckFormat, EnteredWorksheetFindingsAsData) {
+  const TriggerRecord record = RecordOf(Worked("CD"));
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
+  entered.Matrix[1][3] = "b3";
+  entered.GraphArcs[1] = "DvnC";
+  entered.Formula = "CDvnCQvDQ";
+  const auto issues = CheckEnteredWorksheet(record, entered);
+  ASSERT_EQ(issues.size(), 3u) << Listed(issues);
+
+  EXPECT_EQ(issues[0].severity, Severity::Error);
+  EXPECT_EQ(issues[0].cell, (AnswerCell{4, 1, 3}));
+  EXPECT_EQ(issues[0].remark, CheckIssue::Remark::RowYieldsOthers);
+  EXPECT_EQ(issues[0].stored, "b3");
+  EXPECT_EQ(issues[0].expected, "b3vb4");
+  EXPECT_EQ(issues[0].labels, std::vector<std::string>{"D"});
+  EXPECT_EQ(issues[0].detail, "CD = 00, 11");
+  EXPECT_EQ(issues[0].detail2, "CD = 00, 01, 11");
+
+  EXPECT_EQ(issues[1].severity, Severity::Warning);
+  EXPECT_EQ(issues[1].cell, (AnswerCell{5, 1, -1}));
+  EXPECT_EQ(issues[1].remark, CheckIssue::Remark::OtherSpelling);
+  EXPECT_EQ(FormatIssue(issues[1]),
+            "warning: graph, arc 1->1: right, but the notation writes \"nCvD\"");
+
+  EXPECT_EQ(issues[2].cell, (AnswerCell{7, -1, -1}));
+  EXPECT_EQ(issues[2].remark, CheckIssue::Remark::NotMinimal);
+  EXPECT_EQ(issues[2].storedSize, std::pair(3, 6));
+  EXPECT_EQ(issues[2].leastSize, std::pair(2, 4));
+  // The record itself is not touched.
+  EXPECT_TRUE(CheckWorksheet(record).empty());
+}
+
 }  // namespace
 }  // namespace quorvane
