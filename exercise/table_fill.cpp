@@ -11,19 +11,20 @@ TableFill FillFromFullTable(const TriggerRecord& trigger, const std::string (&fu
 
   const std::vector<CheckIssue> issues = FullTableIssues(record);
   if (!issues.empty()) {
-    fill.refusal = TableFill::Refusal::FullTable;
-    fill.tableIssue = issues.front();
+    fill.refusal = TableFill::Refusal::Finding;
+    fill.finding = issues.front();
     return fill;
   }
   const std::vector<std::string> names = InputNamesOf(record);
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::vector<std::string> others = names;
     others.erase(others.begin() + long(i));
-    const InputNameVerdict verdict = JudgeInputName(names[i], others);
-    if (verdict.fault != InputNameFault::None) {
-      fill.refusal = TableFill::Refusal::InputName;
-      fill.input = int(i);
-      fill.nameVerdict = verdict;
+    if (JudgeInputName(names[i], others).fault != InputNameFault::None) {
+      fill.refusal = TableFill::Refusal::Finding;
+      fill.finding.cell = {0, kHeadInputName, int(i)};
+      fill.finding.remark = CheckIssue::Remark::InputNameUntypeable;
+      fill.finding.stored = names[i];
+      fill.finding.detail = InputNameProblem(names[i], others);
       return fill;
     }
   }

@@ -13,14 +13,11 @@ namespace quorvane {
 struct TableFill {
   enum class Refusal : std::uint8_t {
     None,
-    FullTable,     // tableIssue, the first of FullTableIssues, says which cell
-    InputName,     // input (0-based) and nameVerdict say which and why
+    Finding,       // finding says why: the first of FullTableIssues, or an input name
     AllForbidden,  // every combination is "X": no transition to derive
   };
   Refusal refusal = Refusal::None;
-  CheckIssue tableIssue;
-  int input = 0;
-  InputNameVerdict nameVerdict;
+  CheckIssue finding;
   EnteredAnswers derived;  // every stage's cells in use when refusal is None
 };
 

@@ -178,10 +178,8 @@ QString TableFillRefusalText(const TableFill& fill, const TriggerRecord& trigger
   switch (fill.refusal) {
     case TableFill::Refusal::None:
       break;
-    case TableFill::Refusal::FullTable:
-      return FindingText(fill.tableIssue, trigger);
-    case TableFill::Refusal::InputName:
-      return QStringLiteral("Имя входа %1: ").arg(fill.input + 1) + NameText(fill.input, trigger);
+    case TableFill::Refusal::Finding:
+      return FindingText(fill.finding, trigger);
     case TableFill::Refusal::AllForbidden:
       return QStringLiteral("Полная таблица: все комбинации запрещены (X), выводить нечего");
   }
