@@ -301,7 +301,14 @@ class LabSettingsTest : public QObject {
     }
     for (const QRgb frame : {quorvane::kMisspeltCellFrame, quorvane::kWrongCellFrame})
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
-    if (!show) return;
+    if (!show) {
+      // Saved in the dialog, the setting frames the cells judged a moment ago at once.
+      SaveSettings(p, LabSettings{false, true, true});
+      const QImage now = p.main->RenderWorksheet();
+      QCOMPARE(TopEdge(now, wrong).onFrame, QColor(quorvane::kWrongCellFrame));
+      QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
+      return;
+    }
 
     // A changed cell loses its frame; the other keeps it until the stage closes.
     TypeInto(Arc(p, 1), "nR");
