@@ -38,37 +38,32 @@ std::string HostPath(const std::string& root, std::string_view storedPath) {
   return (root.empty() ? std::string(".") : root) + "/" + relative;
 }
 
-namespace {
-
-// Reads the first `wanted` bytes of a trigger file into record and checks its
-// InputCount. A regular file shorter than a whole record fails as a whole read
-// would, told by its size; any other kind of file is read in full.
-void ReadRecordStart(const std::string& root, std::string_view storedPath, TriggerRecord& record,
-                     std::size_t wanted) {
-  {
-    FileReader file(HostPath(root, storedPath));
-    const std::optional<std::uint64_t> size = file.RegularFileSize();
-    if (!size) wanted = sizeof record;
-    if ((size && *size < sizeof record) || file.Read(&record, wanted) != wanted)
-      throw Error("Read beyond end of file");
-  }
-  // Every table's size follows from the count; any other value would index past them.
-  if (record.InputCount < 1 || record.InputCount > 3) throw Error("Invalid trigger file");
-  record.FilePath.Assign(storedPath);
-}
-
-}  // namespace
-
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
                        TriggerRecord& record) {
   TriggerRecord loaded;
-  ReadRecordStart(root, storedPath, loaded, sizeof loaded);
+  {
+    FileReader file(HostPath(root, storedPath));
+    if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
+  }
+  // Every table's size follows from the count; any other value would index past them.
+  if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  loaded.FilePath.Assign(storedPath);
   record = loaded;
 }
 
 void LoadTriggerHead(const std::string& root, std::string_view storedPath, TriggerRecord& record) {
   TriggerRecord loaded;
-  ReadRecordStart(root, storedPath, loaded, kTriggerHeadSize);
+  {
+    FileReader file(HostPath(root, storedPath));
+    // A regular file's size tells what a whole read would find; any other kind
+    // of file is read whole.
+    const std::optional<std::uint64_t> size = file.RegularFileSize();
+    const std::size_t wanted = size ? kTriggerHeadSize : sizeof loaded;
+    if ((size && *size < sizeof loaded) || file.Read(&loaded, wanted) != wanted)
+      throw Error("Read beyond end of file");
+  }
+  if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  loaded.FilePath.Assign(storedPath);
   std::memcpy(&record, &loaded, kTriggerHeadSize);
 }
 
