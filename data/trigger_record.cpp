@@ -7,6 +7,8 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/file_io.h"
+#include "data/password_store.h"
+#include "data/trigger_library.h"
 
 namespace quorvane {
 
@@ -16,17 +18,36 @@ void ShortString255::Assign(std::string_view value) {
   std::memcpy(text, value.data(), size);
 }
 
-std::string HostPath(const std::string& root, std::string_view storedPath) {
-  std::string relative(storedPath);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  return (root.empty() ? std::string(".") : root) + "/" + relative;
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\\' || c == '/' || byte < 0x20 || byte == 0x7F;
+  });
 }
 
-void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
-                       TriggerRecord& record) {
+std::string_view GroupOfStoredPath(std::string_view storedPath) {
+  const std::size_t slash = storedPath.find('\\');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view group = storedPath.substr(0, slash);
+  const std::string lower = AsciiLower(group);
+  if (lower != AsciiLower(kSyncFolder) && lower != AsciiLower(kAsyncFolder)) return {};
+  if (!IsPlainFileName(storedPath.substr(slash + 1))) return {};
+  return group;
+}
+
+std::string HostPath(const std::string& root, std::string_view storedPath) {
+  const std::string_view group = GroupOfStoredPath(storedPath);
+  if (group.empty()) ThrowIoError(EINVAL);
+  return (root.empty() ? std::string(".") : root) + "/" + std::string(group) + "/" +
+         std::string(storedPath.substr(group.size() + 1));
+}
+
+void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record) {
   TriggerRecord loaded;
   {
-    FileReader file(HostPath(root, storedPath));
+    FileReader file(hostPath);
     if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
   }
   // Every table's size follows from the count; any other value would index past them.
@@ -35,11 +56,19 @@ void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
   record = loaded;
 }
 
-void SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
+void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
+                       TriggerRecord& record) {
+  LoadTriggerFile(HostPath(root, storedPath), storedPath, record);
+}
+
+SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record) {
+  return WriteFileAtomically(
+      hostPath, std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+SaveResult SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
   // An empty path is what the allocation gives when every number is taken.
-  if (record.FilePath.length == 0) ThrowIoError(EINVAL);
-  WriteFileAtomically(HostPath(root, record.FilePath.View()),
-                      std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+  return SaveTriggerFile(HostPath(root, record.FilePath.View()), record);
 }
 
 }  // namespace quorvane

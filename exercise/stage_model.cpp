@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/trigger_library.h"
 #include "exercise/dimensions.h"
 
 namespace quorvane {
@@ -110,7 +111,7 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
     // record and the worksheet open at stage 7, so the teacher can try again.
     EditingRecord = false;
     StoreAnswers(entered);
-    SaveTriggerRecord(m_root, CurrentTrigger);
+    SaveCurrentTrigger();
     SetStage(0);
     return;
   }
@@ -132,6 +133,18 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
     DisableStageGroup(7);
     AdvanceToStage(8);
   }
+}
+
+void ExerciseState::SaveCurrentTrigger() {
+  SaveResult saved;
+  if (EditingNewTrigger) {
+    saved = PublishNewTriggerRecord(m_root, CurrentTrigger);
+    // It has its file now: saved again, it replaces that file.
+    EditingNewTrigger = false;
+  } else {
+    saved = SaveTriggerRecord(m_root, CurrentTrigger);
+  }
+  if (!saved.warning.empty() && m_view) m_view->ShowInformation(saved.warning);
 }
 
 int ExerciseState::CheckStage(int k, const EnteredAnswers& entered) const {

@@ -392,8 +392,8 @@ QImage MainWindow::RenderWorksheet() const {
   return picture;
 }
 
-void MainWindow::ExportWorksheet(const QString& path) const {
-  WriteJpegFile(path, RenderWorksheet());
+SaveResult MainWindow::ExportWorksheet(const QString& path) const {
+  return WriteJpegFile(path, RenderWorksheet());
 }
 
 void MainWindow::SpeedButton1Click() {
@@ -421,7 +421,7 @@ void MainWindow::N2Click() {
   const QStringList files = m_saveDialog->selectedFiles();
   if (files.isEmpty()) return;
   m_exportFileName = files.front();
-  RunCommand(this, [this] { ExportWorksheet(m_exportFileName); });
+  RunCommand(this, [this] { ShowSaveWarning(ExportWorksheet(m_exportFileName).warning, this); });
 }
 
 void MainWindow::N3Click() { close(); }

@@ -49,7 +49,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
-  void ExportWorksheet(const QString& path) const;
+  SaveResult ExportWorksheet(const QString& path) const;
 
   // WorksheetHost
   QWidget* HostWindow() override { return this; }

@@ -117,9 +117,17 @@ class PasswordDialogTest : public QObject {
     QTest::newRow("older line, Cyrillic") << OlderLine("пароль") << none << "пароль" << true;
     QTest::newRow("older line, Cyrillic capital")
         << OlderLine("пароль") << none << "Пароль" << false;
-    QTest::newRow("empty first line, empty entry") << QByteArray("\r\nxyz") << none << "" << true;
+    // A truncated or emptied file sets no password: the setting is in force, else nothing opens.
+    QTest::newRow("empty first line, empty entry") << QByteArray("\r\nxyz") << none << "" << false;
     QTest::newRow("empty first line, entry") << QByteArray("\r\nxyz") << none << "x" << false;
-    QTest::newRow("empty file, empty entry") << QByteArray("") << none << "" << true;
+    QTest::newRow("empty file, empty entry") << QByteArray("") << none << "" << false;
+    QTest::newRow("only CR LF, empty entry") << QByteArray("\r\n") << none << "" << false;
+    QTest::newRow("empty file, setting")
+        << QByteArray("") << HashedLine("teacher") << "teacher" << true;
+    QTest::newRow("only CR LF, setting, empty entry")
+        << QByteArray("\r\n") << HashedLine("teacher") << "" << false;
+    QTest::newRow("hashed empty password, empty entry") << HashedLine("") + "\r\n"
+                                                        << none << "" << false;
     QTest::newRow("unparsable hashed line")
         << QByteArray("QVH1$argon2id$v=19$garbage\r\n") << none << "" << false;
     QByteArray greedy = HashedLine("secret");
@@ -254,14 +262,23 @@ class PasswordDialogTest : public QObject {
     QVERIFY(!Unlocked(restarted));
   }
 
-  void emptyNewPassword() {
+  void emptyNewPasswordIsRefused() {
     TempLibrary lib;
     Program p(lib.Root(), HashedLine("secret").toStdString());
     Use(p, "N17", QStringLiteral("secret"));
-    Use(p, "N22", QString());
-    Use(p, "N17", QStringLiteral("secret"));
-    QVERIFY(!Unlocked(p));
+    QString error;
+    bool stayedOpen = false;
+    InDialog(p, "N22", [&](QWidget* dialog) {
+      error =
+          AnswerModal([&] { QTest::mouseClick(Button(dialog, "SpeedButton1"), Qt::LeftButton); });
+      stayedOpen = dialog->isVisible();
+    });
+    QCOMPARE(error, QStringLiteral("Пароль не может быть пустым."));
+    QVERIFY(stayedOpen);
+    QVERIFY(!QFile::exists(lib.Path(QStringLiteral("ASYNC/10000.trg"))));
     Use(p, "N17", QString());
+    QVERIFY(!Unlocked(p));
+    Use(p, "N17", QStringLiteral("secret"));
     QVERIFY(Unlocked(p));
   }
 
