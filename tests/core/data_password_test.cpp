@@ -389,6 +389,25 @@ TEST_F(EditorPassword, NewPasswordFileIsReadableByEveryone) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// The file is replaced but the folder cannot be synced (it may be written, not
+// read): the change has happened, the new password is in force, and it says so.
+TEST_F(EditorPassword, ChangeWhoseDurabilityIsUnconfirmedIsInForce) {
+  chmod((folder / "ASYNC").c_str(), 0333);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (access((folder / "ASYNC").c_str(), R_OK) == 0) return std::string(datatest::kNotRestricted);
+    EditorPasswordStore store = Loaded(EditorPasswordStore::MakeHashedLine("old"));
+    const SaveResult saved = store.ChangeEditorPassword("new");
+    EditorPasswordStore restarted = Loaded(EditorPasswordStore::MakeHashedLine("old"));
+    return saved.warning + "; " + std::to_string(store.VerifyEditorPassword("new")) +
+           std::to_string(store.VerifyEditorPassword("old")) +
+           std::to_string(restarted.VerifyEditorPassword("new"));
+  });
+  chmod((folder / "ASYNC").c_str(), 0755);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result, "Saved, durability not confirmed: File access denied; 101");
+  ExpectHashedFile();
+}
+
 TEST(EditorPasswordMissingFolder, FailedChangeKeepsThePasswordInForce) {
   TempFolder folder;
   EditorPasswordStore store(folder.path(), EditorPasswordStore::MakeHashedLine("old"));

@@ -274,7 +274,8 @@ TEST(TriggerLibraryDiskFull, AFullFolderKeepsTheOldFileAndFreesTheNumber) {
 // record or the other, whole.
 TEST(AtomicFileKill, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   TempFolder folder;
-  const std::string target = folder / "10000.tgr";
+  datatest::MakeFolder(folder / "SYNC");
+  const std::string target = folder / "SYNC/10000.tgr";
   const std::string a = Bytes(Named("first", "SYNC\\10000.tgr"));
   const std::string b = Bytes(Named("second", "SYNC\\10000.tgr"));
   datatest::WriteBytes(target, a);
@@ -302,11 +303,14 @@ TEST(AtomicFileKill, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
   }
 
-  // What the killed saves left is ours, hidden, and no trigger or password file.
-  for (const std::string& name : datatest::Entries(folder.path())) {
+  // What the killed saves left is ours, hidden, and never listed as a trigger.
+  for (const std::string& name : datatest::Entries(folder / "SYNC")) {
     if (name == "10000.tgr") continue;
     EXPECT_TRUE(name.starts_with(".10000.tgr.quorvane-") && name.ends_with(".tmp")) << name;
   }
+  const TriggerListing listing = ListTriggers(folder.path(), kSyncFolder);
+  EXPECT_EQ(listing.paths, std::vector<std::string>{"SYNC\\10000.tgr"});
+  EXPECT_TRUE(listing.failures.empty());
 }
 
 void Age(const std::string& path, int seconds) {

@@ -282,6 +282,37 @@ class PasswordDialogTest : public QObject {
     QVERIFY(Unlocked(p));
   }
 
+  // The folder may be written but not read: the file is replaced, its folder
+  // cannot be synced. The change has happened; a warning says the rest.
+  void changeWithUnconfirmedDurabilityWarnsAndHolds() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    const QString folder = lib.Path(QStringLiteral("ASYNC"));
+    Program p(lib.Root(), HashedLine("secret").toStdString());
+    Use(p, "N17", QStringLiteral("secret"));
+    QVERIFY(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner));
+    QString warning, icon;
+    bool closed = false;
+    InDialog(p, "N22", [&](QWidget* dialog) {
+      quorvane::test::TypeText(Entry(dialog), QStringLiteral("new"));
+      warning =
+          AnswerModal([&] { QTest::mouseClick(Button(dialog, "SpeedButton1"), Qt::LeftButton); },
+                      [&](QWidget* box) {
+                        icon = box->objectName();
+                        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                      });
+      closed = !dialog->isVisible();
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(icon, QStringLiteral("WarningBox"));
+    QCOMPARE(warning, QStringLiteral("Saved, durability not confirmed: File access denied."));
+    QVERIFY(closed);
+    Use(p, "N17", QStringLiteral("secret"));
+    QVERIFY(!Unlocked(p));
+    Use(p, "N17", QStringLiteral("new"));
+    QVERIFY(Unlocked(p));
+  }
+
   void newPasswordRefusesForeignCharacters() {
     TempLibrary lib;
     Program p(lib.Root(), HashedLine("secret").toStdString());

@@ -85,6 +85,33 @@ class TriggerChooserTest : public QObject {
     InChooser(p, "N11", [&](QDialog* d) { QVERIFY(Radio(d, 2)->isChecked()); });
   }
 
+  // By file name, as the teacher added them, not in the directory's hash order.
+  void listsEachGroupByFileName() {
+    TempLibrary lib;
+    TriggerWorksheet jk = TwoInputRS();
+    jk.name = "JK";
+    WriteTrigger(lib.Root(), OneInputT(), "ASYNC\\10001.tgr");
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), jk, "ASYNC\\10002.tgr");
+    TriggerWorksheet named = OneInputT();
+    named.name = "notes";
+    WriteTrigger(lib.Root(), named, "ASYNC\\notes.tgr");
+    WriteTrigger(lib.Root(), jk, "ASYNC\\9.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    InChooser(p, "N8", [&](QDialog* d) {
+      QCOMPARE(Items(List(d)), (QStringList{"JK", "RS", "T", "JK", "notes"}));
+      QCOMPARE(p.chooser->AsyncPaths(),
+               (QStringList{"ASYNC\\9.tgr", "ASYNC\\10000.tgr", "ASYNC\\10001.tgr",
+                            "ASYNC\\10002.tgr", "ASYNC\\notes.tgr"}));
+      // The lists stay parallel: the third name opens the third file.
+      List(d)->setCurrentRow(2);
+      Choose(d)->click();
+    });
+    QCOMPARE(p.state.CurrentTrigger.Name.Str(), "T");
+    QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), "ASYNC\\10001.tgr");
+  }
+
   void openingClearsTheWorksheet() {
     TempLibrary lib;
     WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
