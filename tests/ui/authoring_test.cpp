@@ -262,6 +262,24 @@ class AuthoringTest : public QObject {
               "ASYNC\\10001.tgr");
   }
 
+  // Another teacher saved under the number this trigger was given: theirs stays
+  // and this one takes the next number, its stored path to match.
+  void aNumberTakenMeanwhileIsNeverReplaced() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    const TriggerWorksheet t = OneInputT();
+    AddTrigger(p, QStringLiteral("T"), false, {"T"});
+    QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), std::string("ASYNC\\10000.tgr"));
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    const QByteArray theirs = quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10000.tgr")));
+    FillWorksheet(*p.main, t);
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10000.tgr"))), theirs);
+    CheckFile(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10001.tgr"))), t, "T",
+              "ASYNC\\10001.tgr");
+  }
+
   void failedSaveKeepsTheWorksheet_data() { quorvane::test::AddFolderFailureRows(); }
 
   void failedSaveKeepsTheWorksheet() {
