@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstring>
 
+#include "dialogs_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 
@@ -204,6 +205,44 @@ class TriggerChooserTest : public QObject {
     });
     QCOMPARE(error, QStringLiteral("File not found."));
     QCOMPARE(p.state.Stage, 0);
+  }
+
+  // Another machine deleted it first: that is what was asked, no error.
+  void deletingAFileAlreadyGoneIsNoError() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    QString error = QStringLiteral("none");
+    InChooser(p, "N19", [&](QDialog* d) {
+      QFile::remove(lib.Path("SYNC/10000.tgr"));
+      List(d)->setCurrentRow(0);
+      error = MessageOf([&] { Choose(d)->click(); });
+      QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(error, QString());
+  }
+
+  // A library the user may only read: the delete is refused in the standard error box.
+  void aRefusedDeleteIsReportedAndTheDialogStays() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    QVERIFY(quorvane::test::SpoilFolder(lib.Path(QStringLiteral("SYNC")), true));
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    QString error;
+    InChooser(p, "N19", [&](QDialog* d) {
+      List(d)->setCurrentRow(0);
+      error = MessageOf([&] { Choose(d)->click(); });
+      QVERIFY(d->isVisible());
+    });
+    QFile::setPermissions(lib.Path(QStringLiteral("SYNC")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(error, QStringLiteral("File access denied."));
+    QVERIFY(QFile::exists(lib.Path("SYNC/10000.tgr")));
   }
 
   void editModeLoadsEveryGroupForEditing() {
