@@ -163,8 +163,9 @@ void ReportUnreadable(const QString& shown, const std::string& message, CheckTal
 void CheckGroup(const QString& root, const QString& shownRoot, const QString& folder,
                 CheckTally& tally) {
   const std::string rootBytes = Bytes(root);
+  const std::string folderBytes = Bytes(folder);
   const std::string hostFolder = Bytes(root + "/" + folder) + "/";
-  const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
+  const TriggerListing listing = ListTriggers(rootBytes, folderBytes);
   auto shown = [&](const std::string& stored) {
     return QDir::cleanPath(shownRoot + "/" + QFile::decodeName(stored.c_str()).replace('\\', '/'));
   };
@@ -174,7 +175,7 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
     TriggerRecord record;
     try {
       // The listing gives "folder\name" with a plain name: read it where it was found.
-      LoadTriggerFile(hostFolder + stored.substr(stored.find('\\') + 1), stored, record);
+      LoadTriggerFile(hostFolder + stored.substr(folderBytes.size() + 1), stored, record);
     } catch (const Error& error) {
       ReportUnreadable(shown(stored), error.what(), tally);
       continue;

@@ -311,6 +311,23 @@ TEST_F(WorkbenchTool, ABackslashNameReachesNoOtherFile) {
   EXPECT_EQ(ReadBytes(rs), before);
 }
 
+// The tool's arguments are host paths: a trigger file kept anywhere, under any
+// name, is shown, checked and derived where it lies.
+TEST_F(WorkbenchTool, FilesAndFoldersOutsideALibraryStillWork) {
+  ASSERT_EQ(MakeTrigger("SYNC", "CT", "C,T", "0,1,0,1,0,1,1,0").status, 0);
+  MakeFolder(m_tmp / "my triggers");
+  const std::string copy = m_tmp / "my triggers/ct copy.tgr";
+  WriteBytes(copy, ReadBytes(Library("SYNC/10000.tgr")));
+  Plant(copy, kFormulaOffset, "CT");
+  EXPECT_EQ(Run({"show", copy}).status, 0);
+  const ToolRun folder = Run({"check", m_tmp / "my triggers"});
+  EXPECT_EQ(folder.status, 1) << folder.err;
+  EXPECT_TRUE(Has(folder.out, "1 trigger checked: 1 inconsistencies")) << folder.out;
+  EXPECT_EQ(Run({"derive", copy}).status, 0);
+  EXPECT_EQ(Run({"check", copy}).status, 0);
+  EXPECT_EQ(datatest::Entries(m_tmp / "my triggers"), std::vector<std::string>{"ct copy.tgr"});
+}
+
 // A folder that may be written but not read: the file is replaced and the
 // folder's sync cannot follow. Saved, so exit 0, with a warning.
 TEST_F(WorkbenchTool, SavedWithoutConfirmedDurabilityExitsZeroWithAWarning) {
