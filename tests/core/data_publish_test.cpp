@@ -218,12 +218,51 @@ TEST(TriggerPublicationOverNfs, ALostLinkReplyCountsAsPublished) {
   EXPECT_EQ(datatest::ReadBytes(folder / "ASYNC/10000.tgr"), Bytes(record));
 }
 
-// A small file system of its own, in a mount namespace of the child only.
+void WriteProcFile(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return;
+  (void)!write(fd, text.data(), text.size());
+  close(fd);
+}
+
+// A small file system of its own, in a mount namespace of the child only; an
+// unprivileged user gets one through a user namespace that maps it to itself.
 bool MountSmallFileSystem(const std::string& at, const char* size) {
-  if (unshare(geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0) return false;
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+  } else {
+    if (unshare(CLONE_NEWNS | CLONE_NEWUSER) != 0) return false;
+    WriteProcFile("/proc/self/setgroups", "deny");
+    WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  }
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   const std::string options = std::string("size=") + size + ",mode=0755";
   return mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Where no small file system can be mounted, the writes themselves run out of room.
+std::size_t g_room = 0;
+ssize_t WriteWhileThereIsRoom(int fd, const void* data, size_t size) {
+  if (g_room == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t written = RealFileCalls().write(fd, data, std::min(size, g_room));
+  if (written > 0) g_room -= static_cast<std::size_t>(written);
+  return written;
+}
+
+// Fills what is left of the file system but two pages: less than one record.
+bool FillAllButTwoPages(const std::string& filler) {
+  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  while (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) size += 4096;
+  close(fd);
+  return truncate(filler.c_str(), std::max<off_t>(0, size - 2 * 4096)) == 0;
 }
 
 // The folder fills up during a save: the old file keeps every byte, the new
@@ -231,20 +270,15 @@ bool MountSmallFileSystem(const std::string& at, const char* size) {
 TEST(TriggerLibraryDiskFull, AFullFolderKeepsTheOldFileAndFreesTheNumber) {
   TempFolder folder;
   const std::string result = datatest::InChild(nullptr, [&]() -> std::string {
-    if (!MountSmallFileSystem(folder.path(), "64k")) return std::string(datatest::kNotRestricted);
+    const bool mounted = MountSmallFileSystem(folder.path(), "64k");
     datatest::MakeFolder(folder / "SYNC");
     TriggerRecord old = Named("old", "SYNC\\10000.tgr");
     SaveTriggerRecord(folder.path(), old);
-    // Fill what is left but two pages: less than one record.
-    {
-      const std::string filler = folder / "filler";
-      const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
-      const std::string block(4096, 'f');
-      off_t size = 0;
-      while (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
-        size += 4096;
-      close(fd);
-      if (truncate(filler.c_str(), std::max<off_t>(0, size - 2 * 4096)) != 0) return "truncate";
+    if (mounted) {
+      if (!FillAllButTwoPages(folder / "filler")) return "cannot fill";
+    } else {
+      g_room = 2 * 4096;
+      AtomicFileCalls().write = WriteWhileThereIsRoom;
     }
     std::string out;
     auto attempt = [&](const std::function<void()>& save) {
@@ -265,8 +299,6 @@ TEST(TriggerLibraryDiskFull, AFullFolderKeepsTheOldFileAndFreesTheNumber) {
     for (const std::string& name : datatest::Entries(folder / "SYNC")) out += name + ",";
     return out;
   });
-  if (result == datatest::kNotRestricted)
-    GTEST_SKIP() << "no mount namespace for a small file system";
   EXPECT_EQ(result, "Disk full;Disk full;old kept;SYNC\\10001.tgr;10000.tgr,");
 }
 
