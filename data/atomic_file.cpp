@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -58,14 +59,23 @@ constexpr std::string_view kTempEnd = ".tmp";
 constexpr std::size_t kTempLetters = 8;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
+bool AreTempLetters(std::string_view letters) {
+  return letters.size() == kTempLetters && std::all_of(letters.begin(), letters.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
 bool IsOurTemporary(std::string_view name) {
-  const std::size_t tail = kTempTag.size() + kTempLetters + kTempEnd.size();
-  if (name.size() < 1 + tail || name.front() != '.' || !name.ends_with(kTempEnd)) return false;
-  const std::string_view rest = name.substr(name.size() - tail);
-  if (!rest.starts_with(kTempTag)) return false;
-  for (const char c : rest.substr(kTempTag.size(), kTempLetters))
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTempEnd)) return false;
+  const std::string_view stem = name.substr(1, name.size() - 1 - kTempEnd.size());
+  if (stem.size() < kTempLetters + 1) return false;
+  const std::string_view letters = stem.substr(stem.size() - kTempLetters);
+  const std::string_view base = stem.substr(0, stem.size() - kTempLetters);
+  if (!AreTempLetters(letters)) return false;
+  if (base.size() > kTempTag.size() && base.ends_with(kTempTag)) return true;
+  // Earlier builds named them without the tag; only those of trigger and
+  // password files are surely theirs.
+  return base.ends_with(".tgr.") || base.ends_with(".trg.");
 }
 
 // Saves that were killed leave their temporary files; nothing else ever would

@@ -355,14 +355,17 @@ void Age(const std::string& path, int seconds) {
 // save in the folder removes ours once they are an hour old, and nothing else.
 TEST(AtomicFileLeftovers, ASaveSweepsOurStaleTemporariesOnly) {
   TempFolder folder;
-  const std::vector<std::string> stale = {".10000.tgr.quorvane-abcd1234.tmp",
-                                          ".10000.trg.quorvane-00000000.tmp",
-                                          ".x.quorvane-zzzzzzzz.tmp"};
+  const std::vector<std::string> stale = {
+      ".10000.tgr.quorvane-abcd1234.tmp", ".10000.trg.quorvane-00000000.tmp",
+      ".x.quorvane-zzzzzzzz.tmp",
+      ".10000.tgr.abcd1234.tmp",  // an earlier build's, of a trigger file
+      ".10000.trg.0a1b2c3d.tmp"};
   const std::vector<std::string> kept = {
       ".10001.tgr.quorvane-abcd1234.tmp",  // young: a save may still be writing it
-      ".10000.tgr.abcd1234.tmp",           // no tag: not ours
+      ".sheet.jpg.abcd1234.tmp",           // no tag, no trigger: maybe not ours
       ".x.quorvane-ABCD1234.tmp",          // not our letters
       ".x.quorvane-abcd123.tmp",           // too short
+      ".quorvane-abcd1234.tmp",            // no target name
       "10000.tgr.quorvane-abcd1234.tmp",   // not hidden
       ".x.quorvane-abcd1234.tmp.bak",      // another ending
       "10002.tgr"};
