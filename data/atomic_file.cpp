@@ -66,7 +66,8 @@ bool AreTempLetters(std::string_view letters) {
 }
 
 bool IsOurTemporary(std::string_view name) {
-  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTempEnd)) return false;
+  if (name.size() < 1 + kTempEnd.size() || name.front() != '.' || !name.ends_with(kTempEnd))
+    return false;
   const std::string_view stem = name.substr(1, name.size() - 1 - kTempEnd.size());
   if (stem.size() < kTempLetters + 1) return false;
   const std::string_view letters = stem.substr(stem.size() - kTempLetters);
