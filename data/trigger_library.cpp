@@ -76,10 +76,6 @@ struct ListingOrder {
   }
 };
 
-std::string FolderPath(const std::string& root, std::string_view folder) {
-  return (root.empty() ? std::string(".") : root) + "/" + std::string(folder);
-}
-
 unsigned NumberOfStoredPath(std::string_view storedPath) {
   const std::size_t slash = storedPath.find('\\');
   return slash == std::string_view::npos ? 0
@@ -92,7 +88,7 @@ std::string FreeTriggerPath(const std::string& root, std::string_view folder,
   // Any entry takes its number, so a save never meets a folder or a file of another kind.
   std::vector<bool> taken(kLastNumber - kFirstNumber + 1);
   for (const unsigned number : tried) taken[number - kFirstNumber] = true;
-  ReadFolder(FolderPath(root, folder), [&](int, const dirent& entry) {
+  ReadFolder(LibraryPath(root, folder), [&](int, const dirent& entry) {
     const unsigned number = TriggerNumber(AsciiLower(entry.d_name));
     if (number != 0) taken[number - kFirstNumber] = true;
   });
@@ -107,7 +103,7 @@ std::string FreeTriggerPath(const std::string& root, std::string_view folder,
 
 TriggerListing ListTriggers(const std::string& root, std::string_view folder) {
   TriggerListing listing;
-  const std::string hostFolder = FolderPath(root, folder);
+  const std::string hostFolder = LibraryPath(root, folder);
   std::vector<std::string> names;
   const int err = ReadFolder(hostFolder, [&](int, const dirent& entry) {
     if (IsTriggerFileName(entry.d_name)) names.emplace_back(entry.d_name);

@@ -18,6 +18,21 @@ void ShortString255::Assign(std::string_view value) {
   std::memcpy(text, value.data(), size);
 }
 
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
+  EnteredAnswers e;
+  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
+  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
+  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
+  e.Formula = sheet.Formula.Str();
+  return e;
+}
+
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.find("..") != std::string_view::npos) return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
@@ -39,8 +54,11 @@ std::string_view GroupOfStoredPath(std::string_view storedPath) {
 std::string HostPath(const std::string& root, std::string_view storedPath) {
   const std::string_view group = GroupOfStoredPath(storedPath);
   if (group.empty()) ThrowIoError(EINVAL);
-  return (root.empty() ? std::string(".") : root) + "/" + std::string(group) + "/" +
-         std::string(storedPath.substr(group.size() + 1));
+  return LibraryPath(root, group) + "/" + std::string(storedPath.substr(group.size() + 1));
+}
+
+std::string LibraryPath(const std::string& root, std::string_view name) {
+  return (root.empty() ? std::string(".") : root) + "/" + std::string(name);
 }
 
 void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,

@@ -74,6 +74,9 @@ struct EnteredAnswers {
   std::string Formula;
 };
 
+// Every cell's text of the sheet, as the answer controls hold it once loaded.
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet);
+
 // A file name that a stored path may hold and the listing may hand on: not
 // empty, no "\\" or "/", no "..", no control character.
 bool IsPlainFileName(std::string_view name);
@@ -84,6 +87,10 @@ bool IsPlainFileName(std::string_view name);
 // plain file name; anything else throws Error("Invalid filename"), so no stored
 // path can reach outside its group folder.
 std::string HostPath(const std::string& root, std::string_view storedPath);
+
+// The host path of a name the program itself gives below root (a group folder,
+// "lab.ini"); never for a stored path. An empty root is the working directory.
+std::string LibraryPath(const std::string& root, std::string_view name);
 
 // The group folder of a stored path, as written in it ("SYNC"); "" when it is no valid one.
 std::string_view GroupOfStoredPath(std::string_view storedPath);
