@@ -13,9 +13,9 @@
 #include "dialogs/trigger_chooser.h"
 #include "exercise/stage_model.h"
 #include "help/help_viewer.h"
-#include "mainwindow/error_box.h"
-#include "mainwindow/glyphs.h"
 #include "mainwindow/main_window.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(quorvane);

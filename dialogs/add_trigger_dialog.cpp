@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "data/trigger_library.h"
-#include "dialogs/cp1251_validator.h"
-#include "mainwindow/cp1251.h"
-#include "mainwindow/error_box.h"
-#include "mainwindow/glyphs.h"
-#include "mainwindow/main_window.h"
+#include "dialogs/worksheet_host.h"
+#include "widgets/cp1251.h"
+#include "widgets/cp1251_validator.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 
@@ -69,8 +69,8 @@ std::string Bytes(const QLineEdit* edit) { return ToCp1251(edit->text()).value_o
 
 }  // namespace
 
-AddTriggerDialog::AddTriggerDialog(ExerciseState& state, MainWindow& main)
-    : FormDialog(&main), m_state(state), m_main(main) {
+AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
+    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Добавить триггер"));
   resize(232, 196);

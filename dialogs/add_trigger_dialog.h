@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "dialogs/form_dialog.h"
 #include "exercise/stage_model.h"
+#include "widgets/form_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -14,14 +14,14 @@ class QRadioButton;
 
 namespace quorvane {
 
-class MainWindow;
+class WorksheetHost;
 
 class AddTriggerDialog : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(AddTriggerDialog)
 
  public:
-  AddTriggerDialog(ExerciseState& state, MainWindow& main);
+  AddTriggerDialog(ExerciseState& state, WorksheetHost& main);
 
  public slots:
   void SpeedButton1Click();
@@ -37,7 +37,7 @@ class AddTriggerDialog : public FormDialog {
   void FormShow();
 
   ExerciseState& m_state;
-  MainWindow& m_main;
+  WorksheetHost& m_main;
   QLineEdit* m_nameEdit = nullptr;           // Edit1
   std::array<QLineEdit*, 3> m_inputEdits{};  // Edit2..Edit4
   std::array<QCheckBox*, 3> m_inputBoxes{};  // CheckBox1..CheckBox3

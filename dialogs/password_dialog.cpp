@@ -4,16 +4,17 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "dialogs/cp1251_validator.h"
-#include "mainwindow/cp1251.h"
-#include "mainwindow/error_box.h"
-#include "mainwindow/glyphs.h"
-#include "mainwindow/main_window.h"
+#include "dialogs/worksheet_host.h"
+#include "widgets/cp1251.h"
+#include "widgets/cp1251_validator.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 
-PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store, MainWindow& main)
-    : FormDialog(&main), m_state(state), m_store(store), m_main(main) {
+PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
+                               WorksheetHost& main)
+    : FormDialog(main.HostWindow()), m_state(state), m_store(store), m_main(main) {
   setObjectName(QStringLiteral("Form4"));
   resize(289, 98);
   // A place of its own on the screen, not centred; later showings keep where it was left.

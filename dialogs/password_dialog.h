@@ -4,8 +4,8 @@
 // becomes the new password.
 
 #include "data/password_store.h"
-#include "dialogs/form_dialog.h"
 #include "exercise/stage_model.h"
+#include "widgets/form_dialog.h"
 
 class QLineEdit;
 class QToolButton;
@@ -13,14 +13,14 @@ class QToolButton;
 namespace quorvane {
 
 class Cp1251Validator;
-class MainWindow;
+class WorksheetHost;
 
 class PasswordDialog : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(PasswordDialog)
 
  public:
-  PasswordDialog(ExerciseState& state, EditorPasswordStore& store, MainWindow& main);
+  PasswordDialog(ExerciseState& state, EditorPasswordStore& store, WorksheetHost& main);
 
  public slots:
   void SpeedButton1Click();
@@ -35,7 +35,7 @@ class PasswordDialog : public FormDialog {
 
   ExerciseState& m_state;
   EditorPasswordStore& m_store;
-  MainWindow& m_main;
+  WorksheetHost& m_main;
   QLineEdit* m_edit = nullptr;
   Cp1251Validator* m_validator = nullptr;
 };

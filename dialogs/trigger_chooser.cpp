@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "data/trigger_library.h"
-#include "mainwindow/cp1251.h"
-#include "mainwindow/error_box.h"
-#include "mainwindow/glyphs.h"
-#include "mainwindow/main_window.h"
+#include "dialogs/worksheet_host.h"
+#include "widgets/cp1251.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 
@@ -21,9 +21,9 @@ QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s
 
 }  // namespace
 
-TriggerChooser::TriggerChooser(ExerciseState& state, MainWindow& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
+    : QDialog(main.HostWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                     Qt::MSWindowsFixedSizeDialogHint),
       m_state(state),
       m_main(main) {
   setObjectName(QStringLiteral("Form3"));

@@ -13,14 +13,14 @@ class QToolButton;
 
 namespace quorvane {
 
-class MainWindow;
+class WorksheetHost;
 
 class TriggerChooser : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY(TriggerChooser)
 
  public:
-  TriggerChooser(ExerciseState& state, MainWindow& main);
+  TriggerChooser(ExerciseState& state, WorksheetHost& main);
 
   // The group buttons as the exercise commands set them before opening.
   void SelectGroup(bool synchronous);
@@ -42,7 +42,7 @@ class TriggerChooser : public QDialog {
   void ShowGroupNames();
 
   ExerciseState& m_state;
-  MainWindow& m_main;
+  WorksheetHost& m_main;
   QRadioButton* m_radioSync = nullptr;
   QRadioButton* m_radioAsync = nullptr;
   QListWidget* m_list = nullptr;

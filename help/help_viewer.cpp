@@ -9,8 +9,8 @@
 
 #include "data/error.h"
 #include "exercise/stage_model.h"
-#include "mainwindow/error_box.h"
-#include "mainwindow/glyphs.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 

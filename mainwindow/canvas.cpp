@@ -7,7 +7,7 @@
 #include <QVector>
 #include <cstdlib>
 
-#include "mainwindow/cp1251.h"
+#include "widgets/cp1251.h"
 
 namespace quorvane {
 

@@ -16,12 +16,12 @@
 #include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
-#include "mainwindow/cp1251.h"
-#include "mainwindow/error_box.h"
 #include "mainwindow/export_dialog.h"
-#include "mainwindow/glyphs.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/worksheet_drawing.h"
+#include "widgets/cp1251.h"
+#include "widgets/error_box.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 

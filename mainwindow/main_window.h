@@ -7,6 +7,7 @@
 #include <array>
 
 #include "data/trigger_record.h"
+#include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
 
 class QAction;
@@ -28,7 +29,7 @@ class WorksheetSurface;
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 434;
 
-class MainWindow : public QMainWindow, public StageView {
+class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   Q_OBJECT
   Q_DISABLE_COPY(MainWindow)
 
@@ -44,16 +45,19 @@ class MainWindow : public QMainWindow, public StageView {
   // The 592 x 434 client area under the menu bar; every answer control is its child.
   QWidget* ClientArea() const;
 
-  void ClearAnswers();
-  void LoadAnswers(const TriggerRecord& record);
   void CollectEnteredAnswers(EnteredAnswers& out) const;
-  void SetEditingCommandsEnabled(bool enabled);
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
   void ExportWorksheet(const QString& path) const;
 
-  // StageView
+  // WorksheetHost
+  QWidget* HostWindow() override { return this; }
+  void ClearAnswers() override;
+  void LoadAnswers(const TriggerRecord& record) override;
+  void SetEditingCommandsEnabled(bool enabled) override;
+
+  // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;
   void HideGroupControls(int group) override;
   void DisableGroupControls(int group) override;

@@ -21,8 +21,8 @@
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
 #include "main_util.h"
-#include "mainwindow/cp1251.h"
 #include "mainwindow/main_window.h"
+#include "widgets/cp1251.h"
 
 using namespace testutil;
 using quorvane::MainWindow;

@@ -14,8 +14,8 @@
 #include "data/password_store.h"
 #include "dialogs_util.h"
 #include "main_util.h"
-#include "mainwindow/cp1251.h"
 #include "mainwindow/main_window.h"
+#include "widgets/cp1251.h"
 
 using namespace testutil;
 using quorvane::EditorPasswordStore;

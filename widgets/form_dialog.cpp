@@ -1,8 +1,8 @@
-#include "dialogs/form_dialog.h"
+#include "widgets/form_dialog.h"
 
 #include <QKeyEvent>
 
-#include "mainwindow/glyphs.h"
+#include "widgets/glyphs.h"
 
 namespace quorvane {
 

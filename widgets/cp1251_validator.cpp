@@ -1,6 +1,6 @@
-#include "dialogs/cp1251_validator.h"
+#include "widgets/cp1251_validator.h"
 
-#include "mainwindow/cp1251.h"
+#include "widgets/cp1251.h"
 
 namespace quorvane {
 

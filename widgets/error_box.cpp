@@ -1,4 +1,4 @@
-#include "mainwindow/error_box.h"
+#include "widgets/error_box.h"
 
 #include <QMessageBox>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "mainwindow/glyphs.h"
+#include "widgets/glyphs.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,0 +1,23 @@
+#pragma once
+// What the dialogs need of the window that shows the worksheet. The main window
+// implements it, so the dialogs never include the main window's header.
+
+#include "data/trigger_record.h"
+
+class QWidget;
+
+namespace quorvane {
+
+class WorksheetHost {
+ public:
+  virtual ~WorksheetHost() = default;
+  // The window the dialogs are modal over.
+  virtual QWidget* HostWindow() = 0;
+  virtual void ClearAnswers() = 0;
+  virtual void LoadAnswers(const TriggerRecord& record) = 0;
+  virtual void RepaintNow() = 0;
+  // N16, N18, N19, N22 and every other editing command together.
+  virtual void SetEditingCommandsEnabled(bool enabled) = 0;
+};
+
+}  // namespace quorvane
