@@ -16,6 +16,21 @@ void ShortString255::Assign(std::string_view value) {
   std::memcpy(text, value.data(), size);
 }
 
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
+  EnteredAnswers e;
+  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
+  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
+  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
+  e.Formula = sheet.Formula.Str();
+  return e;
+}
+
 std::string HostPath(const std::string& root, std::string_view storedPath) {
   std::string relative(storedPath);
   std::replace(relative.begin(), relative.end(), '\\', '/');

@@ -72,6 +72,9 @@ struct EnteredAnswers {
   std::string Formula;
 };
 
+// Every cell's text of the sheet, as the answer controls hold it once loaded.
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet);
+
 // Turns a stored path ("SYNC\10000.tgr") into a host path below root
 // ("root/SYNC/10000.tgr"); an empty root is the working directory.
 std::string HostPath(const std::string& root, std::string_view storedPath);

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/lab_settings.h"
 #include "data/trigger_record.h"
+#include "exercise/judge.h"
 
 namespace quorvane {
 
@@ -31,12 +33,25 @@ class StageView {
 inline constexpr const char* kInformationCaption = "Информация";
 inline constexpr const char* kCompletionMessage = "Задание выполнено!";
 
-// "Ошибки!\r\n Сделано " + count + " ошибок." (UTF-8).
-std::string ErrorReportText(int count);
+// What the error box of a stage tells.
+struct ErrorReport {
+  int errors = 0;    // the cells counted wrong
+  int misspelt = 0;  // of them, right in meaning but written otherwise
+  bool formulaNotMinimal = false;
+};
+
+// "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
+// "Формула верна, но не минимальна." or, for misspelt cells, the count and where
+// the rules are; lines joined by CR LF (UTF-8).
+std::string ErrorReportText(const ErrorReport& report);
 
 // The non-empty runs between lower-case "v" letters, in order.
 std::vector<std::string> SplitVList(std::string_view text);
 bool SameTermSet(std::string_view stored, std::string_view entered);
+
+// Every cell of the sheet takes the entered text, cut to 255 bytes; the bytes
+// after each text stay, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet);
 
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.
@@ -48,6 +63,11 @@ class ExerciseState {
   void AttachView(StageView* view) { m_view = view; }
 
   TriggerRecord CurrentTrigger{};
+  // The lab's settings of the library, read at start-up.
+  LabSettings Settings{};
+  // Each cell's verdict at the last Accept that found errors (kind b kept as
+  // SameMeaning whatever the setting), until the stage changes.
+  StageJudgement LastJudgement{};
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
   std::uint8_t ChooserMode = 0;   // 0 exercise, 1 edit, 2 delete, 3 example
@@ -70,8 +90,13 @@ class ExerciseState {
   // The Accept command. Throws Error when saving an edited trigger fails; the
   // answers are then stored but EditingRecord stays on, so Accept saves again.
   void AcceptAnswers(const EnteredAnswers& entered);
+  // The error count of stage k: cells not right, or with AcceptEquivalentAnswers
+  // only the wrong ones; at most 1 for the formula.
   int CheckStage(int k, const EnteredAnswers& entered) const;
-  void ReportErrors(int count);
+  // The count and what the box says about it, with each cell's verdict.
+  ErrorReport JudgeAnswers(int k, const EnteredAnswers& entered,
+                           StageJudgement* cells = nullptr) const;
+  void ReportErrors(const ErrorReport& report);
   // "Прекратить заполнение".
   void N20Click();
   // Hides every answer control and the Accept button, stage 0.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "data/error.h"
+#include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -431,6 +433,64 @@ int DefaultPassword(const QStringList& arguments) {
   return 0;
 }
 
+void PrintLabSettings(const LabSettings& settings) {
+  for (const LabSettingKey& key : kLabSettingKeys)
+    Print(QString::fromLatin1(key.name) + "=" + (settings.*(key.field) ? "true" : "false") + "\n");
+}
+
+int Settings(const QStringList& arguments) {
+  Command command("settings",
+                  "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
+                  "sets the keys given and saves the file (atomically, every other line "
+                  "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
+                  "(default false), ExamplesEnabled (default true); values true or false.");
+  command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
+  command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
+  if (!command.Parse(arguments, 1, -1)) return 0;
+  QStringList pairs = command.positional();
+  const QString library = pairs.takeFirst();
+  const QFileInfo folder(library);
+  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
+  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
+      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
+    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
+  const std::string root = Bytes(folder.absoluteFilePath());
+  const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
+  const LabSettingsReading reading = ReadLabSettings(root);
+
+  if (pairs.isEmpty()) {
+    PrintLabSettings(reading.settings);
+    if (reading.problem.empty()) return 0;
+    PrintError(QString::fromStdString(reading.problem));
+    return kExitFailure;
+  }
+  LabSettingChanges changes;
+  for (const QString& pair : pairs) {
+    const qsizetype equals = pair.indexOf('=');
+    const QString key = pair.left(equals);
+    const auto found = std::find_if(std::begin(kLabSettingKeys), std::end(kLabSettingKeys),
+                                    [&key](const LabSettingKey& k) { return key == k.name; });
+    if (equals < 0 || found == std::end(kLabSettingKeys))
+      throw ToolError("\"" + pair.toStdString() +
+                      "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
+                      "ExamplesEnabled; nothing was changed");
+    std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
+    if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
+    bool value = false;
+    if (!ParseLabBoolean(pair.mid(equals + 1).toStdString(), value))
+      throw ToolError(key.toStdString() + " must be true or false, not \"" +
+                      pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
+    change = value;
+  }
+  WriteLabSettings(root, changes);
+  Print(shown + ": saved\n");
+  const LabSettingsReading after = ReadLabSettings(root);
+  PrintLabSettings(after.settings);
+  if (after.problem.empty()) return 0;
+  PrintError(QString::fromStdString(after.problem));
+  return kExitFailure;
+}
+
 const char* const kUsage =
     "Usage: quorvane-trigger COMMAND [options] ...\n"
     "The workbench for a Quorvane trigger library.\n\n"
@@ -441,7 +501,9 @@ const char* const kUsage =
     "  new FOLDER --name N --inputs S,R --full 0,1,...\n"
     "                            a new trigger under the next free number\n"
     "  password LIBRARY          set the editor password of a library\n"
-    "  default-password          store the hashed default password in the settings\n\n"
+    "  default-password          store the hashed default password in the settings\n"
+    "  settings LIBRARY [KEY=VALUE...]\n"
+    "                            print or set the lab's settings (lab.ini)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
 
 }  // namespace
@@ -456,8 +518,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::map<QString, std::function<int(const QStringList&)>> commands = {
-      {"show", Show}, {"check", Check},       {"derive", Derive},
-      {"new", New},   {"password", Password}, {"default-password", DefaultPassword}};
+      {"show", Show},        {"check", Check},       {"derive", Derive},
+      {"new", New},          {"password", Password}, {"default-password", DefaultPassword},
+      {"settings", Settings}};
   const auto command = commands.find(name);
   if (command == commands.end()) {
     if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");

@@ -23,6 +23,8 @@ class PasswordDialog;
 class HelpViewer;
 }  // namespace quorvane
 
+class QAction;
+
 namespace testutil {
 
 template <typename T>
@@ -88,5 +90,20 @@ QString AnswerModal(const std::function<void()>& command,
                     const std::function<void(QWidget*)>& action = {});
 // The text of the information box command raises, closed with OK ("" if none came).
 QString MessageOf(const std::function<void()>& command);
+
+// The main window's menu item by objectName.
+QAction* Action(quorvane::MainWindow& w, const char* name);
+// Opens the chooser through a menu command and picks row `row` of the shown group.
+void Choose(quorvane::MainWindow& w, const char* command, int row);
+// Selects the item `value` of a drop-down answer box.
+void Pick(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Types `value` into an emptied answer edit, key by key.
+void Type(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Puts `value` into the answer cell `name`, a drop-down box or an edit.
+void Enter(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Fills stage k's cells in use with the sheet's answers.
+void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& sheet, int k);
+// Presses "Принять"; the text of the box it raised, "" for none.
+QString Accept(quorvane::MainWindow& w);
 
 }  // namespace testutil
