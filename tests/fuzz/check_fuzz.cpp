@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return issue.severity == CheckIssue::Severity::Error;
   };
   if (std::any_of(issues.begin(), issues.end(),
-                  [&](const CheckIssue& issue) { return isError(issue) && issue.stage == 0; }))
+                  [&](const CheckIssue& issue) { return isError(issue) && issue.cell.stage == 0; }))
     return 0;
   for (const CheckIssue& issue : issues) {
     if (isError(issue)) {
