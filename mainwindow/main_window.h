@@ -17,12 +17,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class QFileDialog;
 
 namespace quorvane {
 
 class AddTriggerDialog;
 class AnswerBox;
+class ExportDialog;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
@@ -141,7 +141,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<QLineEdit*, 4> m_graphEdits{};
   QLineEdit* m_formulaEdit = nullptr;
   QWidget* m_titlePanel = nullptr;
-  QFileDialog* m_saveDialog = nullptr;
+  ExportDialog* m_saveDialog = nullptr;
   QString m_exportFileName = QStringLiteral("*.jpg");
 
   // Run-time answer controls, 0-based like the record's arrays.
