@@ -8,6 +8,8 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/file_io.h"
+#include "data/password_store.h"
+#include "data/trigger_library.h"
 
 namespace quorvane {
 
@@ -32,17 +34,39 @@ EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
   return e;
 }
 
-std::string HostPath(const std::string& root, std::string_view storedPath) {
-  std::string relative(storedPath);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  return (root.empty() ? std::string(".") : root) + "/" + relative;
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\\' || c == '/' || byte < 0x20 || byte == 0x7F;
+  });
 }
 
-void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
-                       TriggerRecord& record) {
+std::string_view GroupOfStoredPath(std::string_view storedPath) {
+  const std::size_t slash = storedPath.find('\\');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view group = storedPath.substr(0, slash);
+  const std::string lower = AsciiLower(group);
+  if (lower != AsciiLower(kSyncFolder) && lower != AsciiLower(kAsyncFolder)) return {};
+  if (!IsPlainFileName(storedPath.substr(slash + 1))) return {};
+  return group;
+}
+
+std::string HostPath(const std::string& root, std::string_view storedPath) {
+  const std::string_view group = GroupOfStoredPath(storedPath);
+  if (group.empty()) ThrowIoError(EINVAL);
+  return LibraryPath(root, group) + "/" + std::string(storedPath.substr(group.size() + 1));
+}
+
+std::string LibraryPath(const std::string& root, std::string_view name) {
+  return (root.empty() ? std::string(".") : root) + "/" + std::string(name);
+}
+
+void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record) {
   TriggerRecord loaded;
   {
-    FileReader file(HostPath(root, storedPath));
+    FileReader file(hostPath);
     if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
   }
   // Every table's size follows from the count; any other value would index past them.
@@ -51,10 +75,11 @@ void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
   record = loaded;
 }
 
-void LoadTriggerHead(const std::string& root, std::string_view storedPath, TriggerRecord& record) {
+void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record) {
   TriggerRecord loaded;
   {
-    FileReader file(HostPath(root, storedPath));
+    FileReader file(hostPath);
     // A regular file's size tells what a whole read would find; any other kind
     // of file is read whole.
     const std::optional<std::uint64_t> size = file.RegularFileSize();
@@ -67,11 +92,19 @@ void LoadTriggerHead(const std::string& root, std::string_view storedPath, Trigg
   std::memcpy(&record, &loaded, kTriggerHeadSize);
 }
 
-void SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
+void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
+                       TriggerRecord& record) {
+  LoadTriggerFile(HostPath(root, storedPath), storedPath, record);
+}
+
+SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record) {
+  return WriteFileAtomically(
+      hostPath, std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+SaveResult SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
   // An empty path is what the allocation gives when every number is taken.
-  if (record.FilePath.length == 0) ThrowIoError(EINVAL);
-  WriteFileAtomically(HostPath(root, record.FilePath.View()),
-                      std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+  return SaveTriggerFile(HostPath(root, record.FilePath.View()), record);
 }
 
 }  // namespace quorvane

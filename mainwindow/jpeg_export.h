@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+#include "data/atomic_file.h"
+
 class QImage;
 
 namespace quorvane {
@@ -17,6 +19,6 @@ std::string EncodeJpeg(const QImage& image);
 // used as given, no extension is added. Throws Error: "Cannot create file
 // <full path>" when the file cannot be made, otherwise the failing step's
 // input/output message. On failure an existing file is left as it was.
-void WriteJpegFile(const QString& path, const QImage& image);
+SaveResult WriteJpegFile(const QString& path, const QImage& image);
 
 }  // namespace quorvane

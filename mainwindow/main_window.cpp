@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -20,6 +20,7 @@
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
+#include "mainwindow/export_dialog.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
@@ -491,8 +492,8 @@ QImage MainWindow::RenderWorksheet() const {
   return picture;
 }
 
-void MainWindow::ExportWorksheet(const QString& path) const {
-  WriteJpegFile(path, RenderWorksheet());
+SaveResult MainWindow::ExportWorksheet(const QString& path) const {
+  return WriteJpegFile(path, RenderWorksheet());
 }
 
 void MainWindow::SpeedButton1Click() {
@@ -518,23 +519,15 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
 }
 
 void MainWindow::N2Click() {
-  if (!m_saveDialog) {
-    m_saveDialog = new QFileDialog(this, QStringLiteral("Выберите файл для записи"));
-    m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
-    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    m_saveDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setNameFilter(QStringLiteral("JPEG file (*.jpg)"));
-    // No overwrite question and no extension added; the process's folder is left as it is.
-    m_saveDialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
-    m_saveDialog->setDefaultSuffix(QString());
-    m_saveDialog->setSizeGripEnabled(true);
-  }
+  if (!m_saveDialog) m_saveDialog = new ExportDialog(this);
+  m_saveDialog->ResetFilter();
   m_saveDialog->selectFile(m_exportFileName);
   if (m_saveDialog->exec() != QDialog::Accepted) return;
   const QStringList files = m_saveDialog->selectedFiles();
-  if (files.isEmpty()) return;
+  // A pattern filters the dialog's list; it is never a file to write.
+  if (files.isEmpty() || ExportDialog::HasWildcard(QFileInfo(files.front()).fileName())) return;
   m_exportFileName = files.front();
-  RunCommand(this, [this] { ExportWorksheet(m_exportFileName); });
+  RunCommand(this, [this] { ShowSaveWarning(ExportWorksheet(m_exportFileName).warning, this); });
 }
 
 void MainWindow::N3Click() { close(); }
