@@ -1,5 +1,7 @@
 #include "data/trigger_record.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,8 +24,37 @@ std::string HostPath(const std::string& root, std::string_view storedPath) {
   return (root.empty() ? std::string(".") : root) + "/" + relative;
 }
 
+std::string RecordHash(std::string_view recordBytes) {
+  // Idempotent; the hash itself needs nothing of it, but libsodium asks for it first.
+  if (sodium_init() < 0) throw Error("libsodium cannot be initialised");
+  unsigned char hash[crypto_generichash_BYTES];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(recordBytes.data()),
+                     recordBytes.size(), nullptr, 0);
+  char hex[2 * sizeof hash + 1];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return std::string(hex, 2 * sizeof hash);
+}
+
+void AssignAnswers(AnswerSheet& sheet, const EnteredAnswers& entered) {
+  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
+  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
+  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
+  sheet.Formula.Assign(entered.Formula);
+}
+
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
                        TriggerRecord& record) {
+  LoadHashedTriggerRecord(root, storedPath, record);
+}
+
+std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
+                                    TriggerRecord& record) {
   TriggerRecord loaded;
   {
     FileReader file(HostPath(root, storedPath));
@@ -31,8 +62,11 @@ void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
   }
   // Every table's size follows from the count; any other value would index past them.
   if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  std::string hash =
+      RecordHash(std::string_view(reinterpret_cast<const char*>(&loaded), sizeof loaded));
   loaded.FilePath.Assign(storedPath);
   record = loaded;
+  return hash;
 }
 
 void SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {

@@ -76,12 +76,24 @@ struct EnteredAnswers {
 // ("root/SYNC/10000.tgr"); an empty root is the working directory.
 std::string HostPath(const std::string& root, std::string_view storedPath);
 
+// The record's hash as the hand-ins and the saved progress name it: libsodium's
+// crypto_generichash, 32 bytes, over the bytes given, in lower-case hex.
+std::string RecordHash(std::string_view recordBytes);
+
+// Every cell of sheet takes the entered text, cut to its first 255 bytes.
+void AssignAnswers(AnswerSheet& sheet, const EnteredAnswers& entered);
+
 // Reads the first 18946 bytes of the file at storedPath (below root) into record
 // and sets its FilePath to storedPath. Throws Error ("File not found",
 // "Invalid filename" when the folder is missing, "Read beyond end of file",
 // "Invalid trigger file" for an InputCount outside 1..3, ...); on failure record
 // is unchanged. A longer file is fine: the rest is ignored.
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
+
+// As LoadTriggerRecord, from the same one read; gives RecordHash of the 18946
+// bytes as they were in the file (before FilePath is set).
+std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
+                                    TriggerRecord& record);
 
 // Writes the record to the file named by its FilePath (below root), atomically.
 // Throws Error ("Invalid filename" for an empty FilePath, AtomicWriteError

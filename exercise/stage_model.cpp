@@ -191,30 +191,36 @@ void ExerciseState::HideAllAnswers() {
 
 // SetStage(7) shows every group for the current count; showing them once more
 // beforehand would change nothing.
-void ExerciseState::ShowAllForEditing() { SetStage(7); }
+void ExerciseState::ShowAllForEditing() {
+  Exercising = false;
+  SetStage(7);
+}
 
 // Assign keeps the bytes after each new text, as stored files expect.
 void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
-  AnswerSheet& sheet = CurrentTrigger.Answers;
-  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
-  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
-  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
-  sheet.Formula.Assign(entered.Formula);
+  AssignAnswers(CurrentTrigger.Answers, entered);
 }
 
-void ExerciseState::BeginExercise() {
+void ExerciseState::BeginExercise() { ResumeExercise(1); }
+
+void ExerciseState::ResumeExercise(std::uint8_t s) {
   EditingRecord = false;
-  SetStage(1);
+  Exercising = true;
+  SetStage(std::min<std::uint8_t>(s, kGroupCount));
+  for (int g = 1; g < s && g <= kGroupCount; ++g) DisableStageGroup(g);
+  if (s > kGroupCount) {
+    SetAcceptButton(false);
+    AdvanceToStage(s);
+  }
+}
+
+bool ExerciseState::KeepsProgress() const {
+  return Exercising && !EditingRecord && Stage >= 1 && Stage <= 8;
 }
 
 void ExerciseState::BeginExample() {
   EditingRecord = false;
+  Exercising = false;
   SetStage(10);
   SetAcceptButton(false);
   for (int g = 1; g <= kGroupCount; ++g) DisableStageGroup(g);

@@ -48,8 +48,12 @@ class ExerciseState {
   void AttachView(StageView* view) { m_view = view; }
 
   TriggerRecord CurrentTrigger{};
+  // RecordHash of the CurrentTrigger as the chooser read it; "" for a new one.
+  std::string CurrentRecordHash;
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
+  // True from the chooser's exercise until an example or the editor takes the worksheet.
+  bool Exercising = false;
   std::uint8_t ChooserMode = 0;   // 0 exercise, 1 edit, 2 delete, 3 example
   std::int32_t PasswordMode = 0;  // 0 enter, other: change
 
@@ -84,6 +88,11 @@ class ExerciseState {
   // The chooser's steps after a trigger was loaded.
   void BeginExercise();  // EditingRecord off, SetStage(1)
   void BeginExample();   // EditingRecord off, SetStage(10), Accept hidden, all groups disabled
+  // An exercise taken up again at stage s (1..8): the groups below s closed, as
+  // passing their checks left them; at 8 every group closed and Accept hidden.
+  void ResumeExercise(std::uint8_t s);
+  // Whether the worksheet is an exercise worth keeping: stages 1 to 8, not the editor.
+  bool KeepsProgress() const;
 
  private:
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.
