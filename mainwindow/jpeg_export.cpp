@@ -45,7 +45,8 @@ std::size_t StreamBound(int width, int height) {
 // Runs the compressor over rgb (RGB888) into *out. Between setjmp and longjmp
 // only objects without destructors live here. On failure returns false with
 // libjpeg's message code in *errorCode.
-bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, int* errorCode) {
+bool Compress(const QImage& rgb, std::string_view comment, unsigned char** out,
+              unsigned long* outSize, int* errorCode) {
   // Zeroed, so destroying after an early failure finds no stray pointers.
   jpeg_compress_struct cinfo{};
   ErrorManager errors;
@@ -66,6 +67,10 @@ bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, in
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  // Written now, it follows the JFIF header and comes before the tables.
+  if (!comment.empty())
+    jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
+                      static_cast<unsigned int>(comment.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -77,9 +82,11 @@ bool Compress(const QImage& rgb, unsigned char** out, unsigned long* outSize, in
 
 }  // namespace
 
-std::string EncodeJpeg(const QImage& image) {
+std::string EncodeJpeg(const QImage& image, std::string_view comment) {
+  // One segment holds at most 65533 bytes.
+  comment = comment.substr(0, 65533);
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  const std::size_t capacity = StreamBound(rgb.width(), rgb.height());
+  const std::size_t capacity = StreamBound(rgb.width(), rgb.height()) + comment.size();
   std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
       static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
   if (!buffer) throw std::bad_alloc();
@@ -87,7 +94,7 @@ std::string EncodeJpeg(const QImage& image) {
   unsigned char* out = buffer.get();
   unsigned long size = capacity;
   int errorCode = 0;
-  const bool done = Compress(rgb, &out, &size, &errorCode);
+  const bool done = Compress(rgb, comment, &out, &size, &errorCode);
   // Should the bound ever be passed, libjpeg hands back a block of its own.
   std::unique_ptr<unsigned char, decltype(&std::free)> grown(out != buffer.get() ? out : nullptr,
                                                              &std::free);
@@ -95,8 +102,8 @@ std::string EncodeJpeg(const QImage& image) {
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
-void WriteJpegFile(const QString& path, const QImage& image) {
-  const std::string stream = EncodeJpeg(image);
+void WriteJpegFile(const QString& path, const QImage& image, std::string_view comment) {
+  const std::string stream = EncodeJpeg(image, comment);
   try {
     WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
   } catch (const AtomicWriteError& error) {

@@ -28,10 +28,6 @@ using quorvane::MainWindow;
 
 namespace {
 
-QAction* Action(Program& p, const char* name) {
-  return Child<QAction>(p.main.get(), QString::fromLatin1(name));
-}
-
 // "Добавить триггер" with the name, group and input names typed in.
 void AddTrigger(Program& p, const QString& name, bool synchronous, const QStringList& inputs) {
   p.main->SetEditingCommandsEnabled(true);
@@ -49,18 +45,6 @@ void AddTrigger(Program& p, const QString& name, bool synchronous, const QString
 }
 
 // Opens the chooser with a menu command on a group and picks the row at `row`.
-void Choose(Program& p, const char* command, bool synchronous, int row) {
-  AnswerModal([&] { Action(p, command)->trigger(); },
-              [&](QWidget* d) {
-                Child<QRadioButton>(d, synchronous ? QStringLiteral("RadioButton1")
-                                                   : QStringLiteral("RadioButton2"))
-                    ->click();
-                Child<QListWidget>(d, QStringLiteral("ListBox1"))->setCurrentRow(row);
-                Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
-                if (d->isVisible()) d->close();
-              });
-}
-
 // The row of the first trigger named name in the group's list after an opening.
 int RowOf(Program& p, bool synchronous, const QString& name) {
   return (synchronous ? p.chooser->SyncNames() : p.chooser->AsyncNames()).indexOf(name);

@@ -1,10 +1,18 @@
 #include "main_util.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include "data/trigger_record.h"
 #include "dialogs/add_trigger_dialog.h"
@@ -12,12 +20,17 @@
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/progress_keeper.h"
 
 namespace testutil {
 
 TempLibrary::TempLibrary() {
   QDir(m_dir.path()).mkdir(QStringLiteral("SYNC"));
   QDir(m_dir.path()).mkdir(QStringLiteral("ASYNC"));
+}
+
+TempLibrary::~TempLibrary() {
+  for (const QString& file : quorvane::ProgressKeeper::FilesOf(Root())) QFile::remove(file);
 }
 
 TriggerWorksheet OneInputT() {
@@ -101,6 +114,7 @@ void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
 
 Program::Program(const std::string& root, std::optional<std::string> defaultPassword)
     : state(root), passwords(root, std::move(defaultPassword)) {
+  QStandardPaths::setTestModeEnabled(true);
   main = std::make_unique<quorvane::MainWindow>(state);
   add = new quorvane::AddTriggerDialog(state, *main);
   chooser = new quorvane::TriggerChooser(state, *main);
@@ -114,6 +128,22 @@ Program::~Program() {
   delete password;
   delete chooser;
   delete add;
+}
+
+QAction* Action(Program& p, const char* name) {
+  return Child<QAction>(p.main.get(), QString::fromLatin1(name));
+}
+
+void Choose(Program& p, const char* command, bool synchronous, int row) {
+  AnswerModal([&] { Action(p, command)->trigger(); },
+              [&](QWidget* d) {
+                Child<QRadioButton>(d, synchronous ? QStringLiteral("RadioButton1")
+                                                   : QStringLiteral("RadioButton2"))
+                    ->click();
+                Child<QListWidget>(d, QStringLiteral("ListBox1"))->setCurrentRow(row);
+                Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+                if (d->isVisible()) d->close();
+              });
 }
 
 QTimer* WhenModal(std::function<void(QWidget*)> action, QWidget* except) {
@@ -157,5 +187,74 @@ QString AnswerModal(const std::function<void()>& command,
 }
 
 QString MessageOf(const std::function<void()>& command) { return AnswerModal(command); }
+
+QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<void()>& command,
+                               ProgressQuestion* asked) {
+  ProgressQuestion seen;
+  QTimer* timer = WhenModal(
+      [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || box->objectName() != QLatin1String("ProgressQuestion")) {
+          seen.other = box ? box->text() : w->windowTitle();
+          w->close();
+          return;
+        }
+        seen.text = box->text();
+        seen.caption = box->windowTitle();
+        seen.yesNo = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        seen.yesDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      },
+      chooser);
+  command();
+  delete timer;
+  if (asked) *asked = seen;
+  return seen.text;
+}
+
+QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
+  const auto pick = [&w](const QString& name, const std::string& value) {
+    auto* box = Child<QComboBox>(&w, name);
+    box->setCurrentIndex(box->findText(QString::fromStdString(value)));
+  };
+  const auto type = [&w](const QString& name, const std::string& value) {
+    auto* edit = Child<QLineEdit>(&w, name);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(value));
+  };
+  const std::size_t n = t.inputs.size();
+  switch (k) {
+    case 1:
+      for (std::size_t r = 0; r < t.full.size(); ++r)
+        pick(QStringLiteral("FullTableBox%1").arg(r + 1), t.full[r]);
+      break;
+    case 2:
+      for (std::size_t r = 0; r < t.reduced.size(); ++r)
+        pick(QStringLiteral("ReducedTableBox%1").arg(r + 1), t.reduced[r]);
+      break;
+    case 3:
+      for (std::size_t tr = 0; tr < 4; ++tr)
+        for (std::size_t i = 0; i < n; ++i)
+          type(QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
+      break;
+    case 4:
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t tr = 0; tr < 4; ++tr)
+          type(QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
+      break;
+    case 5:
+      for (std::size_t a = 0; a < 4; ++a) type(QStringLiteral("Edit%1").arg(a + 1), t.arcs[a]);
+      break;
+    case 6:
+      for (std::size_t c = 0; c < t.karnaugh.size(); ++c)
+        for (std::size_t r = 0; r < t.karnaugh[c].size(); ++r)
+          pick(QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
+      break;
+    case 7:
+      type(QStringLiteral("Edit5"), t.formula);
+      break;
+  }
+  return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
+}
 
 }  // namespace testutil
