@@ -15,26 +15,15 @@
 namespace quorvane {
 namespace {
 
+using datatest::Jpeg;
+using datatest::kImage;
+using datatest::kJfif;
+using datatest::kScanHeader;
+using datatest::kTables;
 using datatest::MakeFolder;
+using datatest::Segment;
 using datatest::TempFolder;
 using datatest::WriteBytes;
-
-std::string Segment(unsigned char marker, const std::string& payload) {
-  const std::size_t length = payload.size() + 2;
-  return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + payload;
-}
-
-const std::string kJfif = Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
-const std::string kTables = Segment(0xDB, std::string(65, '\x01')) +
-                            Segment(0xC0, std::string(15, '\x02')) +
-                            Segment(0xC4, std::string(30, '\x03'));
-const std::string kScanHeader = "\xFF\xDA";
-const std::string kImage =
-    Segment(0xDA, std::string(10, '\x04')).substr(2) + std::string(5000, '\x55') + "\xFF\xD9";
-
-std::string Jpeg(const std::string& comment) {
-  return std::string("\xFF\xD8") + kJfif + Segment(0xFE, comment) + kTables + kScanHeader + kImage;
-}
 
 // A source over bytes that counts what was taken.
 struct CountingSource {
