@@ -1,12 +1,16 @@
 // Quorvane: the lab course's worksheet on triggers.
 
-#include <QDir>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 
+#include "data/library_location.h"
 #include "data/password_store.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/password_dialog.h"
@@ -17,11 +21,72 @@
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
 
+namespace {
+
+std::string WorkingDirectory() {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : path.string();
+}
+
+std::string ExecutableDirectory() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+// Asks every place that may name the library. Needs no application object, so
+// --print-library works without a display.
+quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
+  quorvane::LibraryInputs inputs;
+  inputs.argument = options.library;
+  if (const char* env = std::getenv("QUORVANE_LIBRARY")) inputs.environment = env;
+  // The user's file over the system's (/etc/xdg), merged by QSettings.
+  const QSettings settings(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
+  const QVariant folder = settings.value(QStringLiteral("LibraryFolder"));
+  // An unquoted comma makes Qt read a list: joined back, the folder is still
+  // used, or at least named in the error box, instead of silently passed over.
+  if (folder.typeId() == QMetaType::QStringList)
+    inputs.setting = folder.toStringList().join(QStringLiteral(", ")).toStdString();
+  else if (folder.isValid())
+    inputs.setting = folder.toString().toStdString();
+  inputs.workingDirectory = WorkingDirectory();
+  inputs.executableDirectory = ExecutableDirectory();
+  return quorvane::ResolveLibrary(inputs);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Our options come before the application object, which needs a display.
+  const quorvane::StartOptions options =
+      quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::cerr << "quorvane: " << options.error << "\nTry 'quorvane --help'.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << quorvane::StartUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "quorvane " << QUORVANE_VERSION << "\n";
+    return 0;
+  }
+  const quorvane::LibraryLocation library = FindLibrary(options);
+  if (options.printLibrary) {
+    std::cout << library.root << " (" << quorvane::LibrarySourceName(library.source) << ")\n";
+    if (library.problem.empty()) return 0;
+    std::cerr << "quorvane: " << library.problem << "\n";
+    return 1;
+  }
+
   Q_INIT_RESOURCE(quorvane);
   quorvane::QuorvaneApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
   // The interface is Russian whatever the desktop's language: Qt's own dialogs
@@ -31,9 +96,9 @@ int main(int argc, char** argv) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&qtTranslator);
 
-  // The library folders and the password file are found relative to the
-  // working directory, which nothing changes during the run.
-  quorvane::ExerciseState state(QDir::currentPath().toStdString());
+  // Everything below finds the library folders, the password file and the
+  // lab's settings in this root, resolved once for the run.
+  quorvane::ExerciseState state(library.root);
 
   std::optional<std::string> defaultPassword;
   const QVariant setting = QSettings().value(QStringLiteral("DefaultEditorPassword"));
@@ -51,5 +116,13 @@ int main(int argc, char** argv) {
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
   mainWindow.show();
+  // A folder that was named but cannot serve is said once the window is up; the
+  // program then runs on it rather than guessing another.
+  if (!library.problem.empty()) {
+    const QString problem = QString::fromStdString(library.problem);
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, problem] {
+      quorvane::ShowStandardErrorBox(problem, &mainWindow);
+    });
+  }
   return app.exec();
 }

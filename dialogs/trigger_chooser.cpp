@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "data/library_location.h"
 #include "data/trigger_library.h"
 #include "dialogs/worksheet_host.h"
 #include "widgets/cp1251.h"
@@ -99,10 +100,14 @@ void TriggerChooser::FormShow() {
   list(kAsyncFolder, m_asyncNames, m_asyncPaths);
   ShowGroupNames();
 
-  if (!failures.isEmpty()) {
+  // A library folder gone since start-up (a share unmounted) lists nothing; say why.
+  const std::string missing = MissingLibraryMessage(m_state.LibraryRoot());
+  if (!missing.empty() || !failures.isEmpty()) {
     // Named together once the chooser is on screen; the readable triggers stay listed.
-    const QString message = QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
-                            failures.join(QLatin1Char('\n'));
+    const QString message = !missing.empty()
+                                ? Utf(missing)
+                                : QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
+                                      failures.join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(
         this, [this, message] { ShowStandardErrorBox(message, this); }, Qt::QueuedConnection);
   }
@@ -138,6 +143,8 @@ void TriggerChooser::SpeedButton1Click() {
         m_state.ShowAllForEditing();
         break;
       case 2:
+        // The delete itself reports nothing, so a library students only read says so first.
+        RequireWritableGroup(m_state.LibraryRoot(), path);
         DeleteTriggerFile(m_state.LibraryRoot(), path);
         break;
       case 3:

@@ -150,7 +150,7 @@ void MainWindow::CreateMenu() {
   add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
   add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
   add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
-  add(help, "N12", QStringLiteral("Сокращенная таблица переходов"), &MainWindow::N12Click);
+  add(help, "N12", QStringLiteral("Сокращённая таблица переходов"), &MainWindow::N12Click);
   add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
   add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
   add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);
@@ -499,10 +499,10 @@ void MainWindow::N10Click() { OpenHelpTopic(QStringLiteral("common")); }
 void MainWindow::RS1Click() { OpenHelpTopic(QStringLiteral("rs1vrs2vrs3vrs4vrs5")); }
 void MainWindow::CT1Click() { OpenHelpTopic(QStringLiteral("ct1vct2vct3vct4")); }
 void MainWindow::N12Click() { OpenHelpTopic(QStringLiteral("stp")); }
-void MainWindow::N13Click() { OpenHelpTopic(QStringLiteral("matr")); }
-void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("graf")); }
-void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunct")); }
-void MainWindow::N21Click() { OpenHelpTopic(QStringLiteral("info")); }
+void MainWindow::N13Click() { OpenHelpTopic(QStringLiteral("matrvmatr2")); }
+void MainWindow::N14Click() { OpenHelpTopic(QStringLiteral("grafvgraf2")); }
+void MainWindow::N15Click() { OpenHelpTopic(QStringLiteral("karnovfunctvkarno3vfunct3")); }
+void MainWindow::N21Click() { OpenHelpTopic(QStringLiteral("infovinfo2")); }
 void MainWindow::N9Click() { OpenHelpTopic(QStringLiteral("about")); }
 
 }  // namespace quorvane

@@ -169,6 +169,47 @@ inline std::string InChild(const std::function<void()>& prepare,
   return result;
 }
 
+struct ChildRun {
+  int status = -1;  // the exit status, or 128 + the signal
+  std::string out;
+  std::string err;
+};
+
+// Runs program with arguments in a child process: standard input from input,
+// standard output and error caught in files below scratch. prepare runs in the
+// child before the program starts (its environment, its working directory).
+inline ChildRun RunProgram(const std::string& program, std::vector<std::string> arguments,
+                           const std::string& scratch, const std::string& input,
+                           const std::function<void()>& prepare) {
+  WriteBytes(scratch + "/stdin", input);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open((scratch + "/stdin").c_str(), O_RDONLY);
+    const int out = open((scratch + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((scratch + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    try {
+      if (prepare) prepare();
+    } catch (...) {
+      _exit(126);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ChildRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = ReadBytes(scratch + "/stdout");
+  run.err = ReadBytes(scratch + "/stderr");
+  return run;
+}
+
 // The text a step gives back when the restriction it needs did not hold for it.
 inline constexpr std::string_view kNotRestricted = "not restricted";
 

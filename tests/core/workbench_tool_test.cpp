@@ -26,11 +26,7 @@ using datatest::WriteBytes;
 
 const std::string kTool = QUORVANE_TOOL_PATH;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = datatest::ChildRun;
 
 // A library of its own with both group folders, and a place for the program's input and output.
 class WorkbenchTool : public testing::Test {
@@ -48,32 +44,12 @@ class WorkbenchTool : public testing::Test {
 
   ToolRun Run(std::vector<std::string> arguments, const std::string& input = "",
               std::vector<std::pair<std::string, std::string>> environment = {}) {
-    WriteBytes(m_tmp / "stdin", input);
-    const pid_t child = fork();
-    if (child == 0) {
-      const int in = open((m_tmp / "stdin").c_str(), O_RDONLY);
-      const int out = open((m_tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open((m_tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
+    return datatest::RunProgram(kTool, std::move(arguments), m_tmp.path(), input, [&] {
       // The settings go to the test's own folder, never to the user's.
       setenv("HOME", m_tmp.path().c_str(), 1);
       setenv("XDG_CONFIG_HOME", (m_tmp / "config").c_str(), 1);
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-      for (std::string& a : arguments) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(kTool.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ToolRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(m_tmp / "stdout");
-    run.err = ReadBytes(m_tmp / "stderr");
-    return run;
+    });
   }
 
   ToolRun MakeTrigger(const char* folder, const char* name, const char* inputs, const char* full) {

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -177,6 +180,34 @@ QString Export(Program& p, const QString& typed, QString* offered = nullptr,
 
 }  // namespace
 
+// Every file below folder, hidden ones too, with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(QDir(folder).relativeFilePath(path),
+                 it.fileInfo().isDir() ? QByteArray("<folder>") : quorvane::test::ReadAll(path));
+  }
+  return files;
+}
+
+// Makes root and everything below it read-only for all, or the owner's again.
+bool SetReadOnly(const QString& root, bool readOnly) {
+  bool ok = readOnly ||
+            QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  const auto read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  const auto file = readOnly ? read : read | QFile::WriteOwner;
+  const auto folder = file | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  while (it.hasNext()) {
+    const QString path = it.next();
+    ok &= QFile::setPermissions(path, it.fileInfo().isDir() ? folder : file);
+  }
+  return ok && (!readOnly || QFile::setPermissions(root, folder));
+}
+
 class AuthoringTest : public QObject {
   Q_OBJECT
 
@@ -271,6 +302,82 @@ class AuthoringTest : public QObject {
     QVERIFY(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->isVisible());
     if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  // A lab's shared library that students may only read: every student command
+  // works, every editor command fails in the standard error box, nothing is written.
+  void readOnlyLibraryServesStudentsAndRefusesEditors() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    const TriggerWorksheet sync = ThreeInputCJK(), async = TwoInputRS();
+    WriteTrigger(lib.Root(), sync, "SYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), async, "ASYNC\\10000.tgr");
+    // The password "teacher" in the older, shifted kind: a right entry would rewrite it.
+    QVERIFY(quorvane::test::WriteAll(lib.Path(QStringLiteral("ASYNC/10000.trg")), "ufbdifs\r\n"));
+    const QString root = lib.Path(QStringLiteral("."));
+    QVERIFY(SetReadOnly(root, true));
+    // Writable again before the folder is removed, also when a check fails.
+    const auto restore = qScopeGuard([&] { SetReadOnly(root, false); });
+    const QMap<QString, QByteArray> before = Snapshot(root);
+    QCOMPARE(before.size(), 5);
+    Program p(lib.Root());
+    p.main->show();
+
+    // Listing and the exercise, every stage checked through to the end.
+    Choose(p, "N7", true, 0);
+    QCOMPARE(p.chooser->SyncNames(), QStringList{QString::fromStdString(sync.name)});
+    QCOMPARE(int(p.state.Stage), 1);
+    FillWorksheet(*p.main, sync);
+    for (int stage = 1; stage <= 6; ++stage) QCOMPARE(Accept(p), QString());
+    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    // The worked example.
+    Choose(p, "N11", false, 0);
+    QCOMPARE(int(p.state.Stage), 10);
+    QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), async.formula);
+
+    // The password still unlocks the editor, though its file cannot be upgraded.
+    AnswerModal([&] { Action(p, "N17")->trigger(); },
+                [&](QWidget* d) {
+                  quorvane::test::TypeText(Child<QLineEdit>(d, QStringLiteral("Edit1")),
+                                           QStringLiteral("teacher"));
+                  Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+                });
+    QVERIFY(Action(p, "N16")->isEnabled());
+    const QString denied = QStringLiteral("File access denied.");
+
+    // Add: the save at Accept is refused.
+    AddTrigger(p, QStringLiteral("T"), false, {"T"});
+    FillWorksheet(*p.main, OneInputT());
+    QCOMPARE(Accept(p), denied);
+    // Edit: the same for a stored trigger.
+    Choose(p, "N18", true, 0);
+    QVERIFY(p.state.EditingRecord);
+    QCOMPARE(Accept(p), denied);
+    // Delete: refused while the chooser is open, which stays open.
+    QString deleteError;
+    AnswerModal([&] { Action(p, "N19")->trigger(); },
+                [&](QWidget* d) {
+                  Child<QRadioButton>(d, QStringLiteral("RadioButton2"))->click();
+                  Child<QListWidget>(d, QStringLiteral("ListBox1"))->setCurrentRow(0);
+                  deleteError = MessageOf(
+                      [&] { Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click(); });
+                  QVERIFY(d->isVisible());
+                  d->close();
+                });
+    QCOMPARE(deleteError, denied);
+    // Change the password.
+    QString changeError;
+    AnswerModal([&] { Action(p, "N22")->trigger(); },
+                [&](QWidget* d) {
+                  quorvane::test::TypeText(Child<QLineEdit>(d, QStringLiteral("Edit1")),
+                                           QStringLiteral("other"));
+                  changeError = MessageOf(
+                      [&] { Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click(); });
+                  if (d->isVisible()) d->close();
+                });
+    QCOMPARE(changeError, denied);
+
+    QCOMPARE(Snapshot(root), before);
   }
 
   void deleteTheRightOfTwoWithOneName() {

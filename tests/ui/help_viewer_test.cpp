@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "data/error.h"
+#include "help_util.h"
 
 using quorvane::HelpViewer;
 
@@ -25,11 +26,12 @@ struct PageSpec {
 
 // Every page of the help and its size in pixels.
 const QList<PageSpec> kPages = {
-    {"COMMON", {633, 352}}, {"RS1", {545, 347}},   {"RS2", {545, 347}},   {"RS3", {545, 347}},
-    {"RS4", {545, 347}},    {"RS5", {545, 347}},   {"CT1", {652, 344}},   {"CT2", {652, 344}},
-    {"CT3", {652, 344}},    {"CT4", {652, 344}},   {"STP", {346, 292}},   {"MATR", {636, 325}},
-    {"GRAF", {435, 143}},   {"KARNO", {351, 267}}, {"FUNCT", {351, 267}}, {"INFO", {375, 267}},
-    {"ABOUT", {479, 237}},
+    {"COMMON", {633, 352}}, {"RS1", {545, 347}},    {"RS2", {545, 347}},    {"RS3", {545, 347}},
+    {"RS4", {545, 347}},    {"RS5", {545, 347}},    {"CT1", {652, 344}},    {"CT2", {652, 344}},
+    {"CT3", {652, 344}},    {"CT4", {652, 344}},    {"STP", {346, 292}},    {"MATR", {636, 325}},
+    {"MATR2", {636, 325}},  {"GRAF", {435, 267}},   {"GRAF2", {435, 267}},  {"KARNO", {351, 267}},
+    {"FUNCT", {351, 267}},  {"KARNO3", {545, 347}}, {"FUNCT3", {545, 347}}, {"INFO", {375, 300}},
+    {"INFO2", {375, 300}},  {"ABOUT", {479, 237}},
 };
 
 QSize PageSize(const QString& name) {
@@ -148,7 +150,7 @@ class HelpViewerTest : public QObject {
     QTest::newRow("328 wide") << QSize(328, 10) << QSize(329, 40);
     QTest::newRow("329 wide") << QSize(329, 10) << QSize(329, 40);
     QTest::newRow("330 wide") << QSize(330, 10) << QSize(330, 40);
-    QTest::newRow("GRAF") << QSize(435, 143) << QSize(435, 173);
+    QTest::newRow("GRAF") << QSize(435, 267) << QSize(435, 297);
   }
 
   void clientSize() {
@@ -161,15 +163,8 @@ class HelpViewerTest : public QObject {
   void topics_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QStringList>("pages");
-    QTest::newRow("common") << "common" << QStringList{"COMMON"};
-    QTest::newRow("rs") << "rs1vrs2vrs3vrs4vrs5" << QStringList{"RS1", "RS2", "RS3", "RS4", "RS5"};
-    QTest::newRow("ct") << "ct1vct2vct3vct4" << QStringList{"CT1", "CT2", "CT3", "CT4"};
-    QTest::newRow("stp") << "stp" << QStringList{"STP"};
-    QTest::newRow("matr") << "matr" << QStringList{"MATR"};
-    QTest::newRow("graf") << "graf" << QStringList{"GRAF"};
-    QTest::newRow("karnovfunct") << "karnovfunct" << QStringList{"KARNO", "FUNCT"};
-    QTest::newRow("info") << "info" << QStringList{"INFO"};
-    QTest::newRow("about") << "about" << QStringList{"ABOUT"};
+    for (const quorvane::test::HelpTopicCase& row : quorvane::test::HelpTopicCases())
+      QTest::newRow(qPrintable(row.topic)) << row.topic << row.pages;
   }
 
   void topics() {
@@ -322,14 +317,14 @@ class HelpViewerTest : public QObject {
     QVERIFY_THROWS_NO_EXCEPTION(viewer.LoadHelpPage("graf"));
     QVERIFY_THROWS_EXCEPTION(quorvane::Error, viewer.LoadHelpPage("graff"));
     QCOMPARE(viewer.HelpPicture(), SourcePage("GRAF"));
-    QCOMPARE(viewer.size(), QSize(435, 173));
+    QCOMPARE(viewer.size(), QSize(435, 297));
   }
 
   void placement() {
     HelpViewer viewer;
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     WhileShown(viewer, [&] {
-      QCOMPARE(viewer.size(), QSize(435, 173));
+      QCOMPARE(viewer.size(), QSize(435, 297));
       const QPoint offCentre = viewer.frameGeometry().center() - desktop.center();
       QVERIFY2(offCentre.manhattanLength() <= 1, "first showing is not centred on the desktop");
       viewer.move(40, 50);

@@ -13,10 +13,13 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
 #include "dialogs/trigger_chooser.h"
+#include "help/help_viewer.h"
+#include "help_util.h"
 #include "main_util.h"
 
 using namespace testutil;
@@ -79,6 +82,7 @@ class MainWindowTest : public QObject {
       QVERIFY2(Action(w, name)->isEnabled(), name);
     QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
     QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(Action(w, "N12")->text(), QStringLiteral("Сокращённая таблица переходов"));
     QCOMPARE(p.state.Stage, 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
@@ -384,6 +388,29 @@ class MainWindowTest : public QObject {
     p.state.DisableStageGroup(1);
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->grab().toImage(), enabled);
+  }
+
+  // Each Help menu entry opens its topic in the help window, every page in order.
+  void helpMenuOpensTopics_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("pages");
+    for (const quorvane::test::HelpTopicCase& row : quorvane::test::HelpTopicCases())
+      QTest::newRow(qPrintable(row.action)) << row.action << row.pages;
+  }
+
+  void helpMenuOpensTopics() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, pages);
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    QStringList shown;
+    QTimer::singleShot(0, p.help, [&] {
+      shown = p.help->HelpPages();
+      p.help->reject();
+    });
+    Action(*p.main, qPrintable(action))->trigger();
+    QCOMPARE(shown.join('|').toUpper(), pages.join('|'));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <memory>
 
 #include "main_util.h"
 #include "mainwindow/main_window.h"
@@ -206,6 +207,39 @@ class TriggerChooserTest : public QObject {
       QVERIFY(d->isVisible());
     });
     QCOMPARE(p.state.Stage, 0);
+  }
+  // The library folder gone while the program runs (a share unmounted): the
+  // chooser says so in the standard error box and lists nothing.
+  void vanishedLibraryShowsTheErrorAndAnEmptyList() {
+    auto lib = std::make_unique<TempLibrary>();
+    WriteTrigger(lib->Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    const std::string root = lib->Root();
+    Program p(root);
+    p.main->show();
+    InChooser(p, "N7", [&](QDialog* d) { QCOMPARE(Items(List(d)), QStringList{"RS"}); });
+    lib.reset();
+
+    QString error;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::unique_ptr<QTimer> box(WhenModal(
+        [&](QWidget* w) {
+          auto* message = qobject_cast<QMessageBox*>(w);
+          if (!message) return;
+          error = message->text();
+          icon = message->icon();
+          message->button(QMessageBox::Ok)->click();
+        },
+        p.chooser));
+    InChooser(p, "N7", [&](QDialog* d) {
+      QTRY_VERIFY(!error.isEmpty());
+      QCOMPARE(Items(List(d)), QStringList());
+      Radio(d, 2)->click();
+      QCOMPARE(Items(List(d)), QStringList());
+    });
+    QCOMPARE(
+        error,
+        QStringLiteral("Library folder \"%1\" does not exist.").arg(QString::fromStdString(root)));
+    QCOMPARE(icon, QMessageBox::Critical);
   }
 };
 

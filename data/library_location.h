@@ -1,0 +1,67 @@
+#pragma once
+// Where the library lives: the program's start-up options and the order in
+// which the places that may name the library root are asked. Plain values in,
+// plain values out, so every case is testable without a display.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+// What the command line asks of the program. Arguments that are not ours
+// (Qt's own -platform, -style, ...) are left for the application object.
+struct StartOptions {
+  bool help = false;
+  bool version = false;
+  bool printLibrary = false;
+  std::optional<std::string> library;  // --library DIR or --library=DIR
+  std::string error;                   // a usage mistake; "" when none
+};
+
+StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string StartUsage();
+
+enum class LibrarySource {
+  CommandLine,       // --library
+  Environment,       // QUORVANE_LIBRARY
+  Setting,           // LibraryFolder, the user's over the system's
+  WorkingDirectory,  // holds SYNC or ASYNC
+  Installed,         // ../share/quorvane/library beside the executable
+  Fallback,          // none of them: the working directory, listing nothing
+};
+
+// How the source is named in messages and by --print-library.
+std::string_view LibrarySourceName(LibrarySource source);
+
+// The places asked, in order. An empty text counts as unset.
+struct LibraryInputs {
+  std::optional<std::string> argument;
+  std::optional<std::string> environment;
+  std::optional<std::string> setting;
+  std::string workingDirectory;
+  std::string executableDirectory;
+};
+
+struct LibraryLocation {
+  std::string root;  // absolute
+  LibrarySource source = LibrarySource::Fallback;
+  // Why a folder named by the first three sources cannot serve; "" when it can.
+  // The program shows it and runs on that folder, listing what it finds there.
+  std::string problem;
+};
+
+// The first place that names or holds a library wins.
+LibraryLocation ResolveLibrary(const LibraryInputs& inputs);
+
+// "" when root is a folder; otherwise the message that it is missing.
+std::string MissingLibraryMessage(const std::string& root);
+
+// Throws Error when this user may not change the group folder of storedPath,
+// before an editor command touches a library that students only read.
+void RequireWritableGroup(const std::string& root, std::string_view storedPath);
+
+}  // namespace quorvane

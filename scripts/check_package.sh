@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Debian package from build/ and checks it as a lab's machine would
+# meet it: its dependencies, the tree it installs, both metadata validators, the
+# installed workbench on the installed library, and the installed program
+# finding that library from anywhere. Run after ./test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+
+rm -f build/quorvane_*.deb
+log=$(cd build && cpack -G DEB 2>&1) || { echo "$log"; exit 1; }
+debs=(build/quorvane_*_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package: no single quorvane_<version>_<arch>.deb"; exit 1; }
+deb=${debs[0]}
+echo "package: $deb"
+
+fail() { echo "package: $*"; exit 1; }
+
+# Computed from the binaries, plus what only run time loads.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+names=" $(sed -E 's/ \([^)]*\)//g; s/,//g' <<<"$depends") "
+for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libjpeg62-turbo \
+  libsodium23 fonts-dejavu-core qt6-translations-l10n qt6-qpa-plugins; do
+  [[ "$names" == *" $need "* ]] || fail "Depends lacks $need"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "Section is not education"
+
+root=$(mktemp -d)
+empty=$(mktemp -d)
+trap 'rm -rf "$root" "$empty"' EXIT
+dpkg-deb -x "$deb" "$root"
+usr=$root/usr
+# One application id names the desktop entry, the metainfo and the icon.
+desktops=("$usr"/share/applications/*.desktop)
+[ ${#desktops[@]} -eq 1 ] && [ -f "${desktops[0]}" ] || fail "not one desktop entry"
+id=$(basename "${desktops[0]}" .desktop)
+grep -qx "Icon=$id" "${desktops[0]}" || fail "the desktop entry's icon is not $id"
+grep -q "<id>$id</id>" "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo's id is not $id"
+for f in bin/quorvane bin/quorvane-trigger share/applications/$id.desktop \
+  share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
+  share/man/man1/quorvane.1.gz share/man/man1/quorvane-trigger.1.gz; do
+  [ -f "$usr/$f" ] || fail "missing /usr/$f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png=$usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  file -b "$png" | grep -q "PNG image data, $size x $size" || fail "bad icon $png"
+done
+ls "$usr"/share/quorvane/library/SYNC/*.tgr "$usr"/share/quorvane/library/ASYNC/*.tgr >/dev/null
+[ -z "$(find "$usr/share/quorvane/library" -iname '*.trg')" ] || fail "a password file is packaged"
+
+# Hints are allowed (the three categories hold two main ones); nothing else is.
+desktop-file-validate "$usr/share/applications/$id.desktop"
+out=$(desktop-file-validate --no-hints "$usr/share/applications/$id.desktop")
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml"
+
+"$usr/bin/quorvane-trigger" check "$usr/share/quorvane/library"
+
+# From an empty folder, with no other source set, the program names its own library.
+line=$(cd "$empty" && env -u QUORVANE_LIBRARY -u DISPLAY -u WAYLAND_DISPLAY HOME="$empty" \
+  XDG_CONFIG_HOME="$empty/config" XDG_CONFIG_DIRS="$empty/xdg" "$usr/bin/quorvane" --print-library)
+echo "print-library: $line"
+[ "$line" = "$usr/share/quorvane/library (the installed library)" ] || fail "wrong library: $line"
+
+echo "package: all checks passed in $((SECONDS - start)) s"

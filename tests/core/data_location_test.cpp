@@ -1,0 +1,419 @@
+// Where the library lives: the start-up options, the order of the places that
+// name the library, the named folders that cannot serve, and the program's own
+// --print-library in a child process.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/library_location.h"
+#include "data_test_util.h"
+
+namespace quorvane {
+namespace {
+
+using datatest::MakeFolder;
+using datatest::TempFolder;
+
+// ---- the command line ----
+
+struct OptionsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool help, version, print;
+  std::optional<std::string> library;
+  std::string error;
+};
+
+class StartOptionsTest : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(StartOptionsTest, Parses) {
+  const OptionsCase& c = GetParam();
+  const StartOptions options = ParseStartOptions(c.arguments);
+  EXPECT_EQ(options.help, c.help);
+  EXPECT_EQ(options.version, c.version);
+  EXPECT_EQ(options.printLibrary, c.print);
+  EXPECT_EQ(options.library, c.library);
+  EXPECT_EQ(options.error, c.error);
+}
+
+const std::string kNeedsFolder = "--library needs a folder";
+const std::string kNotEmpty = "--library needs a folder, not an empty text";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartOptionsTest,
+    testing::Values(
+        OptionsCase{"none", {}, false, false, false, std::nullopt, ""},
+        OptionsCase{"help", {"--help"}, true, false, false, std::nullopt, ""},
+        OptionsCase{"short_help", {"-h"}, true, false, false, std::nullopt, ""},
+        OptionsCase{"version", {"--version"}, false, true, false, std::nullopt, ""},
+        OptionsCase{"print", {"--print-library"}, false, false, true, std::nullopt, ""},
+        OptionsCase{
+            "library_separate", {"--library", "/srv/lab"}, false, false, false, "/srv/lab", ""},
+        OptionsCase{"library_joined", {"--library=/srv/lab"}, false, false, false, "/srv/lab", ""},
+        OptionsCase{"library_spaces_cyrillic",
+                    {"--library", "/srv/лаборатория №1/библиотека"},
+                    false,
+                    false,
+                    false,
+                    "/srv/лаборатория №1/библиотека",
+                    ""},
+        OptionsCase{"last_library_wins",
+                    {"--library=/a", "--library", "/b"},
+                    false,
+                    false,
+                    false,
+                    "/b",
+                    ""},
+        OptionsCase{"qt_options_left_alone",
+                    {"-platform", "offscreen", "--print-library"},
+                    false,
+                    false,
+                    true,
+                    std::nullopt,
+                    ""},
+        OptionsCase{"library_without_value",
+                    {"--library"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    kNeedsFolder},
+        OptionsCase{
+            "library_empty", {"--library", ""}, false, false, false, std::nullopt, kNotEmpty},
+        OptionsCase{
+            "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty}),
+    [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+TEST(StartUsageTest, NamesEveryOptionAndPlace) {
+  const std::string usage = StartUsage();
+  for (const char* part :
+       {"--library DIR", "--print-library", "--version", "--help", "QUORVANE_LIBRARY",
+        "LibraryFolder", "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// ---- the order of the places ----
+
+// A scratch tree with one library per source, each holding SYNC, an executable
+// folder beside an installed library, and an empty working directory.
+class LibraryOrder : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"argument", "environment", "setting", "working", "prefix",
+                             "prefix/bin", "prefix/share", "prefix/share/quorvane", "empty"})
+      MakeFolder(tmp / name);
+    for (const char* library : {"argument", "environment", "setting", "working"})
+      MakeFolder(tmp / (std::string(library) + "/SYNC"));
+    MakeFolder(tmp / "prefix/share/quorvane/library");
+    MakeFolder(tmp / "prefix/share/quorvane/library/ASYNC");
+  }
+
+  // Every place set, the working directory holding a library.
+  LibraryInputs All() const {
+    return {tmp / "argument", tmp / "environment", tmp / "setting", tmp / "working",
+            tmp / "prefix/bin"};
+  }
+  // No place set, the working directory empty: only the installed library remains.
+  LibraryInputs None() const {
+    return {std::nullopt, std::nullopt, std::nullopt, tmp / "empty", tmp / "prefix/bin"};
+  }
+
+  TempFolder tmp;
+};
+
+struct OrderCase {
+  const char* name;
+  // Which places are set, over None().
+  bool argument, environment, setting, working, installed;
+  LibrarySource expected;
+};
+
+class LibraryOrderTest : public LibraryOrder, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(LibraryOrderTest, FirstPlaceWins) {
+  const OrderCase& c = GetParam();
+  const LibraryInputs all = All();
+  LibraryInputs inputs = None();
+  if (c.argument) inputs.argument = all.argument;
+  if (c.environment) inputs.environment = all.environment;
+  if (c.setting) inputs.setting = all.setting;
+  if (c.working) inputs.workingDirectory = all.workingDirectory;
+  if (!c.installed) inputs.executableDirectory = tmp / "empty";
+
+  const LibraryLocation location = ResolveLibrary(inputs);
+  EXPECT_EQ(location.source, c.expected);
+  EXPECT_EQ(location.problem, "");
+  const std::string expectedRoot = [&] {
+    switch (c.expected) {
+      case LibrarySource::CommandLine:
+        return tmp / "argument";
+      case LibrarySource::Environment:
+        return tmp / "environment";
+      case LibrarySource::Setting:
+        return tmp / "setting";
+      case LibrarySource::WorkingDirectory:
+        return tmp / "working";
+      case LibrarySource::Installed:
+        return tmp / "prefix/share/quorvane/library";
+      case LibrarySource::Fallback:
+        break;
+    }
+    return tmp / "empty";
+  }();
+  EXPECT_EQ(location.root, expectedRoot);
+}
+
+using LS = LibrarySource;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryOrderTest,
+    testing::Values(
+        // Each place alone.
+        OrderCase{"argument_alone", true, false, false, false, false, LS::CommandLine},
+        OrderCase{"environment_alone", false, true, false, false, false, LS::Environment},
+        OrderCase{"setting_alone", false, false, true, false, false, LS::Setting},
+        OrderCase{"working_alone", false, false, false, true, false, LS::WorkingDirectory},
+        OrderCase{"installed_alone", false, false, false, false, true, LS::Installed},
+        OrderCase{"nothing_at_all", false, false, false, false, false, LS::Fallback},
+        // All together, then each one removed from the top.
+        OrderCase{"all_together", true, true, true, true, true, LS::CommandLine},
+        OrderCase{"all_but_argument", false, true, true, true, true, LS::Environment},
+        OrderCase{"setting_working_installed", false, false, true, true, true, LS::Setting},
+        OrderCase{"working_installed", false, false, false, true, true, LS::WorkingDirectory},
+        // A later place never beats an earlier one when they skip a rank.
+        OrderCase{"argument_over_installed", true, false, false, false, true, LS::CommandLine},
+        OrderCase{"environment_over_working", false, true, false, true, false, LS::Environment}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryOrder, EmptyTextsCountAsUnset) {
+  LibraryInputs inputs = All();
+  inputs.argument = "";
+  inputs.environment = "";
+  EXPECT_EQ(ResolveLibrary(inputs).source, LibrarySource::Setting);
+  inputs.setting = "";
+  EXPECT_EQ(ResolveLibrary(inputs).source, LibrarySource::WorkingDirectory);
+}
+
+TEST_F(LibraryOrder, RelativeNamesAreTakenFromTheWorkingDirectory) {
+  LibraryInputs inputs = None();
+  inputs.workingDirectory = tmp.path();
+  inputs.environment = "./setting/../environment/";
+  const LibraryLocation location = ResolveLibrary(inputs);
+  EXPECT_EQ(location.root, tmp / "environment");
+  EXPECT_EQ(location.problem, "");
+}
+
+// ---- named folders that cannot serve ----
+
+struct BadFolderCase {
+  const char* name;
+  LibrarySource source;
+  std::string relative;  // below the scratch folder, made by Prepare
+  std::string problemTail;
+};
+
+class BadNamedFolder : public LibraryOrder, public testing::WithParamInterface<BadFolderCase> {};
+
+TEST_P(BadNamedFolder, NamesTheFolderAndItsSourceAndKeepsIt) {
+  const BadFolderCase& c = GetParam();
+  datatest::WriteBytes(tmp / "a file", "not a library");
+  MakeFolder(tmp / "no groups");
+  MakeFolder(tmp / "no groups/sync");  // the group names are exact
+  const std::string named = tmp / c.relative;
+
+  LibraryInputs inputs = None();
+  inputs.workingDirectory = tmp / "working";  // a library that must not be guessed instead
+  std::optional<std::string>* slot = c.source == LibrarySource::CommandLine   ? &inputs.argument
+                                     : c.source == LibrarySource::Environment ? &inputs.environment
+                                                                              : &inputs.setting;
+  *slot = named;
+
+  const LibraryLocation location = ResolveLibrary(inputs);
+  EXPECT_EQ(location.source, c.source);
+  EXPECT_EQ(location.root, named);
+  EXPECT_EQ(location.problem, "Library folder \"" + named + "\" named by " +
+                                  std::string(LibrarySourceName(c.source)) + c.problemTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadNamedFolder,
+    testing::Values(
+        BadFolderCase{"argument_missing", LS::CommandLine, "gone", " does not exist"},
+        BadFolderCase{"argument_is_a_file", LS::CommandLine, "a file", " is not a folder"},
+        BadFolderCase{"argument_below_a_file", LS::CommandLine, "a file/x", " does not exist"},
+        BadFolderCase{"argument_without_groups", LS::CommandLine, "no groups",
+                      " holds neither SYNC nor ASYNC"},
+        BadFolderCase{"environment_missing_cyrillic", LS::Environment,
+                      "лабораторная папка/библиотека", " does not exist"},
+        BadFolderCase{"setting_missing", LS::Setting, "share gone", " does not exist"},
+        BadFolderCase{"setting_without_groups", LS::Setting, "no groups",
+                      " holds neither SYNC nor ASYNC"}),
+    [](const testing::TestParamInfo<BadFolderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryOrder, SpacesAndCyrillicInAGoodFolder) {
+  const std::string named = tmp / "лаборатория №1 (общая)";
+  MakeFolder(named);
+  MakeFolder(named + "/ASYNC");
+  LibraryInputs inputs = None();
+  inputs.argument = named;
+  const LibraryLocation location = ResolveLibrary(inputs);
+  EXPECT_EQ(location.root, named);
+  EXPECT_EQ(location.problem, "");
+}
+
+// A path of 4096 bytes is beyond the system's limit: refused by name, the
+// message cut to its two ends so a box can show it.
+TEST_F(LibraryOrder, AnOverlongPathIsRefusedAndShownShortened) {
+  std::string named = "/";
+  while (named.size() < 4096) named += "папка/";
+  named.resize(4096);  // may end inside a character, as a hostile name would
+  LibraryInputs inputs = None();
+  inputs.argument = named;
+  const LibraryLocation location = ResolveLibrary(inputs);
+  EXPECT_EQ(location.source, LibrarySource::CommandLine);
+  EXPECT_NE(location.problem.find("named by --library cannot be opened: Invalid filename"),
+            std::string::npos)
+      << location.problem;
+  EXPECT_LT(location.problem.size(), 300u);
+  EXPECT_NE(location.problem.find("..."), std::string::npos);
+  // The kept head ends on a whole character, never on a character's lead byte.
+  const std::string shown = location.problem.substr(0, location.problem.find("..."));
+  EXPECT_NE(static_cast<unsigned char>(shown.back()) & 0xC0, 0xC0u);
+}
+
+TEST_F(LibraryOrder, AFolderThatVanishesIsReported) {
+  const std::string root = tmp / "working";
+  EXPECT_EQ(MissingLibraryMessage(root), "");
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(MissingLibraryMessage(root), "Library folder \"" + root + "\" does not exist");
+}
+
+// ---- a library that students only read ----
+
+TEST_F(LibraryOrder, AReadOnlyGroupRefusesEditorCommands) {
+  const std::string root = tmp / "working";
+  EXPECT_NO_THROW(RequireWritableGroup(root, "SYNC\\10000.tgr"));
+  EXPECT_THROW(RequireWritableGroup(root, "ASYNC\\10000.tgr"), std::exception);  // missing
+  chmod((root + "/SYNC").c_str(), 0555);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    RequireWritableGroup(root, "SYNC\\10000.tgr");
+    return "allowed";
+  });
+  EXPECT_EQ(result, "threw: File access denied");
+}
+
+// ---- the program itself, in a child process without a display ----
+
+const std::string kProgram = QUORVANE_PROGRAM_PATH;
+
+class PrintLibrary : public LibraryOrder {
+ protected:
+  void SetUp() override {
+    if (kProgram.empty()) GTEST_SKIP() << "quorvane is not built";
+    LibraryOrder::SetUp();
+    // A copy of the program in a prefix of its own finds the library installed beside it.
+    std::filesystem::copy_file(kProgram, tmp / "prefix/bin/quorvane");
+    MakeFolder(tmp / "user");
+    MakeFolder(tmp / "user/Quorvane");
+    MakeFolder(tmp / "system");
+    MakeFolder(tmp / "system/Quorvane");
+  }
+
+  void Setting(const char* scope, const std::string& folder) {
+    datatest::WriteBytes(tmp / (std::string(scope) + "/Quorvane/Quorvane.conf"),
+                         "[General]\nLibraryFolder=" + folder + "\n");
+  }
+
+  datatest::ChildRun Run(std::vector<std::string> arguments, const char* environment = nullptr,
+                         const std::string& cwd = "") {
+    const std::string folder = cwd.empty() ? tmp / "empty" : cwd;
+    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
+                                [&] {
+                                  // No display: an application object made too early would abort
+                                  // here.
+                                  unsetenv("DISPLAY");
+                                  unsetenv("WAYLAND_DISPLAY");
+                                  setenv("QT_QPA_PLATFORM", "xcb", 1);
+                                  setenv("HOME", tmp.path().c_str(), 1);
+                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
+                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
+                                  if (environment)
+                                    setenv("QUORVANE_LIBRARY", environment, 1);
+                                  else
+                                    unsetenv("QUORVANE_LIBRARY");
+                                  if (chdir(folder.c_str()) != 0) throw std::runtime_error("chdir");
+                                });
+  }
+
+  std::string Line(const std::string& root, LibrarySource source) const {
+    return root + " (" + std::string(LibrarySourceName(source)) + ")\n";
+  }
+};
+
+TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
+  const datatest::ChildRun help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, StartUsage());
+  const datatest::ChildRun version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quorvane ", 0), 0u) << version.out;
+}
+
+TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
+  const std::string installed = tmp / "prefix/share/quorvane/library";
+  EXPECT_EQ(Run({"--print-library"}).out, Line(installed, LibrarySource::Installed));
+  EXPECT_EQ(Run({"--print-library"}, nullptr, tmp / "working").out,
+            Line(tmp / "working", LibrarySource::WorkingDirectory));
+
+  // The system's setting, then the user's over it, as Qt merges them.
+  Setting("system", tmp / "setting");
+  EXPECT_EQ(Run({"--print-library"}).out, Line(tmp / "setting", LibrarySource::Setting));
+  const std::string userLibrary = tmp / "моя библиотека";
+  MakeFolder(userLibrary);
+  MakeFolder(userLibrary + "/SYNC");
+  Setting("user", userLibrary);
+  EXPECT_EQ(Run({"--print-library"}).out, Line(userLibrary, LibrarySource::Setting));
+
+  // Set but empty is unset; set, it comes before the settings.
+  EXPECT_EQ(Run({"--print-library"}, "").out, Line(userLibrary, LibrarySource::Setting));
+  const std::string environment = tmp / "environment";
+  EXPECT_EQ(Run({"--print-library"}, environment.c_str()).out,
+            Line(environment, LibrarySource::Environment));
+  const datatest::ChildRun argument =
+      Run({"--library", tmp / "argument", "--print-library"}, environment.c_str());
+  EXPECT_EQ(argument.status, 0);
+  EXPECT_EQ(argument.out, Line(tmp / "argument", LibrarySource::CommandLine));
+  EXPECT_EQ(argument.err, "");
+}
+
+// Written without quotes, a comma makes Qt read a list; the folder is still the one meant.
+TEST_F(PrintLibrary, ASettingWithACommaNamesTheWholeFolder) {
+  const std::string library = tmp / "библиотека, кабинет 2";
+  MakeFolder(library);
+  MakeFolder(library + "/ASYNC");
+  Setting("system", library);
+  EXPECT_EQ(Run({"--print-library"}).out, Line(library, LibrarySource::Setting));
+  Setting("system", "\"" + library + "\"");
+  EXPECT_EQ(Run({"--print-library"}).out, Line(library, LibrarySource::Setting));
+}
+
+TEST_F(PrintLibrary, ANamedFolderThatCannotServeFails) {
+  const datatest::ChildRun gone = Run({"--print-library", "--library", tmp / "gone"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.out, Line(tmp / "gone", LibrarySource::CommandLine));
+  EXPECT_EQ(gone.err, "quorvane: Library folder \"" + (tmp / "gone") +
+                          "\" named by --library does not exist\n");
+
+  const datatest::ChildRun empty = Run({"--print-library", "--library", ""});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err.rfind("quorvane: " + kNotEmpty + "\n", 0), 0u) << empty.err;
+}
+
+}  // namespace
+}  // namespace quorvane
