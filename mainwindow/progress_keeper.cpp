@@ -114,14 +114,22 @@ void ProgressKeeper::Save() {
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
   m_window.CollectEnteredAnswers(progress.cells);
-  RunCommand(&m_window, [&] {
+  try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
-    try {
-      WriteFileAtomically(QFile::encodeName(file).toStdString(), SerializeProgress(progress));
-    } catch (const AtomicWriteError& error) {
-      if (!error.replaced()) throw;  // written; only its durability is unconfirmed
-    }
-  });
+    WriteFileAtomically(QFile::encodeName(file).toStdString(), SerializeProgress(progress));
+  } catch (const AtomicWriteError& error) {
+    // Replaced: written, only its durability is unconfirmed.
+    if (!error.replaced()) ShowFailureOnce(error.what());
+  } catch (const Error& error) {
+    ShowFailureOnce(error.what());
+  }
+}
+
+// A data folder that cannot be written fails every time; once a run is enough.
+void ProgressKeeper::ShowFailureOnce(const char* message) {
+  if (m_failureShown) return;
+  m_failureShown = true;
+  ShowStandardErrorBox(QString::fromUtf8(message), &m_window);
 }
 
 void ProgressKeeper::BeginExercise() {

@@ -22,8 +22,8 @@ class ProgressKeeper {
   // Removes the files of this root that cannot be read or whose trigger is gone.
   ProgressKeeper(ExerciseState& state, MainWindow& window);
 
-  // Writes the exercise on the worksheet, when there is one worth keeping. A
-  // failure is shown in the standard error box and stops nothing.
+  // Writes the exercise on the worksheet, when there is one worth keeping. The
+  // first failure of a run is shown in the standard error box; none stops anything.
   void Save();
   // The chooser's exercise, after the record was loaded: a kept one of the same
   // record is offered back, otherwise it begins at stage 1.
@@ -41,10 +41,12 @@ class ProgressKeeper {
   // Nothing for a missing file; a file that cannot be read is removed.
   std::optional<ExerciseProgress> Read(const QString& file, const std::string& storedPath);
   void Prune();
+  void ShowFailureOnce(const char* message);
 
   ExerciseState& m_state;
   MainWindow& m_window;
   bool m_handedIn = false;  // the finished exercise on view was exported
+  bool m_failureShown = false;
 };
 
 }  // namespace quorvane

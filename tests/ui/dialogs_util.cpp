@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csetjmp>
 #include <cstdio>
@@ -185,11 +186,19 @@ bool RerunUnprivileged(bool* passed) {
   if (geteuid() != 0) return false;
   QByteArray test = QTest::currentTestFunction();
   if (QTest::currentDataTag()) test += ':' + QByteArray(QTest::currentDataTag());
+  constexpr uid_t kNobody = 65534;
+  // A home of its own, as every user has: the program keeps exercises there.
+  QTemporaryDir home;
+  if (!home.isValid() || chown(home.path().toLocal8Bit().constData(), kNobody, kNobody) != 0) {
+    *passed = false;
+    return true;
+  }
+  const QByteArray homePath = home.path().toLocal8Bit();
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+    if (setenv("HOME", homePath.constData(), 1) != 0) _exit(124);
     execl("/proc/self/exe", "/proc/self/exe", test.constData(), static_cast<char*>(nullptr));
     _exit(126);
   }

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -308,6 +309,25 @@ class ProgressTest : public QObject {
     QVERIFY(QFile::remove(lib.Path(QStringLiteral("SYNC/10001.tgr"))));
     Program p(lib.Root());
     QCOMPARE(Kept(lib), QStringList({ProgressKeeper::FileFor(lib.Root(), "SYNC\\10000.tgr")}));
+  }
+
+  // A data folder that cannot be made: said once in the error box, and the
+  // exercise goes on.
+  void failedSaveIsShownOnce() {
+    TempLibrary lib;
+    const TriggerWorksheet t = OneInputT();
+    WriteTrigger(lib.Root(), t, kStoredT);
+    const QString folder = ProgressKeeper::Folder();
+    QDir(folder).removeRecursively();
+    QVERIFY(quorvane::test::WriteAll(folder, "a file where the folder would be"));
+    const auto restore = qScopeGuard([&] { QFile::remove(folder); });
+    Program p(lib.Root());
+    p.main->show();
+    Open(p, false);
+    QCOMPARE(PassStage(*p.main, t, 1), QStringLiteral("File access denied."));
+    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
+    QCOMPARE(int(p.state.Stage), 3);
   }
 
   // Exports at stages 0, 3 and 8 and of an example, read back by libjpeg and by
