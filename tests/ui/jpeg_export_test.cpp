@@ -90,6 +90,14 @@ class JpegExportTest : public QObject {
              QList<QByteArray>());
   }
 
+  void longCommentIsCutToOneSegment() {
+    const std::string comment(70000, 'c');
+    const JpegInfo info = DecodeJpeg(QByteArray::fromStdString(EncodeJpeg(Worksheet(), comment)));
+    QVERIFY(info.decoded);
+    QCOMPARE(info.comments, QList<QByteArray>({QByteArray(65533, 'c')}));
+    QCOMPARE(info.image, PlainPixels());
+  }
+
   void coloursAreKept_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRectF>("where");
