@@ -124,5 +124,8 @@ int main(int argc, char** argv) {
       quorvane::ShowStandardErrorBox(problem, &mainWindow);
     });
   }
+  // The lab's settings live with the library they govern; a file that cannot be
+  // used is said after the library's own problem.
+  QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.LoadLabSettings(); });
   return app.exec();
 }

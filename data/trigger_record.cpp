@@ -18,6 +18,21 @@ void ShortString255::Assign(std::string_view value) {
   std::memcpy(text, value.data(), size);
 }
 
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
+  EnteredAnswers e;
+  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
+  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
+  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
+  e.Formula = sheet.Formula.Str();
+  return e;
+}
+
 std::string HostPath(const std::string& root, std::string_view storedPath) {
   std::string relative(storedPath);
   std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -33,19 +48,6 @@ std::string RecordHash(std::string_view recordBytes) {
   char hex[2 * sizeof hash + 1];
   sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
   return std::string(hex, 2 * sizeof hash);
-}
-
-void AssignAnswers(AnswerSheet& sheet, const EnteredAnswers& entered) {
-  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
-  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
-  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
-  sheet.Formula.Assign(entered.Formula);
 }
 
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath,

@@ -72,6 +72,9 @@ struct EnteredAnswers {
   std::string Formula;
 };
 
+// Every cell's text of the sheet, as the answer controls hold it once loaded.
+EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet);
+
 // Turns a stored path ("SYNC\10000.tgr") into a host path below root
 // ("root/SYNC/10000.tgr"); an empty root is the working directory.
 std::string HostPath(const std::string& root, std::string_view storedPath);
@@ -79,9 +82,6 @@ std::string HostPath(const std::string& root, std::string_view storedPath);
 // The record's hash as the hand-ins and the saved progress name it: libsodium's
 // crypto_generichash, 32 bytes, over the bytes given, in lower-case hex.
 std::string RecordHash(std::string_view recordBytes);
-
-// Every cell of sheet takes the entered text, cut to its first 255 bytes.
-void AssignAnswers(AnswerSheet& sheet, const EnteredAnswers& entered);
 
 // Reads the first 18946 bytes of the file at storedPath (below root) into record
 // and sets its FilePath to storedPath. Throws Error ("File not found",

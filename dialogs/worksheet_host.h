@@ -21,6 +21,8 @@ class WorksheetHost {
   virtual void RepaintNow() = 0;
   // N16, N18, N19, N22 and every other editing command together.
   virtual void SetEditingCommandsEnabled(bool enabled) = 0;
+  // The ExerciseState's lab settings changed: what follows them is updated.
+  virtual void LabSettingsChanged() = 0;
 };
 
 }  // namespace quorvane

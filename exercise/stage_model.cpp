@@ -23,15 +23,25 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
-// Full length on the entered side, so a text over 255 bytes never matches.
-int CountDiffering(const ShortString255& stored, const std::string& entered) {
-  return stored.View() == entered ? 0 : 1;
+// 1 ошибка, 2-4 ошибки, 5-20 ошибок, then by the last digit (21 ошибка, 22 ошибки).
+std::string ErrorCountLine(int n) {
+  const int tens = n % 100, units = n % 10;
+  const std::string count = std::to_string(n);
+  if (units == 1 && tens != 11) return "Сделана " + count + " ошибка.";
+  if (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) return "Сделано " + count + " ошибки.";
+  return "Сделано " + count + " ошибок.";
 }
 
 }  // namespace
 
-std::string ErrorReportText(int count) {
-  return "Ошибки!\r\n Сделано " + std::to_string(count) + " ошибок.";
+std::string ErrorReportText(const ErrorReport& report) {
+  std::string text = "Ошибки!\r\n" + ErrorCountLine(report.errors);
+  if (report.formulaNotMinimal)
+    text += "\r\nФормула верна, но не минимальна.";
+  else if (report.misspelt > 0)
+    text += "\r\nВерно по смыслу, но записано не по правилам ввода: " +
+            std::to_string(report.misspelt) + ".\r\nПравила — «Помощь» → «О заполнении формы».";
+  return text;
 }
 
 std::vector<std::string> SplitVList(std::string_view text) {
@@ -91,6 +101,7 @@ void ExerciseState::DisableStageGroup(int g) {
 }
 
 void ExerciseState::EnterStage(std::uint8_t s, int firstShown) {
+  LastJudgement = {};
   Stage = s;
   TitlePanelShown = s == 0;
   if (m_view) m_view->SetTitlePanelVisible(TitlePanelShown);
@@ -106,77 +117,50 @@ void ExerciseState::AdvanceToStage(std::uint8_t s) { EnterStage(s, s); }
 
 void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   if (EditingRecord) {
-    // Cleared and stored before saving: a failed save leaves the answers in the
-    // record and the worksheet open at stage 7, so the teacher can try again.
-    EditingRecord = false;
+    // The editor closes only once the file is written: a failed save leaves it
+    // open at stage 7 with the answers as typed, and Accept saves again.
     StoreAnswers(entered);
     SaveTriggerRecord(m_root, CurrentTrigger);
+    EditingRecord = false;
     SetStage(0);
     return;
   }
-  if (Stage >= 1 && Stage <= 6) {
-    const int errors = CheckStage(Stage, entered);
-    if (errors > 0) {
-      ReportErrors(errors);
-      return;
-    }
-    DisableStageGroup(Stage);
-    AdvanceToStage(static_cast<std::uint8_t>(Stage + 1));
-  } else if (Stage == 7) {
-    if (CheckStage(7, entered) > 0) {
-      ReportErrors(1);
-      return;
-    }
+  if (Stage < 1 || Stage > 7) return;
+  const ErrorReport report = JudgeAnswers(Stage, entered, &LastJudgement);
+  if (report.errors > 0) {
+    ReportErrors(report);
+    return;
+  }
+  if (Stage == 7) {
     if (m_view) m_view->ShowInformation(kCompletionMessage);
     SetAcceptButton(false);
-    DisableStageGroup(7);
-    AdvanceToStage(8);
   }
+  DisableStageGroup(Stage);
+  AdvanceToStage(static_cast<std::uint8_t>(Stage + 1));
 }
 
 int ExerciseState::CheckStage(int k, const EnteredAnswers& entered) const {
-  const AnswerSheet& stored = CurrentTrigger.Answers;
-  const int n = InputCount();
-  int errors = 0;
-  switch (k) {
-    case 1:
-      for (int r = 0; r < FullTableRows(n); ++r)
-        errors += CountDiffering(stored.FullTable[r], entered.FullTable[r]);
-      break;
-    case 2:
-      for (int r = 0; r < ReducedTableRows(n); ++r)
-        errors += CountDiffering(stored.ReducedTable[r], entered.ReducedTable[r]);
-      break;
-    case 3:
-      for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < AlphabetRows(n); ++i)
-          errors += CountDiffering(stored.Alphabet[t][i], entered.Alphabet[t][i]);
-      break;
-    case 4:
-      for (int i = 0; i < MatrixColumns(n); ++i)
-        for (int t = 0; t < 4; ++t)
-          errors += CountDiffering(stored.Matrix[i][t], entered.Matrix[i][t]);
-      break;
-    case 5:
-      for (int a = 0; a < 4; ++a)
-        errors += CountDiffering(stored.GraphArcs[a], entered.GraphArcs[a]);
-      break;
-    case 6:
-      for (int c = 0; c < KarnaughColumns(n); ++c)
-        for (int r = 0; r < KarnaughRows(n); ++r)
-          errors += CountDiffering(stored.Karnaugh[c][r], entered.Karnaugh[c][r]);
-      break;
-    case 7:
-      errors = SameTermSet(stored.Formula.View(), entered.Formula) ? 0 : 1;
-      break;
-    default:
-      break;
-  }
-  return errors;
+  return JudgeAnswers(k, entered).errors;
 }
 
-void ExerciseState::ReportErrors(int count) {
-  if (m_view) m_view->ShowInformation(ErrorReportText(count));
+// Strict by default: a cell right only in meaning is an error, and the box says
+// how many of the errors are such; the lab's setting counts them as right.
+ErrorReport ExerciseState::JudgeAnswers(int k, const EnteredAnswers& entered,
+                                        StageJudgement* cells) const {
+  StageJudgement judgement = JudgeStage(CurrentTrigger, k, entered);
+  ErrorReport report;
+  report.errors = judgement.Count(Verdict::Wrong);
+  if (!Settings.AcceptEquivalentAnswers) {
+    report.misspelt = judgement.Count(Verdict::SameMeaning);
+    report.errors += report.misspelt;
+  }
+  report.formulaNotMinimal = judgement.formulaNotMinimal;
+  if (cells) *cells = std::move(judgement);
+  return report;
+}
+
+void ExerciseState::ReportErrors(const ErrorReport& report) {
+  if (m_view) m_view->ShowInformation(ErrorReportText(report));
 }
 
 void ExerciseState::N20Click() {
@@ -197,8 +181,21 @@ void ExerciseState::ShowAllForEditing() {
 }
 
 // Assign keeps the bytes after each new text, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
+  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
+  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
+  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
+  sheet.Formula.Assign(entered.Formula);
+}
+
 void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
-  AssignAnswers(CurrentTrigger.Answers, entered);
+  StoreEnteredAnswers(entered, CurrentTrigger.Answers);
 }
 
 void ExerciseState::BeginExercise() { ResumeExercise(1); }

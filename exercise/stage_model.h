@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/lab_settings.h"
 #include "data/trigger_record.h"
+#include "exercise/judge.h"
 
 namespace quorvane {
 
@@ -31,12 +33,25 @@ class StageView {
 inline constexpr const char* kInformationCaption = "Информация";
 inline constexpr const char* kCompletionMessage = "Задание выполнено!";
 
-// "Ошибки!\r\n Сделано " + count + " ошибок." (UTF-8).
-std::string ErrorReportText(int count);
+// What the error box of a stage tells.
+struct ErrorReport {
+  int errors = 0;    // the cells counted wrong
+  int misspelt = 0;  // of them, right in meaning but written otherwise
+  bool formulaNotMinimal = false;
+};
+
+// "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
+// "Формула верна, но не минимальна." or, for misspelt cells, the count and where
+// the rules are; lines joined by CR LF (UTF-8).
+std::string ErrorReportText(const ErrorReport& report);
 
 // The non-empty runs between lower-case "v" letters, in order.
 std::vector<std::string> SplitVList(std::string_view text);
 bool SameTermSet(std::string_view stored, std::string_view entered);
+
+// Every cell of the sheet takes the entered text, cut to 255 bytes; the bytes
+// after each text stay, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet);
 
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.
@@ -50,6 +65,11 @@ class ExerciseState {
   TriggerRecord CurrentTrigger{};
   // RecordHash of the CurrentTrigger as the chooser read it; "" for a new one.
   std::string CurrentRecordHash;
+  // The lab's settings of the library, read at start-up.
+  LabSettings Settings{};
+  // Each cell's verdict at the last Accept that found errors (kind b kept as
+  // SameMeaning whatever the setting), until the stage changes.
+  StageJudgement LastJudgement{};
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
   // True from the chooser's exercise until an example or the editor takes the worksheet.
@@ -71,11 +91,16 @@ class ExerciseState {
   void DisableStageGroup(int g);
   void SetStage(std::uint8_t s);
   void AdvanceToStage(std::uint8_t s);
-  // The Accept command. Throws Error when saving an edited trigger fails (after
-  // EditingRecord is cleared and the answers are stored, as the model requires).
+  // The Accept command. Throws Error when saving an edited trigger fails; the
+  // answers are then stored but EditingRecord stays on, so Accept saves again.
   void AcceptAnswers(const EnteredAnswers& entered);
+  // The error count of stage k: cells not right, or with AcceptEquivalentAnswers
+  // only the wrong ones; at most 1 for the formula.
   int CheckStage(int k, const EnteredAnswers& entered) const;
-  void ReportErrors(int count);
+  // The count and what the box says about it, with each cell's verdict.
+  ErrorReport JudgeAnswers(int k, const EnteredAnswers& entered,
+                           StageJudgement* cells = nullptr) const;
+  void ReportErrors(const ErrorReport& report);
   // "Прекратить заполнение".
   void N20Click();
   // Hides every answer control and the Accept button, stage 0.

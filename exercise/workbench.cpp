@@ -19,7 +19,6 @@ constexpr const char* kGraphArcNames[4] = {"arc 0->1", "arc 1->1", "arc 0->0", "
 constexpr int kGrayValue[4] = {0, 1, 3, 2};  // GrayLabels as numbers
 // The worksheet draws "Тип: " and the name from x = 530 of a 592-pixel window.
 constexpr std::size_t kNameRoom = 4;
-constexpr int kMaxRowVariables = 16;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -41,31 +40,30 @@ const char* CellText(NextState state) {
   return "";
 }
 
-std::string StoredVersusExpected(std::string_view stored, std::string_view expected) {
-  return "stored " + Quoted(stored) + ", expected " + Quoted(expected);
+using Remark = CheckIssue::Remark;
+using Severity = CheckIssue::Severity;
+
+CheckIssue& AddIssue(std::vector<CheckIssue>& issues, Severity severity, AnswerCell cell,
+                     Remark remark, std::string_view stored = {}, std::string_view expected = {}) {
+  CheckIssue issue;
+  issue.severity = severity;
+  issue.cell = cell;
+  issue.remark = remark;
+  issue.stored = stored;
+  issue.expected = expected;
+  issues.push_back(std::move(issue));
+  return issues.back();
 }
 
-void AddIssue(std::vector<CheckIssue>& issues, CheckIssue::Severity severity, int stage,
-              const std::string& cell, std::string text) {
-  std::string where = kStageNames[stage];
-  if (!cell.empty()) where += ", " + cell;
-  issues.push_back({severity, stage, std::move(where), std::move(text)});
-}
-
-void AddError(std::vector<CheckIssue>& issues, int stage, const std::string& cell,
-              std::string text) {
-  AddIssue(issues, CheckIssue::Severity::Error, stage, cell, std::move(text));
-}
-
-void AddWarning(std::vector<CheckIssue>& issues, int stage, const std::string& cell,
-                std::string text) {
-  AddIssue(issues, CheckIssue::Severity::Warning, stage, cell, std::move(text));
+CheckIssue& AddError(std::vector<CheckIssue>& issues, AnswerCell cell, Remark remark,
+                     std::string_view stored = {}, std::string_view expected = {}) {
+  return AddIssue(issues, Severity::Error, cell, remark, stored, expected);
 }
 
 // Cells compared as the program compares them, byte for byte.
-void CompareCell(std::vector<CheckIssue>& issues, int stage, const std::string& cell,
+void CompareCell(std::vector<CheckIssue>& issues, AnswerCell cell, std::vector<std::string> labels,
                  std::string_view stored, std::string_view expected) {
-  if (stored != expected) AddError(issues, stage, cell, StoredVersusExpected(stored, expected));
+  if (stored != expected) AddError(issues, cell, Remark::Differs, stored, expected).labels = labels;
 }
 
 // The minimal sums of every function of up to three b-variables.
@@ -231,24 +229,8 @@ std::string InputLabel(const std::vector<std::string>& names, int i) {
   return names[i].empty() ? "input " + std::to_string(i + 1) : names[i];
 }
 
-bool TypedAs(FilterResult (*filter)(std::string_view, int), std::string_view text) {
-  return filter(text, int(text.size())).text == text;
-}
-
-// Names the parser can tell apart: no operator signs, no name the start of another.
-bool NamesReadable(const std::vector<std::string>& names) {
-  const std::vector<std::string> all = WithState(names);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i].empty() || all[i].find_first_of("nv*()") != std::string::npos) return false;
-    for (std::size_t j = 0; j < all.size(); ++j)
-      if (i != j && all[j].starts_with(all[i])) return false;
-  }
-  return true;
-}
-
 struct ConditionCheck {
-  int stage;
-  std::string cell;
+  AnswerCell cell;
   std::string_view stored;
   std::string_view expected;
   Sop minimal;
@@ -259,51 +241,41 @@ struct ConditionCheck {
   bool termsAsSet;  // the formula is compared as a set of terms
 };
 
+// Read by meaning as the judge reads an entry, against the full table.
 void CheckCondition(std::vector<CheckIssue>& issues, const ConditionCheck& c) {
-  const std::string mismatch = StoredVersusExpected(c.stored, c.expected);
   if (!TypedAs(c.filter, c.stored)) {
-    const std::string typed = c.filter(c.stored, int(c.stored.size())).text;
-    AddError(issues, c.stage, c.cell,
-             mismatch + " (it cannot be typed: the field turns it into " + Quoted(typed) + ")");
+    AddError(issues, c.cell, Remark::Untypeable, c.stored, c.expected).detail =
+        c.filter(c.stored, int(c.stored.size())).text;
     return;
   }
-  const ParsedExpression parsed = ParseCondition(c.stored, c.names);
-  if (!parsed.expression) {
-    AddError(issues, c.stage, c.cell, mismatch + " (it does not parse: " + parsed.error + ")");
+  const ConditionReading reading =
+      ReadCondition(c.termsAsSet ? FormulaAsRead(c.stored) : std::string(c.stored), c.names);
+  if (!reading.minterms) {
+    AddError(issues, c.cell, Remark::Unparsable, c.stored, c.expected).detail = reading.error;
     return;
   }
   const int varCount = int(c.names.size());
-  for (int m = 0; m < (1 << varCount); ++m) {
-    if (!(c.care & (1u << m))) continue;
-    std::uint32_t assignment = 0;
-    for (int j = 0; j < varCount; ++j)
-      if ((m >> (varCount - 1 - j)) & 1) assignment |= 1u << j;
-    const bool stored = parsed.expression->Evaluate(assignment);
-    const bool wanted = (c.on >> m) & 1;
-    if (stored != wanted) {
-      AddError(issues, c.stage, c.cell,
-               mismatch + " (it is " + (stored ? "1" : "0") + " at " + Joined(c.names) + " = " +
-                   Binary(m, varCount) + ", where the table gives " + (wanted ? "1" : "0") + ")");
-      return;
-    }
-  }
-  const auto& sop = parsed.expression->PlainSop();
-  const SopCost least = TypeableCost(c.minimal);
-  if (!sop) {
-    AddWarning(issues, c.stage, c.cell,
-               "right, but not a plain sum of products; the notation writes " + Quoted(c.expected));
+  const std::uint16_t wrong = std::uint16_t((*reading.minterms ^ c.on) & c.care);
+  if (wrong) {
+    const int m = std::countr_zero(wrong);
+    CheckIssue& issue = AddError(issues, c.cell, Remark::WrongValue, c.stored, c.expected);
+    issue.detail = Joined(c.names) + " = " + Binary(m, varCount);
+    issue.value = (*reading.minterms >> m) & 1;
     return;
   }
-  SopCost cost{int(sop->size()), 0};
-  for (const auto& term : *sop) cost.literals += int(term.size());
+  const SopCost least = TypeableCost(c.minimal);
+  if (!reading.size) {
+    AddIssue(issues, Severity::Warning, c.cell, Remark::NotPlainSop, c.stored, c.expected);
+    return;
+  }
+  const SopCost cost{reading.size->first, reading.size->second};
   if (cost > least) {
-    AddWarning(issues, c.stage, c.cell,
-               "right, but not minimal: " + std::to_string(cost.terms) + " terms, " +
-                   std::to_string(cost.literals) + " letters, where " + Quoted(c.expected) +
-                   " has " + std::to_string(least.terms) + " and " +
-                   std::to_string(least.literals));
+    CheckIssue& issue =
+        AddIssue(issues, Severity::Warning, c.cell, Remark::NotMinimal, c.stored, c.expected);
+    issue.storedSize = *reading.size;
+    issue.leastSize = {least.terms, least.literals};
   } else if (c.termsAsSet ? !SameTermSet(c.stored, c.expected) : c.stored != c.expected) {
-    AddWarning(issues, c.stage, c.cell, "right, but the notation writes " + Quoted(c.expected));
+    AddIssue(issues, Severity::Warning, c.cell, Remark::OtherSpelling, c.stored, c.expected);
   }
 }
 
@@ -319,71 +291,66 @@ std::string CombinationList(std::uint8_t combinations, const std::vector<std::st
   return any ? text : "nothing";
 }
 
+std::string RowText(const std::string (&cells)[3], int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += (i ? ", " : "") + cells[i];
+  return text;
+}
+
 void CheckMatrix(std::vector<CheckIssue>& issues, const TriggerRecord& record,
                  const TransitionTable& table, const EnteredAnswers& derived,
                  const std::vector<std::string>& names) {
   const int n = table.inputCount;
   for (int t = 0; t < 4; ++t) {
     const std::uint8_t wanted = table.Combinations(t);
-    const std::string row = std::string("transition ") + kTransitionNames[t];
-    auto cellName = [&](int i) { return row + ", input " + InputLabel(names, i); };
-    std::vector<std::string> variables;
-    std::vector<Expression> cells;
+    auto add = [&](int i, Remark remark) -> CheckIssue& {
+      CheckIssue& issue = AddError(issues, {4, i, t}, remark, record.Answers.Matrix[i][t].View(),
+                                   derived.Matrix[i][t]);
+      issue.labels = {InputLabel(names, i)};
+      return issue;
+    };
+    std::array<std::string_view, 3> cells{};
+    std::string storedCells[3], derivedCells[3];
+    for (int i = 0; i < n; ++i) derivedCells[i] = derived.Matrix[i][t];
     bool readable = true;
     for (int i = 0; i < n; ++i) {
-      const std::string stored = record.Answers.Matrix[i][t].Str();
-      const std::string& expected = derived.Matrix[i][t];
+      cells[i] = record.Answers.Matrix[i][t].View();
+      storedCells[i] = std::string(cells[i]);
       if (wanted == 0) {
-        CompareCell(issues, 4, cellName(i), stored, expected);
+        if (cells[i] != derived.Matrix[i][t]) add(i, Remark::Differs);
         readable = false;
-        continue;
-      }
-      if (!TypedAs(editchange2, stored)) {
-        AddError(issues, 4, cellName(i),
-                 StoredVersusExpected(stored, expected) + " (it cannot be typed)");
+      } else if (!TypedAs(editchange2, cells[i])) {
+        add(i, Remark::Untypeable);
         readable = false;
-        continue;
       }
-      ParsedExpression parsed = ParseMatrixCell(stored, variables);
-      if (!parsed.expression) {
-        AddError(
-            issues, 4, cellName(i),
-            StoredVersusExpected(stored, expected) + " (it does not parse: " + parsed.error + ")");
-        readable = false;
-        continue;
-      }
-      cells.push_back(std::move(*parsed.expression));
     }
     if (!readable) continue;
-    if (int(variables.size()) > kMaxRowVariables) {
-      AddError(issues, 4, row,
-               std::to_string(variables.size()) + " variables, more than the " +
-                   std::to_string(kMaxRowVariables) + " that can be tried");
+    const MatrixRowReading reading = ReadMatrixRow(n, cells);
+    if (!reading.yields) {
+      bool any = false;
+      for (int i = 0; i < n; ++i) {
+        if (reading.cellErrors[i].empty()) continue;
+        add(i, Remark::Unparsable).detail = reading.cellErrors[i];
+        any = true;
+      }
+      if (!any)
+        AddError(issues, {4, -1, t}, Remark::TooManyVariables, RowText(storedCells, n),
+                 RowText(derivedCells, n))
+            .value = reading.variables;
       continue;
     }
-    std::uint8_t yields = 0;
-    for (std::uint32_t a = 0; a < (1u << variables.size()); ++a) {
-      int c = 0;
-      for (int i = 0; i < n; ++i)
-        if (cells[i].Evaluate(a)) c |= 1 << (n - 1 - i);
-      yields |= std::uint8_t(1u << c);
-    }
     bool spelledAsDerived = true;
-    for (int i = 0; i < n; ++i)
-      spelledAsDerived &= record.Answers.Matrix[i][t].View() == derived.Matrix[i][t];
-    if (yields != wanted) {
-      const std::string why = " (the row yields " + CombinationList(yields, names) +
-                              ", the transition needs " + CombinationList(wanted, names) + ")";
+    for (int i = 0; i < n; ++i) spelledAsDerived &= cells[i] == derived.Matrix[i][t];
+    if (*reading.yields != wanted) {
       for (int i = 0; i < n; ++i) {
-        const std::string stored = record.Answers.Matrix[i][t].Str();
-        if (stored != derived.Matrix[i][t])
-          AddError(issues, 4, cellName(i),
-                   StoredVersusExpected(stored, derived.Matrix[i][t]) + why);
+        if (cells[i] == derived.Matrix[i][t]) continue;
+        CheckIssue& issue = add(i, Remark::RowYieldsOthers);
+        issue.detail = CombinationList(*reading.yields, names);
+        issue.detail2 = CombinationList(wanted, names);
       }
     } else if (!spelledAsDerived) {
-      std::string notation;
-      for (int i = 0; i < n; ++i) notation += (i ? ", " : "") + Quoted(derived.Matrix[i][t]);
-      AddWarning(issues, 4, row, "right, but the notation writes " + notation);
+      AddIssue(issues, Severity::Warning, {4, -1, t}, Remark::OtherSpelling,
+               RowText(storedCells, n), RowText(derivedCells, n));
     }
   }
 }
@@ -395,23 +362,20 @@ void CheckHead(std::vector<CheckIssue>& issues, const TriggerRecord& record,
     others.erase(others.begin() + long(i));
     const std::string problem = InputNameProblem(names[i], others);
     if (!problem.empty())
-      AddError(issues, 0, "input " + std::to_string(i + 1),
-               Quoted(names[i]) + " cannot be typed into the graph and formula fields: " + problem);
+      AddError(issues, {0, kHeadInputName, int(i)}, Remark::InputNameUntypeable, names[i]).detail =
+          problem;
   }
   if (options.synchronousFolder) {
     const int expected = *options.synchronousFolder ? 1 : 0;
     if (record.IsSynchronous != expected)
-      AddError(issues, 0, "group",
-               "stored IsSynchronous " + std::to_string(record.IsSynchronous) + ", expected " +
-                   std::to_string(expected) + " (the file is in " + (expected ? "SYNC" : "ASYNC") +
-                   ")");
+      AddError(issues, {0, kHeadGroup, -1}, Remark::GroupDiffers,
+               std::to_string(record.IsSynchronous), std::to_string(expected));
   }
   if (record.Name.length == 0)
-    AddWarning(issues, 0, "name", "empty: the chooser lists the trigger without a name");
+    AddIssue(issues, Severity::Warning, {0, kHeadName, -1}, Remark::NameEmpty);
   else if (record.Name.length > kNameRoom)
-    AddWarning(issues, 0, "name",
-               Quoted(record.Name.View()) + " is longer than the " + std::to_string(kNameRoom) +
-                   " characters that fit beside the worksheet's heading");
+    AddIssue(issues, Severity::Warning, {0, kHeadName, -1}, Remark::NameTooLong, record.Name.View())
+        .value = int(kNameRoom);
 }
 
 }  // namespace
@@ -425,34 +389,139 @@ std::uint8_t TransitionTable::Combinations(int t) const {
   return combinations;
 }
 
+std::string IssuePlace(const CheckIssue& issue) {
+  const AnswerCell& c = issue.cell;
+  const int stage = std::clamp(c.stage, 0, 7);
+  auto label = [&issue](std::size_t k) {
+    return k < issue.labels.size() ? issue.labels[k] : std::string();
+  };
+  auto transition = [](int t) {
+    return std::string("transition ") + (t >= 0 && t < 4 ? kTransitionNames[t] : "?");
+  };
+  std::string cell;
+  switch (stage) {
+    case 0:
+      cell = c.first == kHeadName        ? "name"
+             : c.first == kHeadGroup     ? "group"
+             : c.first == kHeadInputName ? "input " + std::to_string(c.second + 1)
+                                         : "input count";
+      break;
+    case 1:
+      cell = issue.remark == Remark::ForbiddenInOneState
+                 ? "rows " + std::to_string(c.first + 1) + " and " + std::to_string(c.first + 2)
+                 : "row " + std::to_string(c.first + 1);
+      cell += " (" + label(0) + ")";
+      break;
+    case 2:
+      cell = "row " + std::to_string(c.first + 1) + " (" + label(0) + ")";
+      break;
+    case 3:
+      cell = transition(c.first) + ", input " + label(0);
+      break;
+    case 4:
+      cell = transition(c.second);
+      if (c.first >= 0) cell += ", input " + label(0);
+      break;
+    case 5:
+      cell = c.first >= 0 && c.first < 4 ? kGraphArcNames[c.first] : "arc";
+      break;
+    case 6:
+      cell = "column " + std::to_string(c.first + 1) + " (" + label(0) + "), row " +
+             std::to_string(c.second + 1) + " (" + label(1) + ")";
+      break;
+    default:
+      break;
+  }
+  return cell.empty() ? kStageNames[stage] : std::string(kStageNames[stage]) + ", " + cell;
+}
+
+std::string IssueText(const CheckIssue& issue) {
+  const std::string mismatch =
+      "stored " + Quoted(issue.stored) + ", expected " + Quoted(issue.expected);
+  switch (issue.remark) {
+    case Remark::Differs:
+      return mismatch;
+    case Remark::NotAnOption:
+      return "stored " + Quoted(issue.stored) + ", expected one of \"0\", \"1\", \"X\"";
+    case Remark::ForbiddenInOneState:
+      return "\"X\" in one state only: the reduced table has no answer for a combination "
+             "forbidden in one state, so mark it in both or in neither";
+    case Remark::InputCountOutOfRange:
+      return "stored " + issue.stored + ", expected 1, 2 or 3";
+    case Remark::Untypeable:
+      return mismatch +
+             (issue.detail.empty() && issue.cell.stage == 4
+                  ? " (it cannot be typed)"
+                  : " (it cannot be typed: the field turns it into " + Quoted(issue.detail) + ")");
+    case Remark::Unparsable:
+      return mismatch + " (it does not parse: " + issue.detail + ")";
+    case Remark::WrongValue:
+      return mismatch + " (it is " + std::to_string(issue.value) + " at " + issue.detail +
+             ", where the table gives " + std::to_string(1 - issue.value) + ")";
+    case Remark::RowYieldsOthers:
+      return mismatch + " (the row yields " + issue.detail + ", the transition needs " +
+             issue.detail2 + ")";
+    case Remark::TooManyVariables:
+      return std::to_string(issue.value) + " variables, more than the " +
+             std::to_string(kMaxRowVariables) + " that can be tried";
+    case Remark::InputNameUntypeable:
+      return Quoted(issue.stored) +
+             " cannot be typed into the graph and formula fields: " + issue.detail;
+    case Remark::GroupDiffers:
+      return "stored IsSynchronous " + issue.stored + ", expected " + issue.expected +
+             " (the file is in " + (issue.expected == "1" ? "SYNC" : "ASYNC") + ")";
+    case Remark::NotPlainSop:
+      return "right, but not a plain sum of products; the notation writes " +
+             Quoted(issue.expected);
+    case Remark::NotMinimal:
+      return "right, but not minimal: " + std::to_string(issue.storedSize.first) + " terms, " +
+             std::to_string(issue.storedSize.second) + " letters, where " + Quoted(issue.expected) +
+             " has " + std::to_string(issue.leastSize.first) + " and " +
+             std::to_string(issue.leastSize.second);
+    case Remark::OtherSpelling: {
+      if (issue.cell.stage != 4) return "right, but the notation writes " + Quoted(issue.expected);
+      std::string cells;
+      for (std::string_view rest = issue.expected;;) {
+        const std::size_t comma = rest.find(", ");
+        cells += (cells.empty() ? "" : ", ") + Quoted(rest.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 2);
+      }
+      return "right, but the notation writes " + cells;
+    }
+    case Remark::NameEmpty:
+      return "empty: the chooser lists the trigger without a name";
+    case Remark::NameTooLong:
+      return Quoted(issue.stored) + " is longer than the " + std::to_string(issue.value) +
+             " characters that fit beside the worksheet's heading";
+  }
+  return mismatch;
+}
+
 std::string FormatIssue(const CheckIssue& issue) {
-  return (issue.severity == CheckIssue::Severity::Warning ? "warning: " : "") + issue.where + ": " +
-         issue.text;
+  return (issue.severity == Severity::Warning ? "warning: " : "") + IssuePlace(issue) + ": " +
+         IssueText(issue);
 }
 
 std::vector<CheckIssue> FullTableIssues(const TriggerRecord& record) {
   std::vector<CheckIssue> issues;
   const int n = record.InputCount;
   if (n < 1 || n > 3) {
-    AddError(issues, 0, "input count", "stored " + std::to_string(n) + ", expected 1, 2 or 3");
+    AddError(issues, {0, kHeadInputCount, -1}, Remark::InputCountOutOfRange, std::to_string(n));
     return issues;
   }
   const auto& cells = record.Answers.FullTable;
+  const std::string names = Joined(InputNamesOf(record));
   for (int r = 0; r < FullTableRows(n); ++r) {
     const std::string_view text = cells[r].View();
     if (text != "0" && text != "1" && text != "X")
-      AddError(issues, 1,
-               "row " + std::to_string(r + 1) + " (" + Joined(InputNamesOf(record)) +
-                   "Q = " + FullTableRowLabel(n, r + 1) + ")",
-               "stored " + Quoted(text) + ", expected one of \"0\", \"1\", \"X\"");
+      AddError(issues, {1, r, -1}, Remark::NotAnOption, text).labels = {
+          names + "Q = " + FullTableRowLabel(n, r + 1)};
   }
   for (int r = 0; r < FullTableRows(n); r += 2) {
     if ((cells[r].View() == "X") != (cells[r + 1].View() == "X"))
-      AddError(issues, 1,
-               "rows " + std::to_string(r + 1) + " and " + std::to_string(r + 2) + " (" +
-                   Joined(InputNamesOf(record)) + " = " + ReducedTableRowLabel(n, r / 2 + 1) + ")",
-               "\"X\" in one state only: the reduced table has no answer for a combination "
-               "forbidden in one state, so mark it in both or in neither");
+      AddError(issues, {1, r, -1}, Remark::ForbiddenInOneState).labels = {
+          names + " = " + ReducedTableRowLabel(n, r / 2 + 1)};
   }
   return issues;
 }
@@ -563,16 +632,34 @@ void StoreDerived(const EnteredAnswers& derived, TriggerRecord& record) {
   sheet.Formula.Assign(derived.Formula);
 }
 
-std::string InputNameProblem(std::string_view name, const std::vector<std::string>& others) {
-  if (name.empty()) return "it is empty";
+InputNameVerdict JudgeInputName(std::string_view name, const std::vector<std::string>& others) {
+  if (name.empty()) return {InputNameFault::Empty, {}};
   if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return "the fields keep Latin letters only, and in capitals";
-  if (name.find_first_of("NV") != std::string_view::npos)
-    return "the fields turn N and V into the signs n and v";
-  if (name == "Q") return "Q is the state";
+    return {InputNameFault::NotCapitalLatin, {}};
+  if (name.find_first_of("NV") != std::string_view::npos) return {InputNameFault::SignLetter, {}};
+  if (name == "Q") return {InputNameFault::State, {}};
   for (const std::string& other : WithState(others))
     if (!other.empty() && (other.starts_with(name) || name.starts_with(other)))
-      return "it cannot be told apart from " + Quoted(other);
+      return {InputNameFault::Ambiguous, other};
+  return {};
+}
+
+std::string InputNameProblem(std::string_view name, const std::vector<std::string>& others) {
+  const InputNameVerdict verdict = JudgeInputName(name, others);
+  switch (verdict.fault) {
+    case InputNameFault::None:
+      return "";
+    case InputNameFault::Empty:
+      return "it is empty";
+    case InputNameFault::NotCapitalLatin:
+      return "the fields keep Latin letters only, and in capitals";
+    case InputNameFault::SignLetter:
+      return "the fields turn N and V into the signs n and v";
+    case InputNameFault::State:
+      return "Q is the state";
+    case InputNameFault::Ambiguous:
+      return "it cannot be told apart from " + Quoted(verdict.clash);
+  }
   return "";
 }
 
@@ -582,7 +669,8 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
   if (n < 1 || n > 3) return issues;
   const std::vector<std::string> names = InputNamesOf(record);
   CheckHead(issues, record, names, options);
-  if (std::any_of(issues.begin(), issues.end(), [](const CheckIssue& i) { return i.stage == 1; }))
+  if (std::any_of(issues.begin(), issues.end(),
+                  [](const CheckIssue& i) { return i.cell.stage == 1; }))
     return issues;  // nothing to derive from
 
   const TransitionTable table = ReadFullTable(record);
@@ -590,37 +678,37 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
   const AnswerSheet& stored = record.Answers;
 
   for (int r = 0; r < ReducedTableRows(n); ++r)
-    CompareCell(issues, 2,
-                "row " + std::to_string(r + 1) + " (" + Joined(names) + " = " +
-                    ReducedTableRowLabel(n, r + 1) + ")",
+    CompareCell(issues, {2, r, -1}, {Joined(names) + " = " + ReducedTableRowLabel(n, r + 1)},
                 stored.ReducedTable[r].View(), derived.ReducedTable[r]);
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < n; ++i)
-      CompareCell(
-          issues, 3,
-          std::string("transition ") + kTransitionNames[t] + ", input " + InputLabel(names, i),
-          stored.Alphabet[t][i].View(), derived.Alphabet[t][i]);
+      CompareCell(issues, {3, t, i}, {InputLabel(names, i)}, stored.Alphabet[t][i].View(),
+                  derived.Alphabet[t][i]);
   CheckMatrix(issues, record, table, derived, names);
 
-  const bool readable = NamesReadable(names);
+  const bool readable = ConditionNamesReadable(WithState(names));
   for (int a = 0; a < 4; ++a) {
     if (!readable) {
-      CompareCell(issues, 5, kGraphArcNames[a], stored.GraphArcs[a].View(), derived.GraphArcs[a]);
+      CompareCell(issues, {5, a, -1}, {}, stored.GraphArcs[a].View(), derived.GraphArcs[a]);
       continue;
     }
     const std::uint8_t on = table.Combinations(kArcTransition[a]);
-    CheckCondition(issues, {5, kGraphArcNames[a], stored.GraphArcs[a].View(), derived.GraphArcs[a],
-                            MinimalSop(n, on, 0), names, on, std::uint16_t((1u << (1 << n)) - 1),
-                            Edit1Change, false});
+    CheckCondition(issues, {{5, a, -1},
+                            stored.GraphArcs[a].View(),
+                            derived.GraphArcs[a],
+                            MinimalSop(n, on, 0),
+                            names,
+                            on,
+                            std::uint16_t((1u << (1 << n)) - 1),
+                            Edit1Change,
+                            false});
   }
 
   for (int c = 0; c < KarnaughColumns(n); ++c)
     for (int r = 0; r < KarnaughRows(n); ++r)
-      CompareCell(issues, 6,
-                  "column " + std::to_string(c + 1) + " (" + KarnaughColumnHeading(n, record) +
-                      " = " + KarnaughColumnLabel(n, c + 1) + "), row " + std::to_string(r + 1) +
-                      " (" + KarnaughRowHeading(n, record) + " = " + KarnaughRowLabel(n, r + 1) +
-                      ")",
+      CompareCell(issues, {6, c, r},
+                  {KarnaughColumnHeading(n, record) + " = " + KarnaughColumnLabel(n, c + 1),
+                   KarnaughRowHeading(n, record) + " = " + KarnaughRowLabel(n, r + 1)},
                   stored.Karnaugh[c][r].View(), derived.Karnaugh[c][r]);
 
   std::uint16_t on = 0, care = 0;
@@ -630,13 +718,27 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
   }
   if (!readable) {
     if (!SameTermSet(stored.Formula.View(), derived.Formula))
-      AddError(issues, 7, "", StoredVersusExpected(stored.Formula.View(), derived.Formula));
+      AddError(issues, {7, -1, -1}, Remark::Differs, stored.Formula.View(), derived.Formula);
   } else {
-    CheckCondition(issues, {7, "", stored.Formula.View(), derived.Formula,
-                            MinimalSop(n + 1, on, std::uint16_t(~care)), WithState(names), on, care,
-                            Edit5Change, true});
+    CheckCondition(issues, {{7, -1, -1},
+                            stored.Formula.View(),
+                            derived.Formula,
+                            MinimalSop(n + 1, on, std::uint16_t(~care)),
+                            WithState(names),
+                            on,
+                            care,
+                            Edit5Change,
+                            true});
   }
   return issues;
+}
+
+std::vector<CheckIssue> CheckEnteredWorksheet(const TriggerRecord& record,
+                                              const EnteredAnswers& entered,
+                                              const CheckOptions& options) {
+  TriggerRecord filled = record;
+  StoreEnteredAnswers(entered, filled.Answers);
+  return CheckWorksheet(filled, options);
 }
 
 }  // namespace quorvane

@@ -13,11 +13,14 @@
 #include <QToolButton>
 
 #include "dialogs/add_trigger_dialog.h"
+#include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
+#include "mainwindow/cell_frames.h"
+#include "mainwindow/editor_texts.h"
 #include "mainwindow/handin_comment.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/progress_keeper.h"
@@ -25,6 +28,7 @@
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/lab_startup.h"
 
 namespace quorvane {
 
@@ -133,8 +137,14 @@ void MainWindow::CreateMenu() {
       add(base, "N16", QStringLiteral("Добавить триггер"), &MainWindow::N16Click);
   m_editingCommands[1] =
       add(base, "N18", QStringLiteral("Редактировать триггер"), &MainWindow::N18Click);
+  // A menu item, not a button: a 3-input worksheet leaves no room beside Accept.
+  m_fillCommand =
+      add(base, "N24", QStringLiteral("Заполнить по таблице переходов"), &MainWindow::N24Click);
+  m_fillCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   m_editingCommands[2] = add(base, "N19", QStringLiteral("Удалить триггер"), &MainWindow::N19Click);
   m_editingCommands[3] = add(base, "N22", QStringLiteral("Изменить пароль"), &MainWindow::N22Click);
+  m_editingCommands[4] =
+      add(base, "N23", QStringLiteral("Настройки лаборатории"), &MainWindow::N23Click);
   add(base, "N17", QStringLiteral("Ввести пароль"), &MainWindow::N17Click);
   add(file, "N20", QStringLiteral("Прекратить заполнение"), &MainWindow::N20Click);
   add(file, "N3", QStringLiteral("Выход"), &MainWindow::N3Click);
@@ -149,15 +159,18 @@ void MainWindow::CreateMenu() {
   add(help, "N10", QStringLiteral("Общие сведения"), &MainWindow::N10Click);
   add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
   add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
-  add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
+  m_examplesCommand = add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
   add(help, "N12", QStringLiteral("Сокращённая таблица переходов"), &MainWindow::N12Click);
   add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
   add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
   add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);
   add(help, "N21", QStringLiteral("О заполнении формы"), &MainWindow::N21Click);
   add(help, "N9", QStringLiteral("Об авторах"), &MainWindow::N9Click);
+  connect(help, &QMenu::aboutToShow, this, &MainWindow::UpdateExamplesCommand);
 
   SetEditingCommandsEnabled(false);
+  UpdateFillCommand();
+  connect(base, &QMenu::aboutToShow, this, &MainWindow::UpdateFillCommand);
 }
 
 void MainWindow::FormCreate() {
@@ -165,6 +178,47 @@ void MainWindow::FormCreate() {
   CreateOptionLists();
   CreateAnswerControls();
   ClearAnswers();
+  ListAnswerCells();
+  // Made last, so it lies over every answer control and under the title panel when raised.
+  m_frames = new CellFrames(
+      m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
+}
+
+void MainWindow::ListAnswerCells() {
+  auto add = [this](int stage, int first, int second, QWidget* control) {
+    const AnswerCell cell{stage, first, second};
+    m_answerCells.emplace_back(cell, control);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+      connect(edit, &QLineEdit::textChanged, this, [this, cell] { ForgetVerdict(cell); });
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+      connect(box, &QComboBox::currentIndexChanged, this, [this, cell] { ForgetVerdict(cell); });
+  };
+  for (int r = 0; r < 16; ++r) add(1, r, -1, m_fullTableBoxes[r]);
+  for (int r = 0; r < 8; ++r) add(2, r, -1, m_reducedTableBoxes[r]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) add(3, t, i, m_alphabetEdits[t][i]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) add(4, i, t, m_matrixEdits[i][t]);
+  for (int a = 0; a < 4; ++a) add(5, a, -1, m_graphEdits[a]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) add(6, c, r, m_karnaughBoxes[c][r]);
+  add(7, -1, -1, m_formulaEdit);
+}
+
+QRect MainWindow::CellRect(const AnswerCell& cell) const {
+  for (const auto& [listed, control] : m_answerCells)
+    if (listed == cell) return control->isHidden() ? QRect() : control->geometry();
+  return {};
+}
+
+void MainWindow::ForgetVerdict(const AnswerCell& cell) {
+  bool changed = false;
+  for (CellVerdict& judged : m_state.LastJudgement.cells)
+    if (judged.cell == cell && judged.verdict != Verdict::Right) {
+      judged.verdict = Verdict::Right;
+      changed = true;
+    }
+  if (changed) m_frames->update();
 }
 
 void MainWindow::CreateStaticComponents() {
@@ -328,9 +382,17 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
   if (visible) m_titlePanel->raise();
 }
 
-void MainWindow::RepaintNow() { m_client->repaint(); }
+// Every change of EditingRecord is followed by a change of stage, and so by this.
+void MainWindow::RepaintNow() {
+  UpdateFillCommand();
+  m_client->repaint();
+}
+
+void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.EditingRecord); }
 
 void MainWindow::ShowInformation(const std::string& text) {
+  // The frames of the cells just judged show while the box is up.
+  m_frames->update();
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kInformationCaption), shown,
@@ -359,7 +421,7 @@ void MainWindow::LoadAnswers(const TriggerRecord& record) {
 
 void MainWindow::ShowEnteredAnswers(const EnteredAnswers& entered) {
   AnswerSheet sheet{};
-  AssignAnswers(sheet, entered);
+  StoreEnteredAnswers(entered, sheet);
   ShowSheet(sheet);
 }
 
@@ -400,8 +462,41 @@ void MainWindow::CollectEnteredAnswers(EnteredAnswers& out) const {
   out.Formula = Bytes(Text(m_formulaEdit));
 }
 
+void MainWindow::ShowDerivedStages(const EnteredAnswers& derived) {
+  const int n = m_state.InputCount();
+  auto text = [](const std::string& bytes) { return FromCp1251(bytes); };
+  for (int r = 0; r < ReducedTableRows(n); ++r)
+    TypeFirstCharacter(m_reducedTableBoxes[r], text(derived.ReducedTable[r]));
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < AlphabetRows(n); ++i)
+      SetEditText(m_alphabetEdits[t][i], text(derived.Alphabet[t][i]));
+  for (int i = 0; i < MatrixColumns(n); ++i)
+    for (int t = 0; t < 4; ++t) SetEditText(m_matrixEdits[i][t], text(derived.Matrix[i][t]));
+  for (int a = 0; a < 4; ++a) SetEditText(m_graphEdits[a], text(derived.GraphArcs[a]));
+  for (int c = 0; c < KarnaughColumns(n); ++c)
+    for (int r = 0; r < KarnaughRows(n); ++r)
+      TypeFirstCharacter(m_karnaughBoxes[c][r], text(derived.Karnaugh[c][r]));
+  SetEditText(m_formulaEdit, text(derived.Formula));
+}
+
 void MainWindow::SetEditingCommandsEnabled(bool enabled) {
   for (QAction* action : m_editingCommands) action->setEnabled(enabled);
+  m_editorUnlocked = enabled;
+  UpdateExamplesCommand();
+}
+
+void MainWindow::UpdateExamplesCommand() {
+  m_examplesCommand->setEnabled(m_editorUnlocked || m_state.Settings.ExamplesEnabled);
+}
+
+void MainWindow::LabSettingsChanged() {
+  UpdateExamplesCommand();
+  m_frames->update();
+}
+
+void MainWindow::LoadLabSettings() {
+  quorvane::LoadLabSettings(m_state, this);
+  LabSettingsChanged();
 }
 
 QImage MainWindow::RenderWorksheet() const {
@@ -422,10 +517,24 @@ void MainWindow::SpeedButton1Click() {
   RunCommand(this, [this] {
     EnteredAnswers entered;
     CollectEnteredAnswers(entered);
+    if (m_state.EditingRecord && !ConfirmSaving(entered)) return;
     const std::uint8_t before = m_state.Stage;
     m_state.AcceptAnswers(entered);
     if (m_state.Stage != before) m_progress->Save();
   });
+}
+
+// One wrong stored cell fails every student who answers right, so the editor
+// checks the worksheet against its full table before it is saved.
+bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
+  const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
+  if (findings.empty()) return true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
+                  SaveQuestionText(findings, m_state.CurrentTrigger),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("SaveQuestionBox"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::N2Click() {
@@ -489,6 +598,23 @@ void MainWindow::N22Click() {
 void MainWindow::N20Click() {
   m_progress->Save();
   m_state.N20Click();
+}
+
+void MainWindow::N23Click() {
+  if (!m_labSettings) m_labSettings = new LabSettingsDialog(m_state, *this);
+  m_labSettings->exec();
+}
+
+void MainWindow::N24Click() {
+  if (!m_state.EditingRecord) return;
+  EnteredAnswers entered;
+  CollectEnteredAnswers(entered);
+  const TableFill fill = FillFromFullTable(m_state.CurrentTrigger, entered.FullTable);
+  if (fill.refusal != TableFill::Refusal::None) {
+    ShowStandardErrorBox(TableFillRefusalText(fill, m_state.CurrentTrigger), this);
+    return;
+  }
+  ShowDerivedStages(fill.derived);
 }
 
 void MainWindow::OpenHelpTopic(const QString& topic) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "data/trigger_record.h"
 #include "dialogs/worksheet_host.h"
@@ -26,6 +28,8 @@ class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
+class CellFrames;
+class LabSettingsDialog;
 class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
@@ -62,6 +66,11 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void LoadAnswers(const TriggerRecord& record) override;
   void BeginExercise() override;
   void SetEditingCommandsEnabled(bool enabled) override;
+  void LabSettingsChanged() override;
+
+  // Start-up: the lab's settings read from the library take effect; what could
+  // not be used is said once in the standard error box.
+  void LoadLabSettings();
 
   // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;
@@ -92,6 +101,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void N20Click();
   void N21Click();
   void N22Click();
+  void N23Click();
+  void N24Click();
   void RS1Click();
   void CT1Click();
 
@@ -108,6 +119,19 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic);
   QList<QWidget*> GroupWidgets(int group) const;
+  // Asks whether to save a worksheet the check found something in; true to save.
+  bool ConfirmSaving(const EnteredAnswers& entered);
+  // Puts the cells in use of stages 2 to 7 into the answer controls.
+  void ShowDerivedStages(const EnteredAnswers& derived);
+  // N24 acts only while a trigger is being authored or edited.
+  void UpdateFillCommand();
+  // N11 follows the editor's lock when the lab disables the examples.
+  void UpdateExamplesCommand();
+  // Every answer control with its cell, for the frames of ShowWrongCells.
+  void ListAnswerCells();
+  QRect CellRect(const AnswerCell& cell) const;
+  // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
+  void ForgetVerdict(const AnswerCell& cell);
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
@@ -115,6 +139,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   TriggerChooser* m_chooser = nullptr;
   PasswordDialog* m_passwordDialog = nullptr;
   HelpViewer* m_help = nullptr;
+  LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
 
   QStringList m_reducedOptions;
   QStringList m_tableOptions1;
@@ -137,7 +162,13 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
   std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
 
-  std::array<QAction*, 4> m_editingCommands{};  // N16, N18, N19, N22
+  std::vector<std::pair<AnswerCell, QWidget*>> m_answerCells;
+  CellFrames* m_frames = nullptr;
+
+  std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
+  QAction* m_fillCommand = nullptr;             // N24
+  QAction* m_examplesCommand = nullptr;         // N11
+  bool m_editorUnlocked = false;
 };
 
 }  // namespace quorvane

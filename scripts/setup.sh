@@ -2,7 +2,7 @@
 set -euo pipefail
 
 QUORVANE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libjpeg-dev
-  libsodium-dev libgtest-dev fonts-dejavu-core libgl-dev qt6-translations-l10n
+  libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core libgl-dev qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream)
 
 quorvane_install_packages() {

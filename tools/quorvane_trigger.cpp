@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "data/error.h"
+#include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -36,9 +37,19 @@ constexpr int kExitInconsistent = 1;
 constexpr int kExitFailure = 2;
 constexpr std::size_t kMaxPassword = 255;
 
-void Print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+// Written with their length: a record's text may hold a NUL byte, which must
+// not cut the line short.
+void Write(const QByteArray& bytes, std::FILE* stream) {
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+void Print(const QString& text) { Write(text.toUtf8(), stdout); }
 void PrintError(const QString& text) {
-  std::fputs(("quorvane-trigger: " + text + "\n").toUtf8().constData(), stderr);
+  Write(("quorvane-trigger: " + text + "\n").toUtf8(), stderr);
+}
+
+// A stored path as the host's file name, every byte of it.
+QString HostName(const std::string& stored) {
+  return QFile::decodeName(QByteArray::fromStdString(stored)).replace('\\', '/');
 }
 
 std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -131,7 +142,7 @@ int Show(const QStringList& arguments) {
   const QString path = command.positional().front();
   const TriggerRecord record = Load(path, Locate(path));
   if (command.parser().isSet(json))
-    std::fputs(RecordJson(record).constData(), stdout);
+    Write(RecordJson(record), stdout);
   else
     Print(RecordText(record));
   return 0;
@@ -164,7 +175,7 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
   const std::string rootBytes = Bytes(root);
   const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
   auto shown = [&](const std::string& stored) {
-    return QDir::cleanPath(shownRoot + "/" + QFile::decodeName(stored.c_str()).replace('\\', '/'));
+    return QDir::cleanPath(shownRoot + "/" + HostName(stored));
   };
   for (const ListingFailure& failure : listing.failures)
     ReportUnreadable(shown(failure.path), failure.message, tally);
@@ -231,8 +242,10 @@ int Check(const QStringList& arguments) {
   return tally.errors ? kExitInconsistent : 0;
 }
 
-// Fills every stage from the full table; a refused table throws WorkbenchError.
+// Fills every stage from the full table; a refused table throws ToolError.
 void DeriveInto(TriggerRecord& record) {
+  const std::vector<CheckIssue> issues = FullTableIssues(record);
+  if (!issues.empty()) throw ToolError(FromCp1251(FormatIssue(issues.front())).toStdString());
   const TransitionTable table = ReadFullTable(record);
   StoreDerived(DeriveWorksheet(table, InputNamesOf(record)), record);
 }
@@ -325,13 +338,13 @@ int New(const QStringList& arguments) {
   for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
     // Only the name can draw a remark here: every stage was just derived.
     if (issue.severity == CheckIssue::Severity::Error)
-      throw ToolError("the derived worksheet fails its own check: " + FormatIssue(issue));
-    std::fputs((FromCp1251(FormatIssue(issue)) + "\n").toUtf8().constData(), stderr);
+      throw ToolError("the derived worksheet fails its own check: " +
+                      FromCp1251(FormatIssue(issue)).toStdString());
+    Write((FromCp1251(FormatIssue(issue)) + "\n").toUtf8(), stderr);
   }
   SaveTriggerRecord(Bytes(root.absolutePath()), record);
-  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" +
-                        QFile::decodeName(stored.c_str()).replace('\\', '/')) +
-        ": \"" + command.parser().value(name) + "\" made\n");
+  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" + HostName(stored)) + ": \"" +
+        command.parser().value(name) + "\" made\n");
   return 0;
 }
 
@@ -421,6 +434,64 @@ int DefaultPassword(const QStringList& arguments) {
   return 0;
 }
 
+void PrintLabSettings(const LabSettings& settings) {
+  for (const LabSettingKey& key : kLabSettingKeys)
+    Print(QString::fromLatin1(key.name) + "=" + (settings.*(key.field) ? "true" : "false") + "\n");
+}
+
+int Settings(const QStringList& arguments) {
+  Command command("settings",
+                  "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
+                  "sets the keys given and saves the file (atomically, every other line "
+                  "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
+                  "(default false), ExamplesEnabled (default true); values true or false.");
+  command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
+  command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
+  if (!command.Parse(arguments, 1, -1)) return 0;
+  QStringList pairs = command.positional();
+  const QString library = pairs.takeFirst();
+  const QFileInfo folder(library);
+  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
+  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
+      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
+    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
+  const std::string root = Bytes(folder.absoluteFilePath());
+  const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
+  const LabSettingsReading reading = ReadLabSettings(root);
+
+  if (pairs.isEmpty()) {
+    PrintLabSettings(reading.settings);
+    if (reading.problem.empty()) return 0;
+    PrintError(QString::fromStdString(reading.problem));
+    return kExitFailure;
+  }
+  LabSettingChanges changes;
+  for (const QString& pair : pairs) {
+    const qsizetype equals = pair.indexOf('=');
+    const QString key = pair.left(equals);
+    const auto found = std::find_if(std::begin(kLabSettingKeys), std::end(kLabSettingKeys),
+                                    [&key](const LabSettingKey& k) { return key == k.name; });
+    if (equals < 0 || found == std::end(kLabSettingKeys))
+      throw ToolError("\"" + pair.toStdString() +
+                      "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
+                      "ExamplesEnabled; nothing was changed");
+    std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
+    if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
+    bool value = false;
+    if (!ParseLabBoolean(pair.mid(equals + 1).toStdString(), value))
+      throw ToolError(key.toStdString() + " must be true or false, not \"" +
+                      pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
+    change = value;
+  }
+  WriteLabSettings(root, changes);
+  Print(shown + ": saved\n");
+  const LabSettingsReading after = ReadLabSettings(root);
+  PrintLabSettings(after.settings);
+  if (after.problem.empty()) return 0;
+  PrintError(QString::fromStdString(after.problem));
+  return kExitFailure;
+}
+
 int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
@@ -465,6 +536,8 @@ const char* const kUsage =
     "                            a new trigger under the next free number\n"
     "  password LIBRARY          set the editor password of a library\n"
     "  default-password          store the hashed default password in the settings\n"
+    "  settings LIBRARY [KEY=VALUE...]\n"
+    "                            print or set the lab's settings (lab.ini)\n"
     "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
     "                            --library DIR)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
@@ -481,9 +554,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::map<QString, std::function<int(const QStringList&)>> commands = {
-      {"show", Show},      {"check", Check},       {"derive", Derive},
-      {"new", New},        {"password", Password}, {"default-password", DefaultPassword},
-      {"handins", Handins}};
+      {"show", Show},         {"check", Check},       {"derive", Derive},
+      {"new", New},           {"password", Password}, {"default-password", DefaultPassword},
+      {"settings", Settings}, {"handins", Handins}};
   const auto command = commands.find(name);
   if (command == commands.end()) {
     if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");
@@ -492,6 +565,8 @@ int main(int argc, char** argv) {
   }
   try {
     return command->second(arguments);
+  } catch (const ToolError& error) {
+    PrintError(QString::fromStdString(error.Text()));
   } catch (const std::exception& error) {
     PrintError(QString::fromUtf8(error.what()));
   }

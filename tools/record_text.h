@@ -13,9 +13,14 @@
 namespace quorvane {
 
 // A failure of the tool's own (bad arguments, a text the code page cannot hold).
+// UTF-8; Text() keeps every byte, a NUL from a record's text included.
 class ToolError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ToolError(const std::string& text) : std::runtime_error(text), m_text(text) {}
+  const std::string& Text() const { return m_text; }
+
+ private:
+  std::string m_text;
 };
 
 QString FromCp1251(std::string_view bytes);

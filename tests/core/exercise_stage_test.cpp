@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -64,21 +65,6 @@ void FillDistinct(AnswerSheet& sheet) {
   Put(sheet.Formula, "nCQvCTnQvCnTQ");
 }
 
-EnteredAnswers CopyOf(const AnswerSheet& sheet) {
-  EnteredAnswers e;
-  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
-  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
-  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
-  e.Formula = sheet.Formula.Str();
-  return e;
-}
-
 void Spoil(std::string& text) { text += "?"; }
 
 class TempFolder {
@@ -103,7 +89,7 @@ class ExerciseStageFixture : public testing::Test {
   explicit ExerciseStageFixture(int inputCount = 3) : state(folder.Path().string()) {
     state.CurrentTrigger.InputCount = static_cast<std::uint8_t>(inputCount);
     FillDistinct(state.CurrentTrigger.Answers);
-    right = CopyOf(state.CurrentTrigger.Answers);
+    right = AnswersAsEntered(state.CurrentTrigger.Answers);
     state.AttachView(&view);
   }
 
@@ -280,7 +266,7 @@ TEST(ExerciseStageWithoutView, FlagsStillFollow) {
   ExerciseState state("/nonexistent");
   state.CurrentTrigger.InputCount = 2;
   FillDistinct(state.CurrentTrigger.Answers);
-  EnteredAnswers right = CopyOf(state.CurrentTrigger.Answers);
+  EnteredAnswers right = AnswersAsEntered(state.CurrentTrigger.Answers);
   state.BeginExercise();
   EnteredAnswers wrong = right;
   Spoil(wrong.FullTable[0]);
@@ -429,7 +415,7 @@ TEST_F(ExerciseStageFixture, WrongCellsAreReportedAndTheStageStays) {
   Spoil(entered.FullTable[1]);
   Spoil(entered.FullTable[3]);
   state.AcceptAnswers(entered);
-  EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\n Сделано 2 ошибок.")}));
+  EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделано 2 ошибки.")}));
   EXPECT_EQ(state.Stage, 1);
   EXPECT_TRUE(state.GroupEnabled[1]);
   EXPECT_TRUE(state.AcceptButtonShown);
@@ -450,7 +436,7 @@ TEST_P(ExerciseStageReport, EveryWrongCellCountsOnce) {
   const std::string shown = Groups(state.GroupShown);
   const std::string enabled = Groups(state.GroupEnabled);
   state.AcceptAnswers(entered);
-  EXPECT_EQ(view.calls, (Log{Info(ErrorReportText(GetParam().errors))}));
+  EXPECT_EQ(view.calls, (Log{Info(ErrorReportText({GetParam().errors}))}));
   EXPECT_EQ(state.Stage, GetParam().stage);
   EXPECT_EQ(Groups(state.GroupShown), shown);
   EXPECT_EQ(Groups(state.GroupEnabled), enabled);
@@ -543,7 +529,7 @@ TEST_P(ExerciseStageFormula, StoredNCQvCTnQvCnTQ) {
     EXPECT_EQ(view.calls.front(), Info(kCompletionMessage));
     EXPECT_EQ(state.Stage, 8);
   } else {
-    EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\n Сделано 1 ошибок.")}));
+    EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделана 1 ошибка.")}));
     EXPECT_EQ(state.Stage, 7);
     EXPECT_TRUE(state.GroupEnabled[7]);
   }
@@ -585,7 +571,7 @@ class ExerciseStageEditing : public ExerciseStageFixture {
   fs::path SavedFile() const { return folder.Path() / "SYNC" / "10004.tgr"; }
 
   static void ExpectSheetHolds(const AnswerSheet& sheet, const EnteredAnswers& e) {
-    const EnteredAnswers got = CopyOf(sheet);
+    const EnteredAnswers got = AnswersAsEntered(sheet);
     const auto cut = [](const std::string& s) { return s.substr(0, 255); };
     for (int r = 0; r < 16; ++r) EXPECT_EQ(got.FullTable[r], cut(e.FullTable[r])) << r;
     for (int r = 0; r < 8; ++r) EXPECT_EQ(got.ReducedTable[r], cut(e.ReducedTable[r])) << r;
@@ -634,17 +620,30 @@ TEST_F(ExerciseStageEditing, AcceptSavesEveryCellAndReturnsToStageZero) {
   EXPECT_EQ(loaded.Answers.Karnaugh[3][3].length, 255);
 }
 
-TEST_F(ExerciseStageEditing, FailedSaveKeepsTheWorksheetOpen) {
-  // No SYNC folder below the root, so the save cannot create its file.
-  EXPECT_THROW(state.AcceptAnswers(entered), Error);
+TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
+  // No SYNC folder below the root, so the save cannot create its file. A retry
+  // must try to save again, never check the wrong answers as a student's.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(state.AcceptAnswers(entered), Error) << attempt;
+    EXPECT_TRUE(view.calls.empty()) << attempt;
+    EXPECT_TRUE(state.EditingRecord);
+    EXPECT_EQ(state.Stage, 7);
+    EXPECT_EQ(Groups(state.GroupShown), "1111111");
+    EXPECT_EQ(Groups(state.GroupEnabled), "1111111");
+    EXPECT_TRUE(state.AcceptButtonShown);
+    ExpectSheetHolds(state.CurrentTrigger.Answers, entered);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+  }
 
-  EXPECT_TRUE(view.calls.empty());
+  fs::create_directory(folder.Path() / "SYNC");
+  state.AcceptAnswers(entered);
   EXPECT_FALSE(state.EditingRecord);
-  EXPECT_EQ(state.Stage, 7);
-  EXPECT_EQ(Groups(state.GroupShown), "1111111");
-  EXPECT_TRUE(state.AcceptButtonShown);
-  ExpectSheetHolds(state.CurrentTrigger.Answers, entered);
-  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "title on"), 1);
+  for (const std::string& call : view.calls) EXPECT_NE(call.rfind("info", 0), 0u) << call;
+  TriggerRecord loaded{};
+  LoadTriggerRecord(folder.Path().string(), "SYNC\\10004.tgr", loaded);
+  ExpectSheetHolds(loaded.Answers, entered);
 }
 
 TEST_F(ExerciseStageEditing, StopFillingNeitherStoresNorSaves) {
@@ -716,13 +715,35 @@ TEST_F(ExerciseStageFixture, HideAllAnswersReturnsToTheTitle) {
 
 // --- Messages and term sets --------------------------------------------------
 
+struct ReportTextCase {
+  ErrorReport report;
+  const char* text;
+};
+
+// Every count a stage can have (1..16), the plural by the last digits, and the
+// extra lines; CR LF between lines, no leading space.
 TEST(ExerciseStageText, ErrorReport) {
-  EXPECT_EQ(ErrorReportText(3),
-            "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8!\r\n "
+  const ReportTextCase cases[] = {
+      {{1}, "Ошибки!\r\nСделана 1 ошибка."},
+      {{2}, "Ошибки!\r\nСделано 2 ошибки."},
+      {{4}, "Ошибки!\r\nСделано 4 ошибки."},
+      {{5}, "Ошибки!\r\nСделано 5 ошибок."},
+      {{11}, "Ошибки!\r\nСделано 11 ошибок."},
+      {{12}, "Ошибки!\r\nСделано 12 ошибок."},
+      {{16}, "Ошибки!\r\nСделано 16 ошибок."},
+      {{21}, "Ошибки!\r\nСделана 21 ошибка."},
+      {{22}, "Ошибки!\r\nСделано 22 ошибки."},
+      {{3, 2},
+       "Ошибки!\r\nСделано 3 ошибки.\r\nВерно по смыслу, но записано не по правилам ввода: "
+       "2.\r\nПравила — «Помощь» → «О заполнении формы»."},
+      {{1, 0, true}, "Ошибки!\r\nСделана 1 ошибка.\r\nФормула верна, но не минимальна."},
+  };
+  for (const ReportTextCase& c : cases)
+    EXPECT_EQ(ErrorReportText(c.report), c.text) << c.report.errors << " " << c.report.misspelt;
+  EXPECT_EQ(ErrorReportText({3}),
+            "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8!\r\n"
             "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE 3 "
-            "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBE\xD0\xBA.");
-  EXPECT_EQ(ErrorReportText(1), "Ошибки!\r\n Сделано 1 ошибок.");
-  EXPECT_EQ(ErrorReportText(16), "Ошибки!\r\n Сделано 16 ошибок.");
+            "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8.");
 }
 
 struct SplitCase {

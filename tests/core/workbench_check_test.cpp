@@ -56,8 +56,8 @@ TEST_P(WorkbenchCheckPlanted, FindsExactlyThatError) {
   GetParam().plant(record.Answers);
   const auto errors = OfSeverity(CheckWorksheet(record), Severity::Error);
   ASSERT_EQ(errors.size(), 1u) << Listed(errors);
-  EXPECT_EQ(errors[0].stage, GetParam().stage);
-  EXPECT_TRUE(errors[0].where.starts_with(GetParam().where)) << errors[0].where;
+  EXPECT_EQ(errors[0].cell.stage, GetParam().stage);
+  EXPECT_TRUE(IssuePlace(errors[0]).starts_with(GetParam().where)) << IssuePlace(errors[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,8 +133,9 @@ TEST_P(WorkbenchCheckAlternative, AcceptedByMeaning) {
     return;
   }
   ASSERT_EQ(warnings.size(), 1u) << Listed(warnings);
-  EXPECT_EQ(warnings[0].stage, GetParam().warningStage);
-  EXPECT_NE(warnings[0].text.find(GetParam().remark), std::string::npos) << warnings[0].text;
+  EXPECT_EQ(warnings[0].cell.stage, GetParam().warningStage);
+  EXPECT_NE(IssueText(warnings[0]).find(GetParam().remark), std::string::npos)
+      << IssueText(warnings[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,8 +218,8 @@ TEST(WorkbenchCheckHead, InputNameThatCannotBeTyped) {
   record.InputNames[1].Assign("V");
   const auto issues = CheckWorksheet(record);
   ASSERT_FALSE(issues.empty());
-  EXPECT_EQ(issues[0].stage, 0);
-  EXPECT_EQ(issues[0].where, "head, input 2");
+  EXPECT_EQ(issues[0].cell.stage, 0);
+  EXPECT_EQ(IssuePlace(issues[0]), "head, input 2");
   EXPECT_EQ(issues[0].severity, Severity::Error);
 }
 
@@ -228,7 +229,7 @@ TEST(WorkbenchCheckHead, GroupMustMatchTheFolder) {
   EXPECT_TRUE(CheckWorksheet(record).empty());  // folder not known
   const auto issues = CheckWorksheet(record, {true});
   ASSERT_EQ(issues.size(), 1u) << Listed(issues);
-  EXPECT_EQ(issues[0].where, "head, group");
+  EXPECT_EQ(IssuePlace(issues[0]), "head, group");
   EXPECT_EQ(issues[0].severity, Severity::Error);
   EXPECT_TRUE(CheckWorksheet(RecordOf(Worked("RS")), {false}).empty());
 }
@@ -239,7 +240,7 @@ TEST(WorkbenchCheckHead, LongNameIsOnlyAWarning) {
   const auto issues = CheckWorksheet(record);
   ASSERT_EQ(issues.size(), 1u) << Listed(issues);
   EXPECT_EQ(issues[0].severity, Severity::Warning);
-  EXPECT_EQ(issues[0].where, "head, name");
+  EXPECT_EQ(IssuePlace(issues[0]), "head, name");
 }
 
 // Only the cells in use count, as in the program.
@@ -257,6 +258,40 @@ TEST(WorkbenchCheckFormat, StoredAndExpected) {
   const auto issues = CheckWorksheet(record);
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(FormatIssue(issues[0]), "reduced table, row 2 (SR = 01): stored \"1\", expected \"0\"");
+}
+
+// What the editor asks before saving: the entered worksheet's findings as data,
+// for a front end to word in its own language.
+TEST(WorkbenchCheckFormat, EnteredWorksheetFindingsAsData) {
+  const TriggerRecord record = RecordOf(Worked("CD"));
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
+  entered.Matrix[1][3] = "b3";
+  entered.GraphArcs[1] = "DvnC";
+  entered.Formula = "CDvnCQvDQ";
+  const auto issues = CheckEnteredWorksheet(record, entered);
+  ASSERT_EQ(issues.size(), 3u) << Listed(issues);
+
+  EXPECT_EQ(issues[0].severity, Severity::Error);
+  EXPECT_EQ(issues[0].cell, (AnswerCell{4, 1, 3}));
+  EXPECT_EQ(issues[0].remark, CheckIssue::Remark::RowYieldsOthers);
+  EXPECT_EQ(issues[0].stored, "b3");
+  EXPECT_EQ(issues[0].expected, "b3vb4");
+  EXPECT_EQ(issues[0].labels, std::vector<std::string>{"D"});
+  EXPECT_EQ(issues[0].detail, "CD = 00, 11");
+  EXPECT_EQ(issues[0].detail2, "CD = 00, 01, 11");
+
+  EXPECT_EQ(issues[1].severity, Severity::Warning);
+  EXPECT_EQ(issues[1].cell, (AnswerCell{5, 1, -1}));
+  EXPECT_EQ(issues[1].remark, CheckIssue::Remark::OtherSpelling);
+  EXPECT_EQ(FormatIssue(issues[1]),
+            "warning: graph, arc 1->1: right, but the notation writes \"nCvD\"");
+
+  EXPECT_EQ(issues[2].cell, (AnswerCell{7, -1, -1}));
+  EXPECT_EQ(issues[2].remark, CheckIssue::Remark::NotMinimal);
+  EXPECT_EQ(issues[2].storedSize, std::pair(3, 6));
+  EXPECT_EQ(issues[2].leastSize, std::pair(2, 4));
+  // The record itself is not touched.
+  EXPECT_TRUE(CheckWorksheet(record).empty());
 }
 
 }  // namespace

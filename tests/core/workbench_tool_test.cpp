@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -79,7 +80,7 @@ TEST_F(WorkbenchTool, HelpForEveryCommand) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(overview.status, 0);
   for (const char* command :
-       {"show", "check", "derive", "new", "password", "default-password", "handins"}) {
+       {"show", "check", "derive", "new", "password", "default-password", "settings", "handins"}) {
     EXPECT_TRUE(Has(overview.out, command)) << command;
     const ToolRun help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
@@ -253,6 +254,32 @@ TEST_F(WorkbenchTool, DeriveRefusesABadFullTable) {
   EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A NUL in a stored text is printed with the rest of the text: every line is
+// whole, with its end, and the next does not run into it.
+TEST_F(WorkbenchTool, NulInAStoredTextKeepsLinesWhole) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "T", "T", "0,1,1,0").status, 0);
+  const std::string file = Library("ASYNC/10000.tgr");
+  const std::string name("T\0\0long", 7);
+  Plant(file, 0, name);
+
+  const ToolRun check = Run({"check", Library()});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + name + "\" is longer"))
+      << check.out;
+  EXPECT_TRUE(Has(check.out, "\n1 trigger checked: 0 inconsistencies, 1 warnings\n")) << check.out;
+
+  const ToolRun show = Run({"show", file});
+  EXPECT_EQ(show.status, 0);
+  EXPECT_TRUE(Has(show.out, "Name: " + name + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
+
+  const std::string cell("\0x", 2);
+  Plant(file, kFullTableOffset, cell);
+  const ToolRun derive = Run({"derive", file});
+  EXPECT_EQ(derive.status, 2);
+  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"" + cell + "\", expected")) << derive.err;
+  EXPECT_TRUE(derive.err.ends_with("\"\n")) << derive.err;
+}
+
 struct BadFile {
   const char* name;
   std::string bytes;  // the file's content
@@ -355,6 +382,66 @@ TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
   store.LoadEditorPassword();
   EXPECT_TRUE(store.VerifyEditorPassword("Pass Word"));
   EXPECT_FALSE(store.VerifyEditorPassword("pass"));
+}
+
+constexpr const char* kDefaultListing =
+    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n";
+
+TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
+  const ToolRun none = Run({"settings", Library()});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, kDefaultListing);
+  EXPECT_FALSE(Exists(Library("lab.ini")));
+
+  WriteBytes(Library("lab.ini"), "[General]\nTheme=dark\n[Other]\nx=1\n");
+  const ToolRun set =
+      Run({"settings", Library(), "AcceptEquivalentAnswers=TRUE", "ExamplesEnabled=false"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_TRUE(Has(set.out, "lab.ini: saved")) << set.out;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")),
+            "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nExamplesEnabled=false\n"
+            "[Other]\nx=1\n");
+  const LabSettingsReading reading = ReadLabSettings(Library());
+  EXPECT_EQ(reading.settings, (LabSettings{true, false, false}));
+
+  // One key changed, the others as the file has them.
+  ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
+  EXPECT_EQ(Run({"settings", Library()}).out,
+            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n");
+}
+
+TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
+  WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=true\n");
+  for (const std::vector<std::string>& pairs :
+       std::vector<std::vector<std::string>>{{"ShowWrongCells=maybe"},
+                                             {"ShowWrongCells"},
+                                             {"Theme=dark"},
+                                             {"showwrongcells=true"},
+                                             {"ExamplesEnabled=false", "ExamplesEnabled=true"}}) {
+    std::vector<std::string> arguments = {"settings", Library()};
+    arguments.insert(arguments.end(), pairs.begin(), pairs.end());
+    const ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2) << pairs[0];
+    EXPECT_TRUE(Has(run.err, "nothing was changed")) << run.err;
+    EXPECT_EQ(ReadBytes(Library("lab.ini")), "[General]\nShowWrongCells=true\n");
+  }
+  EXPECT_EQ(Run({"settings"}).status, 2);
+  EXPECT_EQ(Run({"settings", Library("nowhere")}).status, 2);
+  EXPECT_EQ(Run({"settings", Library("SYNC")}).status, 2);  // no library
+}
+
+TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
+  WriteBytes(Library("lab.ini"), "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n");
+  const ToolRun run = Run({"settings", Library()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, kDefaultListing);
+  EXPECT_TRUE(Has(run.err, "line 3: ShowWrongCells must be true or false")) << run.err;
+  // Setting another key leaves the bad line, and says so; setting the bad key mends it.
+  const ToolRun other = Run({"settings", Library(), "ExamplesEnabled=false"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_TRUE(Has(other.err, "ShowWrongCells must be true or false")) << other.err;
+  ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false}));
 }
 
 // The rows of a CSV output, the header first.

@@ -22,6 +22,7 @@
 #include "data/trigger_record.h"
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
+#include "editor_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 #include "widgets/cp1251.h"
@@ -31,70 +32,11 @@ using quorvane::MainWindow;
 
 namespace {
 
-// "Добавить триггер" with the name, group and input names typed in.
-void AddTrigger(Program& p, const QString& name, bool synchronous, const QStringList& inputs) {
-  p.main->SetEditingCommandsEnabled(true);
-  AnswerModal(
-      [&] { Action(p, "N16")->trigger(); },
-      [&](QWidget* d) {
-        quorvane::test::TypeText(Child<QLineEdit>(d, QStringLiteral("Edit1")), name);
-        for (int i = 0; i < inputs.size(); ++i)
-          QTest::keyClicks(Child<QLineEdit>(d, QStringLiteral("Edit%1").arg(i + 2)), inputs[i]);
-        Child<QRadioButton>(
-            d, synchronous ? QStringLiteral("RadioButton1") : QStringLiteral("RadioButton2"))
-            ->click();
-        Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
-      });
-}
-
-// Opens the chooser with a menu command on a group and picks the row at `row`.
-// The row of the first trigger named name in the group's list after an opening.
-int RowOf(Program& p, bool synchronous, const QString& name) {
-  return (synchronous ? p.chooser->SyncNames() : p.chooser->AsyncNames()).indexOf(name);
-}
-
-void PickByKey(QComboBox* box, const std::string& value) {
-  if (value.empty()) return;
-  QTest::keyClick(box, value[0]);
-  QCOMPARE(box->currentText(), QString::fromStdString(value));
-}
-
-void TypeInto(QLineEdit* edit, const std::string& value) {
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, QString::fromStdString(value));
-  QCOMPARE(edit->text(), QString::fromStdString(value));
-}
-
-// Every cell of the worksheet, typed as a teacher would.
-void FillWorksheet(MainWindow& w, const TriggerWorksheet& t) {
-  // Keys typed into one box within the keyboard interval join into one search,
-  // so a box filled a moment ago would search for two characters.
-  QTest::qWait(QApplication::keyboardInputInterval() + 10);
-  for (size_t k = 0; k < t.full.size(); ++k)
-    PickByKey(Child<QComboBox>(&w, QStringLiteral("FullTableBox%1").arg(k + 1)), t.full[k]);
-  for (size_t k = 0; k < t.reduced.size(); ++k)
-    PickByKey(Child<QComboBox>(&w, QStringLiteral("ReducedTableBox%1").arg(k + 1)), t.reduced[k]);
-  for (size_t tr = 0; tr < t.alphabet.size(); ++tr)
-    for (size_t i = 0; i < t.alphabet[tr].size(); ++i)
-      TypeInto(Child<QLineEdit>(&w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1)),
-               t.alphabet[tr][i]);
-  for (size_t i = 0; i < t.matrix.size(); ++i)
-    for (size_t tr = 0; tr < t.matrix[i].size(); ++tr)
-      TypeInto(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1)),
-               t.matrix[i][tr]);
-  for (size_t a = 0; a < t.arcs.size(); ++a)
-    TypeInto(Child<QLineEdit>(&w, QStringLiteral("Edit%1").arg(a + 1)), t.arcs[a]);
-  for (size_t c = 0; c < t.karnaugh.size(); ++c)
-    for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
-      PickByKey(Child<QComboBox>(&w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1)),
-                t.karnaugh[c][r]);
-  TypeInto(Child<QLineEdit>(&w, QStringLiteral("Edit5")), t.formula);
-}
-
-QString Accept(Program& p) {
-  return MessageOf(
-      [&] { Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->click(); });
+// Accept while editing. Whether the check finds something in these hand-typed
+// worksheets is the editor test's matter; here the question is answered Yes.
+QString Save(Program& p) {
+  QString question;
+  return Accept(p, &question);
 }
 
 // The text field at offset of a trigger file: length byte, then the bytes.
@@ -227,7 +169,7 @@ class AuthoringTest : public QObject {
     QCOMPARE(int(p.state.Stage), 7);
     QVERIFY(p.state.EditingRecord);
     FillWorksheet(*p.main, t);
-    QCOMPARE(Accept(p), QString());
+    QCOMPARE(Save(p), QString());
     QCOMPARE(int(p.state.Stage), 0);
     QVERIFY(!p.state.EditingRecord);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
@@ -258,7 +200,7 @@ class AuthoringTest : public QObject {
     edited.arcs[0] = "CJnKv";
     TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5")), edited.formula);
     TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit1")), edited.arcs[0]);
-    QCOMPARE(Accept(p), QString());
+    QCOMPARE(Save(p), QString());
     QCOMPARE(int(p.state.Stage), 0);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
     CheckFile(quorvane::test::ReadAll(file), edited, nameBytes, "SYNC\\10000.tgr");
@@ -272,36 +214,75 @@ class AuthoringTest : public QObject {
     const TriggerWorksheet t = OneInputT();
     AddTrigger(p, QStringLiteral("T"), false, {"T"});
     FillWorksheet(*p.main, t);
-    QCOMPARE(Accept(p), QString());
+    QCOMPARE(Save(p), QString());
     CheckFile(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10001.tgr"))), t, "T",
               "ASYNC\\10001.tgr");
   }
 
-  void failedSaveKeepsTheWorksheet_data() { quorvane::test::AddFolderFailureRows(); }
+  void failedSaveKeepsTheEditorOpen_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add, folder gone") << false << false << QStringLiteral("Invalid filename.");
+    QTest::newRow("add, folder read-only")
+        << false << true << QStringLiteral("File access denied.");
+    QTest::newRow("edit, folder read-only")
+        << true << true << QStringLiteral("File access denied.");
+  }
 
-  void failedSaveKeepsTheWorksheet() {
+  // A failed save leaves the editor open: Accept again tries to save again (never
+  // checks the answers as a student's), and once the folder is writable it saves.
+  void failedSaveKeepsTheEditorOpen() {
+    QFETCH(bool, editing);
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
     QUORVANE_RERUN_UNPRIVILEGED_IF(readOnly);
     TempLibrary lib;
     const QString folder = lib.Path(QStringLiteral("ASYNC"));
+    const QString file = lib.Path(QStringLiteral("ASYNC/10000.tgr"));
+    TriggerWorksheet t = TwoInputRS();
+    if (editing) WriteTrigger(lib.Root(), t, "ASYNC\\10000.tgr");
+    const QByteArray before = editing ? quorvane::test::ReadAll(file) : QByteArray();
     Program p(lib.Root());
     p.main->show();
-    const TriggerWorksheet t = TwoInputRS();
-    AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
-    FillWorksheet(*p.main, t);
+    auto* formula = Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"));
+    if (editing) {
+      p.main->SetEditingCommandsEnabled(true);
+      Choose(p, "N18", false, 0);
+      QVERIFY(p.state.EditingRecord);
+      t.formula = "SvQnR";
+      TypeInto(formula, t.formula);
+    } else {
+      AddTrigger(p, QStringLiteral("RS"), false, {"S", "R"});
+      FillWorksheet(*p.main, t);
+    }
     QVERIFY(quorvane::test::SpoilFolder(folder, readOnly));
 
-    QCOMPARE(Accept(p), message);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      QCOMPARE(Save(p), message);
+      QVERIFY(p.state.EditingRecord);
+      QCOMPARE(int(p.state.Stage), 7);
+      for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && p.state.GroupEnabled[g]);
+      QVERIFY(Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
+      QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
+      QCOMPARE(formula->text(), QString::fromStdString(t.formula));
+      QVERIFY(formula->isVisible() && formula->isEnabled());
+      if (editing)
+        QCOMPARE(quorvane::test::ReadAll(file), before);
+      else if (readOnly)
+        QCOMPARE(quorvane::test::Entries(folder), QStringList());
+    }
+
+    if (readOnly)
+      QVERIFY(
+          QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    else
+      QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(Save(p), QString());
     QVERIFY(!p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 7);
-    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g]);
-    QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
-    QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
-             QString::fromStdString(t.formula));
-    QVERIFY(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->isVisible());
-    if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(quorvane::test::Entries(folder), QStringList{"10000.tgr"});
+    CheckFile(quorvane::test::ReadAll(file), t, "RS", "ASYNC\\10000.tgr");
   }
 
   // A lab's shared library that students may only read: every student command
@@ -348,11 +329,11 @@ class AuthoringTest : public QObject {
     // Add: the save at Accept is refused.
     AddTrigger(p, QStringLiteral("T"), false, {"T"});
     FillWorksheet(*p.main, OneInputT());
-    QCOMPARE(Accept(p), denied);
+    QCOMPARE(Save(p), denied);
     // Edit: the same for a stored trigger.
     Choose(p, "N18", true, 0);
     QVERIFY(p.state.EditingRecord);
-    QCOMPARE(Accept(p), denied);
+    QCOMPARE(Save(p), denied);
     // Delete: refused while the chooser is open, which stays open.
     QString deleteError;
     AnswerModal([&] { Action(p, "N19")->trigger(); },

@@ -1,6 +1,7 @@
 #include "main_util.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -130,22 +131,6 @@ Program::~Program() {
   delete add;
 }
 
-QAction* Action(Program& p, const char* name) {
-  return Child<QAction>(p.main.get(), QString::fromLatin1(name));
-}
-
-void Choose(Program& p, const char* command, bool synchronous, int row) {
-  AnswerModal([&] { Action(p, command)->trigger(); },
-              [&](QWidget* d) {
-                Child<QRadioButton>(d, synchronous ? QStringLiteral("RadioButton1")
-                                                   : QStringLiteral("RadioButton2"))
-                    ->click();
-                Child<QListWidget>(d, QStringLiteral("ListBox1"))->setCurrentRow(row);
-                Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
-                if (d->isVisible()) d->close();
-              });
-}
-
 QTimer* WhenModal(std::function<void(QWidget*)> action, QWidget* except) {
   auto* timer = new QTimer;
   auto elapsed = std::make_shared<QElapsedTimer>();
@@ -213,47 +198,77 @@ QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<v
 }
 
 QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
-  const auto pick = [&w](const QString& name, const std::string& value) {
-    auto* box = Child<QComboBox>(&w, name);
-    box->setCurrentIndex(box->findText(QString::fromStdString(value)));
-  };
-  const auto type = [&w](const QString& name, const std::string& value) {
-    auto* edit = Child<QLineEdit>(&w, name);
-    edit->clear();
-    QTest::keyClicks(edit, QString::fromStdString(value));
-  };
-  const std::size_t n = t.inputs.size();
+  FillStage(w, t, k);
+  return Accept(w);
+}
+
+QAction* Action(quorvane::MainWindow& w, const char* name) {
+  return Child<QAction>(&w, QString::fromLatin1(name));
+}
+
+void Choose(quorvane::MainWindow& w, const char* command, int row) {
+  AnswerModal([&] { Action(w, command)->trigger(); },
+              [row](QWidget* dialog) {
+                auto* list = Child<QListWidget>(dialog, QStringLiteral("ListBox1"));
+                list->setCurrentRow(row);
+                Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
+              });
+}
+
+void Pick(quorvane::MainWindow& w, const QString& name, const std::string& value) {
+  auto* box = Child<QComboBox>(&w, name);
+  box->setCurrentIndex(box->findText(QString::fromStdString(value)));
+}
+
+void Type(quorvane::MainWindow& w, const QString& name, const std::string& value) {
+  auto* edit = Child<QLineEdit>(&w, name);
+  edit->clear();
+  QTest::keyClicks(edit, QString::fromStdString(value));
+}
+
+void Enter(quorvane::MainWindow& w, const QString& name, const std::string& value) {
+  if (name.contains(QStringLiteral("Box")))
+    Pick(w, name, value);
+  else
+    Type(w, name, value);
+}
+
+void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
+  const int n = int(t.inputs.size());
   switch (k) {
     case 1:
-      for (std::size_t r = 0; r < t.full.size(); ++r)
-        pick(QStringLiteral("FullTableBox%1").arg(r + 1), t.full[r]);
+      for (size_t r = 0; r < t.full.size(); ++r)
+        Pick(w, QStringLiteral("FullTableBox%1").arg(r + 1), t.full[r]);
       break;
     case 2:
-      for (std::size_t r = 0; r < t.reduced.size(); ++r)
-        pick(QStringLiteral("ReducedTableBox%1").arg(r + 1), t.reduced[r]);
+      for (size_t r = 0; r < t.reduced.size(); ++r)
+        Pick(w, QStringLiteral("ReducedTableBox%1").arg(r + 1), t.reduced[r]);
       break;
     case 3:
-      for (std::size_t tr = 0; tr < 4; ++tr)
-        for (std::size_t i = 0; i < n; ++i)
-          type(QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
+      for (int tr = 0; tr < 4; ++tr)
+        for (int i = 0; i < n; ++i)
+          Type(w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
       break;
     case 4:
-      for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t tr = 0; tr < 4; ++tr)
-          type(QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
+      for (int i = 0; i < n; ++i)
+        for (int tr = 0; tr < 4; ++tr)
+          Type(w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
       break;
     case 5:
-      for (std::size_t a = 0; a < 4; ++a) type(QStringLiteral("Edit%1").arg(a + 1), t.arcs[a]);
+      for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), t.arcs[a]);
       break;
     case 6:
-      for (std::size_t c = 0; c < t.karnaugh.size(); ++c)
-        for (std::size_t r = 0; r < t.karnaugh[c].size(); ++r)
-          pick(QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
+      for (size_t c = 0; c < t.karnaugh.size(); ++c)
+        for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
+          Pick(w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
       break;
     case 7:
-      type(QStringLiteral("Edit5"), t.formula);
+      Type(w, QStringLiteral("Edit5"), t.formula);
       break;
   }
+}
+
+QString Accept(quorvane::MainWindow& w) {
   return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
 }
 

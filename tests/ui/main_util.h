@@ -24,6 +24,8 @@ class PasswordDialog;
 class HelpViewer;
 }  // namespace quorvane
 
+class QAction;
+
 namespace testutil {
 
 template <typename T>
@@ -83,12 +85,6 @@ struct Program {
   quorvane::HelpViewer* help = nullptr;
 };
 
-QAction* Action(Program& p, const char* name);
-
-// Opens the chooser with the menu command, picks row of the group and presses
-// "Выбрать" (closing the chooser should it stay open).
-void Choose(Program& p, const char* command, bool synchronous, int row);
-
 // Runs action on the next modal widget (other than `except`) once it is up; the
 // caller owns the returned watcher and deletes it when done.
 QTimer* WhenModal(std::function<void(QWidget*)> action, QWidget* except = nullptr);
@@ -116,5 +112,20 @@ QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<v
 // Fills stage k (1..7) of the main window with the worksheet's answers through
 // the real controls, and presses Accept; returns the information box's text.
 QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k);
+
+// The main window's menu item by objectName.
+QAction* Action(quorvane::MainWindow& w, const char* name);
+// Opens the chooser through a menu command and picks row `row` of the shown group.
+void Choose(quorvane::MainWindow& w, const char* command, int row);
+// Selects the item `value` of a drop-down answer box.
+void Pick(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Types `value` into an emptied answer edit, key by key.
+void Type(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Puts `value` into the answer cell `name`, a drop-down box or an edit.
+void Enter(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Fills stage k's cells in use with the sheet's answers.
+void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& sheet, int k);
+// Presses "Принять"; the text of the box it raised, "" for none.
+QString Accept(quorvane::MainWindow& w);
 
 }  // namespace testutil

@@ -27,36 +27,7 @@ using quorvane::MainWindow;
 
 namespace {
 
-QAction* Action(MainWindow& w, const char* name) {
-  return Child<QAction>(&w, QString::fromLatin1(name));
-}
-
-// Opens the chooser through a menu command and picks row `row` of the shown group.
-void Choose(MainWindow& w, const char* command, int row) {
-  AnswerModal([&] { Action(w, command)->trigger(); },
-              [row](QWidget* dialog) {
-                auto* list = Child<QListWidget>(dialog, QStringLiteral("ListBox1"));
-                list->setCurrentRow(row);
-                Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
-              });
-}
-
-void Pick(MainWindow& w, const QString& name, const std::string& value) {
-  auto* box = Child<QComboBox>(&w, name);
-  box->setCurrentIndex(box->findText(QString::fromStdString(value)));
-}
-
-void Type(MainWindow& w, const QString& name, const std::string& value) {
-  auto* edit = Child<QLineEdit>(&w, name);
-  edit->clear();
-  QTest::keyClicks(edit, QString::fromStdString(value));
-}
-
-QString Accept(MainWindow& w) {
-  return MessageOf([&] { Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->click(); });
-}
-
-const QString kErrors2 = QStringLiteral("Ошибки!\n Сделано 2 ошибок.");
+const QString kErrors2 = QStringLiteral("Ошибки!\nСделано 2 ошибки.");
 
 }  // namespace
 
@@ -172,7 +143,7 @@ class MainWindowTest : public QObject {
 
     // Graph: every arc wrong first, typed in lower case as a student might.
     for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), "x");
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 4 ошибок."));
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделано 4 ошибки."));
     for (int a = 0; a < 4; ++a)
       Type(w, QStringLiteral("Edit%1").arg(a + 1),
            QString::fromStdString(t.arcs[a]).toLower().toStdString());
@@ -190,7 +161,7 @@ class MainWindowTest : public QObject {
     const QString formula = QString::fromStdString(t.formula);
     QStringList terms = formula.split(QLatin1Char('v'));
     Type(w, QStringLiteral("Edit5"), terms.mid(1).join(QLatin1Char('v')).toStdString());
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\n Сделано 1 ошибок."));
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделана 1 ошибка."));
     std::reverse(terms.begin(), terms.end());
     Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
     QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));

@@ -19,6 +19,7 @@
 #include "data/trigger_record.h"
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
+#include "editor_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"

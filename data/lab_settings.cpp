@@ -1,0 +1,247 @@
+#include "data/lab_settings.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "data/atomic_file.h"
+#include "data/error.h"
+#include "data/file_io.h"
+#include "data/trigger_record.h"
+
+namespace quorvane {
+
+const LabSettingKey kLabSettingKeys[3] = {
+    {"AcceptEquivalentAnswers", &LabSettings::AcceptEquivalentAnswers},
+    {"ShowWrongCells", &LabSettings::ShowWrongCells},
+    {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
+};
+
+namespace {
+
+constexpr std::string_view kGeneral = "General";
+constexpr std::size_t kShownValue = 40;
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&fold](char x, char y) { return fold(x) == fold(y); });
+}
+
+const LabSettingKey* KnownKey(std::string_view name) {
+  for (const LabSettingKey& key : kLabSettingKeys)
+    if (name == key.name) return &key;
+  return nullptr;
+}
+
+// A line of the file, read once for parsing and for rewriting.
+struct Line {
+  std::string_view text;  // without its line end, untrimmed
+  bool header = false;    // "[...]"
+  bool general = false;   // in [General], or before any group
+  bool comment = false;   // blank, ";..." or "#..."
+  std::string_view key, value;
+  bool hasEquals = false;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  std::vector<Line> lines;
+  bool general = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    Line line;
+    line.text = raw;
+    const std::string_view trimmed = Trimmed(raw);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
+      line.comment = true;
+    } else if (trimmed.front() == '[') {
+      line.header = true;
+      general = trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kGeneral;
+    } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
+      line.hasEquals = true;
+      line.key = Trimmed(trimmed.substr(0, equals));
+      line.value = Trimmed(trimmed.substr(equals + 1));
+    }
+    line.general = general;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown(text.substr(0, kShownValue));
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  if (text.size() > kShownValue) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+bool ParseLabBoolean(std::string_view text, bool& value) {
+  if (EqualIgnoringAsciiCase(text, "true")) {
+    value = true;
+    return true;
+  }
+  if (EqualIgnoringAsciiCase(text, "false")) {
+    value = false;
+    return true;
+  }
+  return false;
+}
+
+LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
+  LabSettingsReading reading;
+  LabSettings settings;
+  bool seen[3] = {};
+  const std::vector<Line> lines = SplitLines(text);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const Line& line = lines[n];
+    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
+    if (line.header) {
+      if (Trimmed(line.text).back() != ']') {
+        reading.problem = where + "a group's name has no closing \"]\"";
+        break;
+      }
+      continue;
+    }
+    if (!line.general || line.comment) continue;
+    if (!line.hasEquals) {
+      reading.problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      break;
+    }
+    const LabSettingKey* key = KnownKey(line.key);
+    if (!key) continue;  // kept for whoever wrote it
+    const std::size_t k = std::size_t(key - kLabSettingKeys);
+    if (seen[k]) {
+      reading.problem = where + key->name + " is given a second time";
+      break;
+    }
+    seen[k] = true;
+    if (!ParseLabBoolean(line.value, settings.*(key->field))) {
+      reading.problem =
+          where + key->name + " must be true or false, not \"" + Shown(line.value) + "\"";
+      break;
+    }
+  }
+  if (reading.problem.empty())
+    reading.settings = settings;
+  else
+    reading.problem += "; every lab setting keeps its default";
+  return reading;
+}
+
+LabSettingsReading ReadLabSettings(const std::string& root) {
+  const std::string path = HostPath(root, kLabSettingsFile);
+  LabSettingsReading reading;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return reading;  // no file: every default
+    reading.problem = path + ": " + IoErrorMessage(errno);
+    return reading;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    reading.problem = path + " is a folder, not a settings file";
+    return reading;
+  }
+  std::string text(kMaxLabSettingsBytes + 1, '\0');
+  try {
+    FileReader file(path);
+    text.resize(file.Read(text.data(), text.size()));
+  } catch (const Error& error) {
+    reading.problem = path + ": " + error.what();
+    return reading;
+  }
+  if (text.size() > kMaxLabSettingsBytes) {
+    reading.problem = path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
+                      " KiB, which no settings file is; every lab setting keeps its default";
+    return reading;
+  }
+  return ParseLabSettings(text, path);
+}
+
+LabSettingChanges AllOf(const LabSettings& settings) {
+  LabSettingChanges changes;
+  for (std::size_t k = 0; k < 3; ++k) changes[k] = settings.*(kLabSettingKeys[k].field);
+  return changes;
+}
+
+std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
+  const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::vector<Line> lines = SplitLines(previous);
+  auto keyLine = [&changes](std::size_t k) {
+    return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
+  };
+
+  std::vector<std::string> out;
+  bool written[3] = {};
+  // Where missing keys go: after the last setting line of the first [General]
+  // group, or of the lines before any group.
+  std::size_t insertAt = std::string::npos;
+  bool inFirstGeneralHeader = false, sawGeneralHeader = false, sawHeader = false;
+  for (const Line& line : lines) {
+    if (line.header) {
+      sawHeader = true;
+      inFirstGeneralHeader = line.general && !sawGeneralHeader;
+      sawGeneralHeader |= line.general;
+      out.emplace_back(line.text);
+      if (inFirstGeneralHeader) insertAt = out.size();
+      continue;
+    }
+    const LabSettingKey* key = line.general && line.hasEquals ? KnownKey(line.key) : nullptr;
+    const std::size_t k = key ? std::size_t(key - kLabSettingKeys) : 0;
+    if (key && changes[k]) {
+      if (written[k]) continue;  // a repeat goes
+      written[k] = true;
+      out.push_back(keyLine(k));
+    } else {
+      out.emplace_back(line.text);
+    }
+    if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
+  }
+  std::vector<std::string> missing;
+  for (std::size_t k = 0; k < 3; ++k)
+    if (changes[k] && !written[k]) missing.push_back(keyLine(k));
+  if (!missing.empty()) {
+    if (insertAt == std::string::npos) {
+      missing.insert(missing.begin(), "[" + std::string(kGeneral) + "]");
+      if (!out.empty()) missing.emplace_back();
+      insertAt = 0;
+    }
+    out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + eol;
+  return text;
+}
+
+void WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
+  const std::string path = HostPath(root, kLabSettingsFile);
+  std::string previous;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      std::size_t(st.st_size) <= kMaxLabSettingsBytes) {
+    try {
+      previous.resize(kMaxLabSettingsBytes + 1);
+      FileReader file(path);
+      previous.resize(file.Read(previous.data(), previous.size()));
+      if (previous.size() > kMaxLabSettingsBytes) previous.clear();
+    } catch (const Error&) {
+      previous.clear();  // the write below meets the same refusal and says so
+    }
+  }
+  WriteFileAtomically(path, RewriteLabSettings(previous, changes));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,235 @@
+// lab.ini: the lab's settings read and rewritten in the library root.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "data/error.h"
+#include "data/lab_settings.h"
+#include "data_test_util.h"
+
+namespace quorvane {
+namespace {
+
+class LabSettingsFile : public ::testing::Test {
+ protected:
+  datatest::TempFolder folder;
+  std::string File() const { return folder / "lab.ini"; }
+};
+
+TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
+  LabSettingsReading reading = ReadLabSettings(folder.path());
+  EXPECT_EQ(reading.problem, "");
+  EXPECT_EQ(reading.settings, LabSettings{});
+  EXPECT_FALSE(reading.settings.AcceptEquivalentAnswers);
+  EXPECT_FALSE(reading.settings.ShowWrongCells);
+  EXPECT_TRUE(reading.settings.ExamplesEnabled);
+  datatest::WriteBytes(File(), "");
+  reading = ReadLabSettings(folder.path());
+  EXPECT_EQ(reading.problem, "");
+  EXPECT_EQ(reading.settings, LabSettings{});
+}
+
+TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
+  for (int bits = 0; bits < 8; ++bits) {
+    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    WriteLabSettings(folder.path(), settings);
+    const LabSettingsReading reading = ReadLabSettings(folder.path());
+    EXPECT_EQ(reading.problem, "") << bits;
+    EXPECT_EQ(reading.settings, settings) << bits;
+  }
+  EXPECT_EQ(datatest::ReadBytes(File()),
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n");
+  EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
+}
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  LabSettings settings;  // when problem is empty
+  const char* problem;   // a part of the problem text, "" for none
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class LabSettingsParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(LabSettingsParse, ValuesOrDefaultsWithOneProblem) {
+  const ParseCase& c = GetParam();
+  const LabSettingsReading reading = ParseLabSettings(c.text, "lab.ini");
+  if (*c.problem == '\0') {
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_EQ(reading.settings, c.settings);
+  } else {
+    EXPECT_NE(reading.problem.find(c.problem), std::string::npos) << reading.problem;
+    EXPECT_TRUE(reading.problem.starts_with("lab.ini")) << reading.problem;
+    EXPECT_NE(reading.problem.find("keeps its default"), std::string::npos);
+    EXPECT_EQ(reading.settings, LabSettings{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LabSettingsParse,
+    ::testing::Values(
+        ParseCase{"AllThree",
+                  "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n"
+                  "ExamplesEnabled=false\n",
+                  {true, true, false},
+                  ""},
+        ParseCase{"AnyLetterCaseSpacesAndCrLf",
+                  "[General]\r\n  AcceptEquivalentAnswers = TRUE \r\nExamplesEnabled=False\r\n",
+                  {true, false, false},
+                  ""},
+        ParseCase{"BeforeAnyGroupIsGeneral", "ShowWrongCells=true\n", {false, true, true}, ""},
+        ParseCase{"CommentsAndUnknownKeys",
+                  "; the lab's choices\n# kept\n[General]\nTheme=dark\nShowWrongCells=true\n",
+                  {false, true, true},
+                  ""},
+        ParseCase{"OtherGroupsAreNotRead",
+                  "[Other]\nAcceptEquivalentAnswers=maybe\nnonsense\n[General]\n"
+                  "ExamplesEnabled=false\n",
+                  {false, false, false},
+                  ""},
+        ParseCase{"KeysMatchInTheirCaseOnly", "[General]\nshowwrongcells=true\n", {}, ""},
+        ParseCase{"NotABoolean",
+                  "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n",
+                  {},
+                  "line 3: ShowWrongCells must be true or false, not \"maybe\""},
+        ParseCase{"OneIsNoBoolean", "[General]\nExamplesEnabled=1\n", {}, "not \"1\""},
+        ParseCase{"EmptyValue", "[General]\nExamplesEnabled=\n", {}, "not \"\""},
+        ParseCase{"KeyTwice",
+                  "[General]\nShowWrongCells=true\nShowWrongCells=true\n",
+                  {},
+                  "line 3: ShowWrongCells is given a second time"},
+        ParseCase{"NoKeyValueLine",
+                  "[General]\nAcceptEquivalentAnswers\n",
+                  {},
+                  "line 2: \"AcceptEquivalentAnswers\" is no key=value line"},
+        ParseCase{"UnclosedGroup", "[General\nShowWrongCells=true\n", {}, "no closing"},
+        ParseCase{"Garbage", std::string("\x01\xff\x80garbage\0zz", 14), {}, "line 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
+  std::string garbage(1 << 20, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919) % 251);
+  datatest::WriteBytes(File(), garbage);
+  const LabSettingsReading reading = ReadLabSettings(folder.path());
+  EXPECT_EQ(reading.settings, LabSettings{});
+  EXPECT_NE(reading.problem.find("larger than 64 KiB"), std::string::npos) << reading.problem;
+  // Rewriting starts afresh rather than keeping a megabyte of noise.
+  WriteLabSettings(folder.path(), LabSettings{true, false, true});
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true}));
+}
+
+TEST_F(LabSettingsFile, AFolderNamedLabIni) {
+  datatest::MakeFolder(File());
+  const LabSettingsReading reading = ReadLabSettings(folder.path());
+  EXPECT_EQ(reading.settings, LabSettings{});
+  EXPECT_NE(reading.problem.find("is a folder"), std::string::npos) << reading.problem;
+  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettings{}), Error);
+}
+
+TEST_F(LabSettingsFile, AFileThatMayNotBeRead) {
+  datatest::WriteBytes(File(), "[General]\nShowWrongCells=true\n");
+  chmod(File().c_str(), 0);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (access(File().c_str(), R_OK) == 0) return std::string(datatest::kNotRestricted);
+    const LabSettingsReading reading = ReadLabSettings(folder.path());
+    return (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
+  });
+  chmod(File().c_str(), 0644);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result, "defaults: " + File() + ": File access denied");
+}
+
+// A share students may only read: the save fails and nothing changes.
+TEST_F(LabSettingsFile, AReadOnlyLibraryIsNotChanged) {
+  datatest::WriteBytes(File(), "[General]\nShowWrongCells=true\n");
+  chmod(folder.path().c_str(), 0555);
+  chmod(File().c_str(), 0444);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (!datatest::FolderRefusesNewFiles(folder.path()))
+      return std::string(datatest::kNotRestricted);
+    try {
+      WriteLabSettings(folder.path(), LabSettings{true, true, false});
+      return "written";
+    } catch (const Error& error) {
+      return error.what();
+    }
+  });
+  chmod(folder.path().c_str(), 0755);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result, "File access denied");
+  EXPECT_EQ(datatest::ReadBytes(File()), "[General]\nShowWrongCells=true\n");
+  EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
+}
+
+struct RewriteCase {
+  const char* name;
+  const char* before;
+  LabSettings settings;
+  const char* after;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
+class LabSettingsRewrite : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(LabSettingsRewrite, KeepsEveryOtherLine) {
+  EXPECT_EQ(RewriteLabSettings(GetParam().before, AllOf(GetParam().settings)), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LabSettingsRewrite,
+    ::testing::Values(
+        RewriteCase{"Nothing",
+                    "",
+                    {true, false, true},
+                    "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
+                    "ExamplesEnabled=true\n"},
+        RewriteCase{"InPlaceAndAdded",
+                    "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
+                    "AcceptEquivalentAnswers=yes\n",
+                    {true, true, false},
+                    "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\n\n[Printer]\n"
+                    "AcceptEquivalentAnswers=yes\n"},
+        RewriteCase{"GroupMadeAtTheTop",
+                    "[Printer]\nName=lab\n",
+                    {false, false, true},
+                    "[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
+                    "ExamplesEnabled=true\n\n[Printer]\nName=lab\n"},
+        RewriteCase{"BeforeAnyGroup",
+                    "ShowWrongCells=maybe\nShowWrongCells=true\n[Printer]\n",
+                    {false, true, true},
+                    "ShowWrongCells=true\nAcceptEquivalentAnswers=false\nExamplesEnabled=true\n"
+                    "[Printer]\n"},
+        RewriteCase{"CrLfKept",
+                    "[General]\r\nExamplesEnabled=true\r\n",
+                    {true, true, true},
+                    "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
+                    "ShowWrongCells=true\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
+  const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false}),
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n"
+            "ExamplesEnabled=false\n");
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt}),
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n");
+  EXPECT_EQ(RewriteLabSettings(before, {}), before);
+}
+
+TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
+  datatest::WriteBytes(File(), "[General]\nTheme=dark\n[Other]\nx=1\n");
+  WriteLabSettings(folder.path(), LabSettings{true, false, true});
+  EXPECT_EQ(datatest::ReadBytes(File()),
+            "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
+            "ExamplesEnabled=true\n[Other]\nx=1\n");
+}
+
+}  // namespace
+}  // namespace quorvane

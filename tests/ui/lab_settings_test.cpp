@@ -1,0 +1,426 @@
+// The lab's settings through the real windows: the dialog Form6 and lab.ini,
+// what each setting does to the worksheet and the menu, and the files the
+// program cannot use at start-up.
+
+#include "data/lab_settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+
+#include "dialogs_util.h"
+#include "editor_util.h"
+#include "main_util.h"
+#include "mainwindow/cell_frames.h"
+#include "mainwindow/main_window.h"
+#include "widgets/glyphs.h"
+
+using namespace testutil;
+using quorvane::LabSettings;
+
+namespace {
+
+QString LabFile(const TempLibrary& lib) { return lib.Path(QStringLiteral("lab.ini")); }
+
+bool WriteLab(const TempLibrary& lib, const QByteArray& text) {
+  return quorvane::test::WriteAll(LabFile(lib), text);
+}
+
+// Opens "Настройки лаборатории", lets `act` tick boxes and click; returns the
+// error box's text when one came.
+QString InSettingsDialog(Program& p, const std::function<void(QWidget*)>& act) {
+  QString error;
+  QTimer* watcher = nullptr;
+  AnswerModal([&] { Action(p, "N23")->trigger(); },
+              [&](QWidget* dialog) {
+                watcher = WhenModal(
+                    [&](QWidget* box) {
+                      if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                        error = message->text();
+                        message->button(QMessageBox::Ok)->click();
+                      }
+                    },
+                    dialog);
+                act(dialog);
+                if (dialog->isVisible())
+                  Child<QToolButton>(dialog, QStringLiteral("SpeedButton2"))->click();
+              });
+  delete watcher;
+  return error;
+}
+
+void Tick(QWidget* dialog, const LabSettings& s) {
+  Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->setChecked(s.AcceptEquivalentAnswers);
+  Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->setChecked(s.ShowWrongCells);
+  Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->setChecked(s.ExamplesEnabled);
+}
+
+LabSettings Ticked(QWidget* dialog) {
+  LabSettings s;
+  s.AcceptEquivalentAnswers = Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->isChecked();
+  s.ShowWrongCells = Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->isChecked();
+  s.ExamplesEnabled = Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->isChecked();
+  return s;
+}
+
+void SaveSettings(Program& p, const LabSettings& s) {
+  p.main->SetEditingCommandsEnabled(true);
+  QCOMPARE(InSettingsDialog(p,
+                            [&](QWidget* d) {
+                              Tick(d, s);
+                              Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+                            }),
+           QString());
+}
+
+// The RS exercise at stage 5, every earlier stage accepted, the arcs as given.
+void AtTheGraph(Program& p, const std::vector<std::string>& arcs) {
+  Choose(p, "N8", false, 0);
+  TriggerWorksheet t = TwoInputRS();
+  t.arcs = arcs;
+  FillWorksheet(*p.main, t);
+  for (int stage = 1; stage <= 4; ++stage) QCOMPARE(Accept(p), QString());
+  QCOMPARE(int(p.state.Stage), 5);
+}
+
+QLineEdit* Arc(Program& p, int a) {
+  return Child<QLineEdit>(p.main.get(), QStringLiteral("Edit%1").arg(a + 1));
+}
+
+// The colour on the top edge of a cell and two pixels further in.
+struct Edge {
+  QColor onFrame, inside;
+};
+Edge TopEdge(const QImage& picture, const QRect& cell) {
+  const int x = cell.center().x();
+  return {picture.pixelColor(x, cell.top()), picture.pixelColor(x, cell.top() + 2)};
+}
+
+bool Near(const QColor& a, QRgb b, int tolerance) {
+  return qAbs(a.red() - qRed(b)) <= tolerance && qAbs(a.green() - qGreen(b)) <= tolerance &&
+         qAbs(a.blue() - qBlue(b)) <= tolerance;
+}
+
+// quorvane-trigger settings on the library; its standard output.
+QString Tool(const TempLibrary& lib, const QStringList& pairs = {}) {
+  QProcess tool;
+  tool.start(QStringLiteral(QUORVANE_TOOL_PATH),
+             QStringList{QStringLiteral("settings"), QString::fromStdString(lib.Root())} + pairs);
+  if (!tool.waitForFinished(30000) || tool.exitCode() != 0) return QStringLiteral("failed");
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+}  // namespace
+
+class LabSettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  void dialogLooksLikeTheOtherForms() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    QAction* n23 = Action(p, "N23");
+    QCOMPARE(n23->text(), QStringLiteral("Настройки лаборатории"));
+    // One of the editing commands: locked with them.
+    QVERIFY(!n23->isEnabled());
+    p.main->SetEditingCommandsEnabled(true);
+    QVERIFY(n23->isEnabled());
+    InSettingsDialog(p, [&](QWidget* d) {
+      QCOMPARE(d->objectName(), QStringLiteral("Form6"));
+      QCOMPARE(d->windowTitle(), QStringLiteral("Настройки лаборатории"));
+      QCOMPARE(d->font(), quorvane::WorksheetFont());
+      QCOMPARE(d->palette().color(QPalette::Window), p.main->palette().color(QPalette::Window));
+      const QStringList captions = {QStringLiteral("Засчитывать ответы, верные по смыслу"),
+                                    QStringLiteral("Показывать студенту ошибочные ячейки"),
+                                    QStringLiteral("Разрешить «Пример триггеров»")};
+      for (int k = 0; k < 3; ++k) {
+        auto* box = Child<QCheckBox>(d, QStringLiteral("CheckBox%1").arg(k + 1));
+        QCOMPARE(box->text(), captions[k]);
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(captions[k]));
+        QVERIFY(d->rect().contains(box->geometry()));
+      }
+      QCOMPARE(Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->text(),
+               QStringLiteral("Сохранить"));
+      QCOMPARE(Child<QToolButton>(d, QStringLiteral("SpeedButton2"))->text(),
+               QStringLiteral("Отмена"));
+      // The defaults, with no lab.ini.
+      QCOMPARE(Ticked(d), LabSettings{});
+    });
+  }
+
+  void roundTripThroughTheDialog() {
+    TempLibrary lib;
+    // Unknown keys and other groups stay as they are.
+    QVERIFY(WriteLab(lib,
+                     "; the lab of room 204\n[General]\nTheme=dark\nShowWrongCells=false\n"
+                     "[Other]\nx=y\n"));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    const LabSettings chosen{true, true, false};
+    SaveSettings(p, chosen);
+    QVERIFY(p.state.Settings == chosen);
+    const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
+    QCOMPARE(QString::fromStdString(reading.problem), QString());
+    QVERIFY(reading.settings == chosen);
+    const QByteArray file = quorvane::test::ReadAll(LabFile(lib));
+    for (const char* kept : {"; the lab of room 204", "Theme=dark", "[Other]", "x=y"})
+      QVERIFY2(file.contains(kept), kept);
+
+    // Shown again as saved; Отмена writes nothing and changes nothing.
+    InSettingsDialog(p, [&](QWidget* d) {
+      QVERIFY(Ticked(d) == chosen);
+      Tick(d, LabSettings{});
+    });
+    QCOMPARE(quorvane::test::ReadAll(LabFile(lib)), file);
+    QVERIFY(p.state.Settings == chosen);
+    InSettingsDialog(p, [&](QWidget* d) { QVERIFY(Ticked(d) == chosen); });
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
+             QStringList({"ASYNC", "SYNC", "lab.ini"}));
+  }
+
+  // The tool and the dialog read and write the same file.
+  void roundTripThroughTheTool() {
+    if (QStringLiteral(QUORVANE_TOOL_PATH).isEmpty()) QSKIP("quorvane-trigger is not built");
+    TempLibrary lib;
+    QVERIFY(Tool(lib, {QStringLiteral("AcceptEquivalentAnswers=true"),
+                       QStringLiteral("ExamplesEnabled=false")}) != QStringLiteral("failed"));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    QVERIFY(!Action(p, "N11")->isEnabled());
+    p.main->SetEditingCommandsEnabled(true);
+    InSettingsDialog(p, [&](QWidget* d) {
+      QVERIFY(Ticked(d) == (LabSettings{true, false, false}));
+      Tick(d, LabSettings{false, true, false});
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+    });
+    QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
+                                       "ExamplesEnabled=false\n"));
+  }
+
+  void readOnlyLibraryKeepsTheSettings() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    QVERIFY(WriteLab(lib, "[General]\nExamplesEnabled=false\n"));
+    const QByteArray before = quorvane::test::ReadAll(LabFile(lib));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    const LabSettings inForce = p.state.Settings;
+    QVERIFY(!inForce.ExamplesEnabled);
+    QVERIFY(quorvane::test::SpoilFolder(lib.Path(QStringLiteral(".")), true));
+    p.main->SetEditingCommandsEnabled(true);
+    bool stayedOpen = false;
+    const QString error = InSettingsDialog(p, [&](QWidget* d) {
+      Tick(d, LabSettings{true, true, true});
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+      stayedOpen = d->isVisible();
+    });
+    QFile::setPermissions(lib.Path(QStringLiteral(".")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(error.startsWith(QStringLiteral("File access denied")), qPrintable(error));
+    QVERIFY(stayedOpen);
+    QVERIFY(p.state.Settings == inForce);
+    QCOMPARE(quorvane::test::ReadAll(LabFile(lib)), before);
+    QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
+             QStringList({"ASYNC", "SYNC", "lab.ini"}));
+  }
+
+  // A misspelt right arc fails by default; the saved setting passes it at once.
+  void equivalentAnswersCountAsRight() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
+    QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
+    QCOMPARE(int(p.state.Stage), 5);
+    SaveSettings(p, LabSettings{true, false, true});
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(int(p.state.Stage), 6);
+  }
+
+  void framesOnWrongAndMisspeltCells_data() {
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QByteArray>("lab");
+    QTest::newRow("ShowWrongCells") << true << QByteArray("[General]\nShowWrongCells=true\n");
+    // Misspellings count as right there, and are still framed in amber.
+    QTest::newRow("ShowWrongCells, AcceptEquivalentAnswers")
+        << true << QByteArray("[General]\nShowWrongCells=true\nAcceptEquivalentAnswers=true\n");
+    QTest::newRow("default") << false << QByteArray();
+  }
+
+  void framesOnWrongAndMisspeltCells() {
+    QFETCH(bool, show);
+    QFETCH(QByteArray, lab);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    if (!lab.isEmpty()) QVERIFY(WriteLab(lib, lab));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    // Arc 0 misspelt (kind b), arc 1 wrong (kind c), arcs 2 and 3 right.
+    AtTheGraph(p, {"nRS", "R", "nS", "nSR"});
+    QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
+    const QRect misspelt = Arc(p, 0)->geometry(), wrong = Arc(p, 1)->geometry(),
+                right = Arc(p, 2)->geometry();
+
+    const QImage shown = p.main->RenderWorksheet();
+    const QString jpeg = lib.Path(QStringLiteral("result.jpg"));
+    p.main->ExportWorksheet(jpeg);
+    const QImage exported = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(jpeg)).image;
+    QCOMPARE(exported.size(), shown.size());
+    struct Look {
+      QRect cell;
+      QRgb frame;
+    };
+    for (const Look& look :
+         {Look{misspelt, quorvane::kMisspeltCellFrame}, Look{wrong, quorvane::kWrongCellFrame}}) {
+      // Exactly the colour on screen, two pixels wide, inside the cell.
+      const Edge edge = TopEdge(shown, look.cell);
+      QCOMPARE(edge.onFrame == QColor(look.frame), show);
+      QCOMPARE(shown.pixelColor(look.cell.center().x(), look.cell.top() + 1) == QColor(look.frame),
+               show);
+      QCOMPARE(shown.pixelColor(look.cell.left() + 1, look.cell.center().y()) == QColor(look.frame),
+               show);
+      QVERIFY(edge.inside != QColor(look.frame));
+      QVERIFY(shown.pixelColor(look.cell.center().x(), look.cell.top() - 1) != QColor(look.frame));
+      // The JPEG keeps the frame's colour near enough to tell red (green 0) from
+      // amber (green 191).
+      QCOMPARE(Near(TopEdge(exported, look.cell).onFrame, look.frame, 64), show);
+    }
+    for (const QRgb frame : {quorvane::kMisspeltCellFrame, quorvane::kWrongCellFrame})
+      QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
+    if (!show) {
+      // Saved in the dialog, the setting frames the cells judged a moment ago at once.
+      SaveSettings(p, LabSettings{false, true, true});
+      const QImage now = p.main->RenderWorksheet();
+      QCOMPARE(TopEdge(now, wrong).onFrame, QColor(quorvane::kWrongCellFrame));
+      QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
+      return;
+    }
+
+    // A changed cell loses its frame; the other keeps it until the stage closes.
+    TypeInto(Arc(p, 1), "nR");
+    QImage now = p.main->RenderWorksheet();
+    QVERIFY(TopEdge(now, wrong).onFrame != QColor(quorvane::kWrongCellFrame));
+    QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
+    TypeInto(Arc(p, 0), "SnR");
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(int(p.state.Stage), 6);
+    now = p.main->RenderWorksheet();
+    QVERIFY(TopEdge(now, misspelt).onFrame != QColor(quorvane::kMisspeltCellFrame));
+  }
+
+  void examplesFollowThePasswordWhenTheLabDisablesThem_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("ExamplesEnabled=false") << false;
+    QTest::newRow("default") << true;
+  }
+
+  void examplesFollowThePasswordWhenTheLabDisablesThem() {
+    QFETCH(bool, enabled);
+    TempLibrary lib;
+    if (!enabled) QVERIFY(WriteLab(lib, "[General]\nExamplesEnabled=FALSE\n"));
+    Program p(lib.Root(), quorvane::EditorPasswordStore::MakeHashedLine("secret"));
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    QAction* n11 = Action(p, "N11");
+    QCOMPARE(n11->isEnabled(), enabled);
+    auto enter = [&](const char* password) {
+      AnswerModal([&] { Action(p, "N17")->trigger(); },
+                  [&](QWidget* d) {
+                    QTest::keyClicks(Child<QLineEdit>(d, QStringLiteral("Edit1")),
+                                     QString::fromLatin1(password));
+                    Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+                  });
+    };
+    enter("secret");
+    QVERIFY(Action(p, "N16")->isEnabled());
+    QVERIFY(n11->isEnabled());
+    enter("wrong");
+    QVERIFY(!Action(p, "N16")->isEnabled());
+    QCOMPARE(n11->isEnabled(), enabled);
+    // A saved change takes effect at once.
+    enter("secret");
+    SaveSettings(p, LabSettings{false, false, !enabled});
+    enter("wrong");
+    QCOMPARE(n11->isEnabled(), !enabled);
+  }
+
+  void unusableFileSaysOnceAndKeepsTheDefaults_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("kind");  // 0 a file, 1 a folder, 2 a file that may not be read
+    QTest::addColumn<QString>("said");
+    QTest::newRow("0 bytes") << QByteArray() << 0 << QString();
+    QByteArray garbage(1 << 20, '\0');
+    for (int k = 0; k < garbage.size(); ++k) garbage[k] = char((k * 7919 + 13) % 251);
+    QTest::newRow("1 MiB of garbage") << garbage << 0 << QStringLiteral("lab.ini");
+    QTest::newRow("a key twice") << QByteArray(
+                                        "[General]\nShowWrongCells=true\nShowWrongCells=true\n")
+                                 << 0 << QStringLiteral("ShowWrongCells");
+    QTest::newRow("ShowWrongCells=maybe")
+        << QByteArray("[General]\nShowWrongCells=maybe\nExamplesEnabled=false\n") << 0
+        << QStringLiteral("maybe");
+    QTest::newRow("a folder") << QByteArray() << 1 << QStringLiteral("lab.ini");
+    QTest::newRow("may not be read") << QByteArray("[General]\nExamplesEnabled=false\n") << 2
+                                     << QStringLiteral("File access denied");
+  }
+
+  void unusableFileSaysOnceAndKeepsTheDefaults() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, kind);
+    QFETCH(QString, said);
+    QUORVANE_RERUN_UNPRIVILEGED_IF(kind == 2);
+    TempLibrary lib;
+    if (kind == 1)
+      QVERIFY(QDir(lib.Path(QStringLiteral("."))).mkdir(QStringLiteral("lab.ini")));
+    else
+      QVERIFY(WriteLab(lib, text));
+    if (kind == 2) QVERIFY(QFile::setPermissions(LabFile(lib), QFile::WriteOwner));
+
+    QStringList boxes;
+    QTimer counter;
+    connect(&counter, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes << box->text();
+        QCOMPARE(box->objectName(), QStringLiteral("ErrorBox"));
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    counter.start(5);
+    Program p(lib.Root());
+    p.main->LoadLabSettings();  // as the program starts
+    p.main->show();
+    QTest::qWait(50);
+    counter.stop();
+
+    if (said.isEmpty()) {
+      QCOMPARE(boxes, QStringList());
+    } else {
+      QCOMPARE(boxes.size(), 1);
+      QVERIFY2(boxes[0].contains(said), qPrintable(boxes[0]));
+      QVERIFY2(boxes[0].size() < 400, qPrintable(boxes[0]));
+    }
+    QVERIFY(p.state.Settings == LabSettings{});
+    QVERIFY(Action(p, "N11")->isEnabled());
+    // The program works: an exercise runs.
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    Choose(p, "N8", false, 0);
+    QCOMPARE(int(p.state.Stage), 1);
+    if (kind == 2) QFile::setPermissions(LabFile(lib), QFile::ReadOwner | QFile::WriteOwner);
+  }
+};
+
+QTEST_MAIN(LabSettingsTest)
+#include "lab_settings_test.moc"
