@@ -143,7 +143,7 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
 }
 
 LabSettingsReading ReadLabSettings(const std::string& root) {
-  const std::string path = HostPath(root, kLabSettingsFile);
+  const std::string path = LibraryPath(root, kLabSettingsFile);
   LabSettingsReading reading;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
@@ -226,8 +226,8 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   return text;
 }
 
-void WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
-  const std::string path = HostPath(root, kLabSettingsFile);
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
+  const std::string path = LibraryPath(root, kLabSettingsFile);
   std::string previous;
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -241,7 +241,7 @@ void WriteLabSettings(const std::string& root, const LabSettingChanges& changes)
       previous.clear();  // the write below meets the same refusal and says so
     }
   }
-  WriteFileAtomically(path, RewriteLabSettings(previous, changes));
+  return WriteFileAtomically(path, RewriteLabSettings(previous, changes));
 }
 
 }  // namespace quorvane

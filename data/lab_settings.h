@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/atomic_file.h"
+
 namespace quorvane {
 
 struct LabSettings {
@@ -56,11 +58,12 @@ LabSettingChanges AllOf(const LabSettings& settings);
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes);
 
 // Writes lab.ini in root atomically (the old file is kept on failure). Throws
-// Error. The lines of a readable old file are kept as RewriteLabSettings says;
-// one larger than kMaxLabSettingsBytes is no settings file and is replaced.
-void WriteLabSettings(const std::string& root, const LabSettingChanges& changes);
-inline void WriteLabSettings(const std::string& root, const LabSettings& settings) {
-  WriteLabSettings(root, AllOf(settings));
+// Error; a warning of a save that happened comes back. The lines of a readable old file are kept as
+// RewriteLabSettings says; one larger than kMaxLabSettingsBytes is no settings file and is
+// replaced.
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes);
+inline SaveResult WriteLabSettings(const std::string& root, const LabSettings& settings) {
+  return WriteLabSettings(root, AllOf(settings));
 }
 
 // A key=value word for one setting: "true" or "false" in any case, else false.

@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -79,26 +80,34 @@ std::optional<std::string> ParseHashedLine(std::string_view line) {
   return std::string(hash);
 }
 
+// The first line is looked for this far; a longer one is no password line.
+constexpr std::size_t kMaxLineBytes = 4096;
+
 struct FirstLine {
   std::string head;  // at most kKeptBytes
   bool hashedKind = false;
+  bool usable = true;
 };
 
-// The bytes before the first CR; a LF does not end the line.
+// The bytes before the first CR; a LF does not end the line. Reads no further
+// than one byte past the longest line, so a huge file costs nothing.
 FirstLine ReadFirstLine(const std::string& hostPath) {
-  FileReader file(hostPath);
+  char bytes[kMaxLineBytes + 1];
+  const std::size_t got = FileReader(hostPath).Read(bytes, sizeof bytes);
+  const std::string_view text(bytes, got);
+  const std::size_t cr = text.find('\r');
   FirstLine line;
-  char chunk[4096];
-  for (;;) {
-    const std::size_t got = file.Read(chunk, sizeof chunk);
-    for (std::size_t i = 0; i < got; ++i) {
-      const auto byte = static_cast<unsigned char>(chunk[i]);
-      if (byte == '\r') return line;
-      if (line.head.size() < kKeptBytes) line.head += chunk[i];
-      if (byte >= 0x42 && byte <= 0x5B) line.hashedKind = true;
-    }
-    if (got < sizeof chunk) return line;
+  if (cr == std::string_view::npos && got > kMaxLineBytes) {
+    line.usable = false;
+    return line;
   }
+  const std::string_view whole = text.substr(0, cr);
+  line.head = std::string(whole.substr(0, kKeptBytes));
+  line.hashedKind = std::any_of(whole.begin(), whole.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x42 && byte <= 0x5B;
+  });
+  return line;
 }
 
 }  // namespace
@@ -121,18 +130,17 @@ void EditorPasswordStore::LoadEditorPassword() {
   m_kind = Kind::Locked;
   m_value.clear();
   const std::string path = HostPath(m_root, kPasswordFile);
+  auto useSetting = [this] {
+    if (m_defaultSetting) AdoptHashedLine(*m_defaultSetting);
+  };
 
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     // Anything but "not there" means a file we cannot look at: locked.
-    if (errno != ENOENT && errno != ENOTDIR) return;
-    if (m_defaultSetting) AdoptHashedLine(*m_defaultSetting);
+    if (errno == ENOENT || errno == ENOTDIR) useSetting();
     return;
   }
-  if (S_ISDIR(st.st_mode)) {
-    if (m_defaultSetting) AdoptHashedLine(*m_defaultSetting);
-    return;
-  }
+  if (S_ISDIR(st.st_mode)) return useSetting();
   if (!S_ISREG(st.st_mode)) return;
 
   FirstLine line;
@@ -141,6 +149,9 @@ void EditorPasswordStore::LoadEditorPassword() {
   } catch (const Error&) {
     return;
   }
+  if (!line.usable) return;
+  // An empty line is what a truncated copy leaves: no password is set by it.
+  if (line.head.empty()) return useSetting();
   if (line.hashedKind) {
     AdoptHashedLine(line.head);
     return;
@@ -151,6 +162,8 @@ void EditorPasswordStore::LoadEditorPassword() {
 }
 
 bool EditorPasswordStore::VerifyEditorPassword(std::string_view entry) {
+  // An empty password never unlocks, whatever a file or a setting says.
+  if (entry.empty()) return false;
   const std::string password = PasswordOf(entry);
   switch (m_kind) {
     case Kind::Locked:
@@ -173,8 +186,9 @@ bool EditorPasswordStore::VerifyEditorPassword(std::string_view entry) {
   return false;
 }
 
-void EditorPasswordStore::ChangeEditorPassword(std::string_view entry) {
-  StoreHashed(PasswordOf(entry));
+SaveResult EditorPasswordStore::ChangeEditorPassword(std::string_view entry) {
+  if (entry.empty()) throw Error(std::string(kEmptyPasswordMessage));
+  return StoreHashed(PasswordOf(entry));
 }
 
 std::string EditorPasswordStore::MakeHashedLine(std::string_view password) {
@@ -198,16 +212,15 @@ void EditorPasswordStore::AdoptHashedLine(std::string_view line) {
   }
 }
 
-// Memory follows the file: the new password is in force exactly when the file holds it.
-void EditorPasswordStore::StoreHashed(const std::string& password) {
+// Memory follows the file: the new password is in force exactly when the file
+// holds it, so also after a save whose durability was not confirmed. Readable
+// by every user of the library, whatever the umask, as the triggers are.
+SaveResult EditorPasswordStore::StoreHashed(const std::string& password) {
   const std::string line = MakeHashedLine(password);
-  try {
-    WriteFileAtomically(HostPath(m_root, kPasswordFile), line + "\r\n");
-  } catch (const AtomicWriteError& error) {
-    if (error.replaced()) AdoptHashedLine(line);
-    throw;
-  }
+  const SaveResult saved =
+      WriteFileAtomically(HostPath(m_root, kPasswordFile), line + "\r\n", 0644);
   AdoptHashedLine(line);
+  return saved;
 }
 
 }  // namespace quorvane

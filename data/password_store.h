@@ -11,9 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "data/atomic_file.h"
+
 namespace quorvane {
 
 inline constexpr std::string_view kPasswordFile = "ASYNC\\10000.trg";
+inline constexpr std::string_view kEmptyPasswordMessage = "The editor password must not be empty";
 
 class EditorPasswordStore {
  public:
@@ -21,17 +24,19 @@ class EditorPasswordStore {
   // setting as a hashed line, or nullopt when unset (then locked without a file).
   EditorPasswordStore(std::string root, std::optional<std::string> defaultSetting);
 
-  // A file that exists but cannot be read, or a damaged hashed line, locks the
-  // store for the run; so does a hashed line stating more than 256 MiB or 10 passes.
+  // A file that exists but cannot be read, a first line longer than 4 KiB, or a
+  // damaged hashed line, locks the store for the run; so does a hashed line
+  // stating more than 256 MiB or 10 passes. An empty first line sets no
+  // password: the setting is in force, as without a file.
   void LoadEditorPassword();
   // True when entry (lower-cased, cut to 255 bytes) matches the password in
-  // force. After a match against a line of the older kind the file is rewritten
-  // as a hashed line; a failure of that rewrite is ignored.
+  // force; an empty entry never does. After a match against a line of the older kind the file is
+  // rewritten as a hashed line; a failure of that rewrite is ignored.
   bool VerifyEditorPassword(std::string_view entry);
   // Makes entry (lower-cased, cut to 255 bytes) the new password in memory and in
-  // the file. Throws Error; when the file cannot be written the password in force
-  // is unchanged.
-  void ChangeEditorPassword(std::string_view entry);
+  // the file. Throws Error (kEmptyPasswordMessage for an empty entry); when the
+  // file cannot be written the password in force is unchanged.
+  SaveResult ChangeEditorPassword(std::string_view entry);
 
   // "QVH1" + crypto_pwhash_str of password, exactly as given (no lower-casing).
   static std::string MakeHashedLine(std::string_view password);
@@ -39,7 +44,7 @@ class EditorPasswordStore {
  private:
   enum class Kind { Locked, Plain, Hashed };
   void AdoptHashedLine(std::string_view line);
-  void StoreHashed(const std::string& password);
+  SaveResult StoreHashed(const std::string& password);
 
   std::string m_root;
   std::optional<std::string> m_defaultSetting;

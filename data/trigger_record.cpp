@@ -9,6 +9,8 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/file_io.h"
+#include "data/password_store.h"
+#include "data/trigger_library.h"
 
 namespace quorvane {
 
@@ -33,10 +35,12 @@ EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
   return e;
 }
 
-std::string HostPath(const std::string& root, std::string_view storedPath) {
-  std::string relative(storedPath);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  return (root.empty() ? std::string(".") : root) + "/" + relative;
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\\' || c == '/' || byte < 0x20 || byte == 0x7F;
+  });
 }
 
 std::string RecordHash(std::string_view recordBytes) {
@@ -50,16 +54,34 @@ std::string RecordHash(std::string_view recordBytes) {
   return std::string(hex, 2 * sizeof hash);
 }
 
-void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
-                       TriggerRecord& record) {
-  LoadHashedTriggerRecord(root, storedPath, record);
+std::string_view GroupOfStoredPath(std::string_view storedPath) {
+  const std::size_t slash = storedPath.find('\\');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view group = storedPath.substr(0, slash);
+  const std::string lower = AsciiLower(group);
+  if (lower != AsciiLower(kSyncFolder) && lower != AsciiLower(kAsyncFolder)) return {};
+  if (!IsPlainFileName(storedPath.substr(slash + 1))) return {};
+  return group;
 }
 
-std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
-                                    TriggerRecord& record) {
+std::string HostPath(const std::string& root, std::string_view storedPath) {
+  const std::string_view group = GroupOfStoredPath(storedPath);
+  if (group.empty()) ThrowIoError(EINVAL);
+  return LibraryPath(root, group) + "/" + std::string(storedPath.substr(group.size() + 1));
+}
+
+std::string LibraryPath(const std::string& root, std::string_view name) {
+  return (root.empty() ? std::string(".") : root) + "/" + std::string(name);
+}
+
+namespace {
+
+// The one read of LoadTriggerFile, and the hash of the bytes it read.
+std::string LoadHashedTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                                  TriggerRecord& record) {
   TriggerRecord loaded;
   {
-    FileReader file(HostPath(root, storedPath));
+    FileReader file(hostPath);
     if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
   }
   // Every table's size follows from the count; any other value would index past them.
@@ -71,11 +93,31 @@ std::string LoadHashedTriggerRecord(const std::string& root, std::string_view st
   return hash;
 }
 
-void SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
+}  // namespace
+
+void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record) {
+  LoadHashedTriggerFile(hostPath, storedPath, record);
+}
+
+void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
+                       TriggerRecord& record) {
+  LoadTriggerFile(HostPath(root, storedPath), storedPath, record);
+}
+
+std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
+                                    TriggerRecord& record) {
+  return LoadHashedTriggerFile(HostPath(root, storedPath), storedPath, record);
+}
+
+SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record) {
+  return WriteFileAtomically(
+      hostPath, std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+SaveResult SaveTriggerRecord(const std::string& root, const TriggerRecord& record) {
   // An empty path is what the allocation gives when every number is taken.
-  if (record.FilePath.length == 0) ThrowIoError(EINVAL);
-  WriteFileAtomically(HostPath(root, record.FilePath.View()),
-                      std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+  return SaveTriggerFile(HostPath(root, record.FilePath.View()), record);
 }
 
 }  // namespace quorvane

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/atomic_file.h"
+
 namespace quorvane {
 
 // One length byte and up to 255 text bytes. The bytes after the text carry
@@ -75,19 +77,33 @@ struct EnteredAnswers {
 // Every cell's text of the sheet, as the answer controls hold it once loaded.
 EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet);
 
-// Turns a stored path ("SYNC\10000.tgr") into a host path below root
-// ("root/SYNC/10000.tgr"); an empty root is the working directory.
+// A file name that a stored path may hold and the listing may hand on: not
+// empty, no "\\" or "/", no "..", no control character.
+bool IsPlainFileName(std::string_view name);
+
+// Turns a stored path ("SYNC\\10000.tgr") into a host path below root
+// ("root/SYNC/10000.tgr"); an empty root is the working directory. Only
+// GROUP\\NAME is taken, GROUP "SYNC" or "ASYNC" in any letter case and NAME a
+// plain file name; anything else throws Error("Invalid filename"), so no stored
+// path can reach outside its group folder.
 std::string HostPath(const std::string& root, std::string_view storedPath);
 
 // The record's hash as the hand-ins and the saved progress name it: libsodium's
 // crypto_generichash, 32 bytes, over the bytes given, in lower-case hex.
 std::string RecordHash(std::string_view recordBytes);
 
+// The host path of a name the program itself gives below root (a group folder,
+// "lab.ini"); never for a stored path. An empty root is the working directory.
+std::string LibraryPath(const std::string& root, std::string_view name);
+
+// The group folder of a stored path, as written in it ("SYNC"); "" when it is no valid one.
+std::string_view GroupOfStoredPath(std::string_view storedPath);
+
 // Reads the first 18946 bytes of the file at storedPath (below root) into record
 // and sets its FilePath to storedPath. Throws Error ("File not found",
-// "Invalid filename" when the folder is missing, "Read beyond end of file",
-// "Invalid trigger file" for an InputCount outside 1..3, ...); on failure record
-// is unchanged. A longer file is fine: the rest is ignored.
+// "Invalid filename" when the folder is missing or the path is not valid,
+// "Read beyond end of file", "Invalid trigger file" for an InputCount outside
+// 1..3, ...); on failure record is unchanged. A longer file is fine: the rest is ignored.
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
 
 // As LoadTriggerRecord, from the same one read; gives RecordHash of the 18946
@@ -95,9 +111,18 @@ void LoadTriggerRecord(const std::string& root, std::string_view storedPath, Tri
 std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
                                     TriggerRecord& record);
 
-// Writes the record to the file named by its FilePath (below root), atomically.
-// Throws Error ("Invalid filename" for an empty FilePath, AtomicWriteError
-// otherwise); on failure the old file is unchanged and nothing else is written.
-void SaveTriggerRecord(const std::string& root, const TriggerRecord& record);
+// As LoadTriggerRecord, from a file named by its host path.
+void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record);
+
+// Replaces the file named by the record's FilePath (below root) by the record,
+// atomically: an edited trigger, last writer wins. Throws Error ("Invalid
+// filename" for an empty or invalid FilePath, AtomicWriteError otherwise); on
+// failure the old file is unchanged and nothing else is written.
+SaveResult SaveTriggerRecord(const std::string& root, const TriggerRecord& record);
+
+// As SaveTriggerRecord, to the file named by its host path (the workbench
+// saves back to the file it was given).
+SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record);
 
 }  // namespace quorvane

@@ -172,6 +172,7 @@ void AddTriggerDialog::SpeedButton1Click() {
   m_main.ClearAnswers();
   m_state.ShowAllForEditing();
   m_state.EditingRecord = true;
+  m_state.EditingNewTrigger = true;
   m_main.RepaintNow();
   accept();
 }

@@ -67,7 +67,9 @@ void LabSettingsDialog::SpeedButton1Click() {
   for (int k = 0; k < 3; ++k) chosen.*kSettingBoxes[k].field = m_boxes[k]->isChecked();
   // A folder the teacher may not write (the students' read-only share) keeps
   // the dialog open, the file and the settings in force as they were.
-  if (!RunCommand(this, [&] { WriteLabSettings(m_state.LibraryRoot(), chosen); })) return;
+  SaveResult saved;
+  if (!RunCommand(this, [&] { saved = WriteLabSettings(m_state.LibraryRoot(), chosen); })) return;
+  ShowSaveWarning(saved.warning, this);
   m_state.Settings = chosen;
   m_main.LabSettingsChanged();
   accept();

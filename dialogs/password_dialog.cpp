@@ -65,8 +65,16 @@ void PasswordDialog::SpeedButton1Click() {
     return;
   }
   if (!entry) return;
+  // An empty password would unlock nothing; the dialog stays open for another.
+  if (entry->empty()) {
+    ShowStandardErrorBox(QStringLiteral("Пароль не может быть пустым"), this);
+    return;
+  }
   // A password that cannot be written leaves the dialog open to try again or decline.
-  if (RunCommand(this, [&] { m_store.ChangeEditorPassword(*entry); })) accept();
+  SaveResult saved;
+  if (!RunCommand(this, [&] { saved = m_store.ChangeEditorPassword(*entry); })) return;
+  ShowSaveWarning(saved.warning, this);
+  accept();
 }
 
 void PasswordDialog::SpeedButton2Click() { reject(); }

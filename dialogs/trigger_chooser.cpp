@@ -139,6 +139,7 @@ void TriggerChooser::SpeedButton1Click() {
         break;
       case 1:
         m_state.EditingRecord = true;
+        m_state.EditingNewTrigger = false;
         m_main.LoadAnswers(m_state.CurrentTrigger);
         m_state.ShowAllForEditing();
         break;

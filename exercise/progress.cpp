@@ -134,7 +134,8 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
   }
   const auto file = seen.find("file"), record = seen.find("record"), stage = seen.find("stage");
   if (file == seen.end() || record == seen.end() || stage == seen.end()) return std::nullopt;
-  if (file->second.empty() || file->second.size() > kMaxCell || !IsHash(record->second))
+  if (GroupOfStoredPath(file->second).empty() || file->second.size() > kMaxCell ||
+      !IsHash(record->second))
     return std::nullopt;
   const std::string& s = stage->second;
   if (s.size() != 1 || s[0] < '1' || s[0] > '8') return std::nullopt;

@@ -30,7 +30,7 @@ std::string SerializeProgress(const ExerciseProgress& progress);
 
 // Nothing for an empty, damaged or foreign text: a wrong first line, an unknown
 // or repeated key, a bad escape, a stage outside 1..8, a hash that is not 64
-// hex digits, an empty path or a cell over 255 bytes.
+// hex digits, a path that is no stored path (GROUP\NAME) or a cell over 255 bytes.
 std::optional<ExerciseProgress> ParseProgress(std::string_view text);
 
 }  // namespace quorvane

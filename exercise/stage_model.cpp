@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/trigger_library.h"
 #include "exercise/dimensions.h"
 
 namespace quorvane {
@@ -120,7 +121,7 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
     // The editor closes only once the file is written: a failed save leaves it
     // open at stage 7 with the answers as typed, and Accept saves again.
     StoreAnswers(entered);
-    SaveTriggerRecord(m_root, CurrentTrigger);
+    SaveCurrentTrigger();
     EditingRecord = false;
     SetStage(0);
     return;
@@ -137,6 +138,18 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   }
   DisableStageGroup(Stage);
   AdvanceToStage(static_cast<std::uint8_t>(Stage + 1));
+}
+
+void ExerciseState::SaveCurrentTrigger() {
+  SaveResult saved;
+  if (EditingNewTrigger) {
+    saved = PublishNewTriggerRecord(m_root, CurrentTrigger);
+    // It has its file now: saved again, it replaces that file.
+    EditingNewTrigger = false;
+  } else {
+    saved = SaveTriggerRecord(m_root, CurrentTrigger);
+  }
+  if (!saved.warning.empty() && m_view) m_view->ShowInformation(saved.warning);
 }
 
 int ExerciseState::CheckStage(int k, const EnteredAnswers& entered) const {

@@ -74,6 +74,9 @@ class ExerciseState {
   bool EditingRecord = false;
   // True from the chooser's exercise until an example or the editor takes the worksheet.
   bool Exercising = false;
+  // The trigger being edited has no file yet (the add-trigger dialog): it is
+  // published under a free number instead of replacing a file.
+  bool EditingNewTrigger = false;
   std::uint8_t ChooserMode = 0;   // 0 exercise, 1 edit, 2 delete, 3 example
   std::int32_t PasswordMode = 0;  // 0 enter, other: change
 
@@ -123,6 +126,9 @@ class ExerciseState {
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.
   void EnterStage(std::uint8_t s, int firstShown);
   void SetAcceptButton(bool shown);
+  // Publishes a new CurrentTrigger or replaces the edited one's file; a warning
+  // of a save that happened is shown. Throws Error when nothing was saved.
+  void SaveCurrentTrigger();
 
   std::string m_root;
   StageView* m_view = nullptr;

@@ -102,10 +102,10 @@ std::string EncodeJpeg(const QImage& image, std::string_view comment) {
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
-void WriteJpegFile(const QString& path, const QImage& image, std::string_view comment) {
+SaveResult WriteJpegFile(const QString& path, const QImage& image, std::string_view comment) {
   const std::string stream = EncodeJpeg(image, comment);
   try {
-    WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
+    return WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
   } catch (const AtomicWriteError& error) {
     if (error.step() != AtomicWriteError::Step::Create) throw;
     throw Error("Cannot create file " + QFileInfo(path).absoluteFilePath().toStdString());

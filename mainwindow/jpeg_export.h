@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/atomic_file.h"
+
 class QImage;
 
 namespace quorvane {
@@ -19,6 +21,6 @@ std::string EncodeJpeg(const QImage& image, std::string_view comment = {});
 // used as given, no extension is added. Throws Error: "Cannot create file
 // <full path>" when the file cannot be made, otherwise the failing step's
 // input/output message. On failure an existing file is left as it was.
-void WriteJpegFile(const QString& path, const QImage& image, std::string_view comment = {});
+SaveResult WriteJpegFile(const QString& path, const QImage& image, std::string_view comment = {});
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
+#include "mainwindow/export_dialog.h"
 #include "mainwindow/handin_comment.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/progress_keeper.h"
@@ -508,9 +510,11 @@ QImage MainWindow::RenderWorksheet() const {
   return picture;
 }
 
-void MainWindow::ExportWorksheet(const QString& path) const {
-  WriteJpegFile(path, RenderWorksheet(), HandinComment(m_state, QDateTime::currentDateTime()));
+SaveResult MainWindow::ExportWorksheet(const QString& path) const {
+  const SaveResult saved =
+      WriteJpegFile(path, RenderWorksheet(), HandinComment(m_state, QDateTime::currentDateTime()));
   m_progress->Exported();
+  return saved;
 }
 
 void MainWindow::SpeedButton1Click() {
@@ -538,23 +542,15 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
 }
 
 void MainWindow::N2Click() {
-  if (!m_saveDialog) {
-    m_saveDialog = new QFileDialog(this, QStringLiteral("Выберите файл для записи"));
-    m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
-    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    m_saveDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setNameFilter(QStringLiteral("JPEG file (*.jpg)"));
-    // No overwrite question and no extension added; the process's folder is left as it is.
-    m_saveDialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
-    m_saveDialog->setDefaultSuffix(QString());
-    m_saveDialog->setSizeGripEnabled(true);
-  }
+  if (!m_saveDialog) m_saveDialog = new ExportDialog(this);
+  m_saveDialog->ResetFilter();
   m_saveDialog->selectFile(m_exportFileName);
   if (m_saveDialog->exec() != QDialog::Accepted) return;
   const QStringList files = m_saveDialog->selectedFiles();
-  if (files.isEmpty()) return;
+  // A pattern filters the dialog's list; it is never a file to write.
+  if (files.isEmpty() || ExportDialog::HasWildcard(QFileInfo(files.front()).fileName())) return;
   m_exportFileName = files.front();
-  RunCommand(this, [this] { ExportWorksheet(m_exportFileName); });
+  RunCommand(this, [this] { ShowSaveWarning(ExportWorksheet(m_exportFileName).warning, this); });
 }
 
 void MainWindow::N3Click() { close(); }

@@ -18,12 +18,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class QFileDialog;
 
 namespace quorvane {
 
 class AddTriggerDialog;
 class AnswerBox;
+class ExportDialog;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
@@ -58,7 +58,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
-  void ExportWorksheet(const QString& path) const;
+  SaveResult ExportWorksheet(const QString& path) const;
 
   // WorksheetHost
   QWidget* HostWindow() override { return this; }
@@ -151,7 +151,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<QLineEdit*, 4> m_graphEdits{};
   QLineEdit* m_formulaEdit = nullptr;
   QWidget* m_titlePanel = nullptr;
-  QFileDialog* m_saveDialog = nullptr;
+  ExportDialog* m_saveDialog = nullptr;
   QString m_exportFileName = QStringLiteral("*.jpg");
   std::unique_ptr<ProgressKeeper> m_progress;
 

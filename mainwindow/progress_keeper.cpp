@@ -28,10 +28,6 @@ QString RootKey(const std::string& root) {
   return HashHex(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
 }
 
-QString HostFile(const std::string& root, const std::string& storedPath) {
-  return QFile::decodeName(QByteArray::fromStdString(HostPath(root, storedPath)));
-}
-
 // Nothing for a file that cannot be opened or parsed; never more than a progress
 // file can hold is read.
 std::optional<ExerciseProgress> ReadProgressFile(const QString& file) {
@@ -100,7 +96,8 @@ void ProgressKeeper::Prune() {
     }
     // A group folder that is missing altogether is more likely a share not yet
     // mounted than a deleted trigger: the work is kept for then.
-    const QFileInfo trigger(HostFile(root, progress->storedPath));
+    const QFileInfo trigger(
+        QFile::decodeName(QByteArray::fromStdString(HostPath(root, progress->storedPath))));
     if (!trigger.exists() && trigger.absoluteDir().exists()) QFile::remove(file);
   }
 }
@@ -116,10 +113,8 @@ void ProgressKeeper::Save() {
   m_window.CollectEnteredAnswers(progress.cells);
   try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
+    // A durability warning is not worth a box here: the next save writes it again.
     WriteFileAtomically(QFile::encodeName(file).toStdString(), SerializeProgress(progress));
-  } catch (const AtomicWriteError& error) {
-    // Replaced: written, only its durability is unconfirmed.
-    if (!error.replaced()) ShowFailureOnce(error.what());
   } catch (const Error& error) {
     ShowFailureOnce(error.what());
   }

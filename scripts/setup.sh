@@ -4,6 +4,8 @@ set -euo pipefail
 QUORVANE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libjpeg-dev
   libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core libgl-dev qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream)
+# Only for scripts/fuzz.sh: libFuzzer comes with Debian's clang and its runtime.
+QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 quorvane_install_packages() {
   local missing=()

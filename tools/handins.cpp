@@ -24,19 +24,13 @@ QString Utf(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Only "SYNC\name" or "ASYNC\name": the stored path comes from a student's
-// file, and must never lead the check outside the library's group folders.
-std::optional<std::string> LibraryPath(const QString& stored) {
-  const qsizetype slash = stored.indexOf(QLatin1Char('\\'));
-  if (slash < 0) return std::nullopt;
-  const QString folder = stored.left(slash), name = stored.mid(slash + 1);
-  const bool group =
-      folder == QLatin1String(kSyncFolder.data()) || folder == QLatin1String(kAsyncFolder.data());
-  if (!group || name.isEmpty() || name == "." || name == ".." || name.contains('/') ||
-      name.contains('\\') || name.contains(QChar(0)))
-    return std::nullopt;
+// The record's stored path in the program's code page, if it is one: it comes
+// from a student's file, and HostPath keeps it inside its group folder.
+std::optional<std::string> StoredPath(const QString& stored) {
   try {
-    return ToCp1251(stored, "the stored path");
+    std::string bytes = ToCp1251(stored, "the stored path");
+    if (GroupOfStoredPath(bytes).empty()) return std::nullopt;
+    return bytes;
   } catch (const ToolError&) {
     return std::nullopt;
   }
@@ -44,7 +38,7 @@ std::optional<std::string> LibraryPath(const QString& stored) {
 
 QString LibraryStatus(const QString& library, const HandinRecord& record) {
   if (record.file.empty()) return QString();
-  const std::optional<std::string> stored = LibraryPath(Utf(record.file));
+  const std::optional<std::string> stored = StoredPath(Utf(record.file));
   if (!stored) return QStringLiteral("not in the library");
   TriggerRecord loaded;
   std::string hash;

@@ -62,11 +62,12 @@ std::optional<bool> GroupOf(const QString& folderName) {
   return std::nullopt;
 }
 
-// A trigger file as the library API names it: a root and a stored path below
-// it. A file in a group folder is stored as "SYNC\name", so that its FilePath
-// and its group come out as the program sees them.
+// A trigger file given on the command line: read and saved back at its host
+// path as given, never at a path built from a record. A file in a group folder
+// gets the stored path "SYNC\name", so that its FilePath and its group come out
+// as the program sees them.
 struct Located {
-  std::string root;
+  std::string host;
   std::string stored;
   std::optional<bool> synchronous;
 };
@@ -75,23 +76,19 @@ Located Locate(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) throw Error(IoErrorMessage(ENOENT));
   if (info.isDir()) throw ToolError(path.toStdString() + " is a folder, not a trigger file");
-  QDir folder = info.absoluteDir();
+  const QDir folder = info.absoluteDir();
   Located located;
+  located.host = Bytes(info.absoluteFilePath());
   located.synchronous = GroupOf(folder.dirName());
-  if (located.synchronous) {
-    located.stored = Bytes(folder.dirName() + "\\" + info.fileName());
-    folder.cdUp();
-  } else {
-    located.stored = Bytes(info.fileName());
-  }
-  located.root = Bytes(folder.absolutePath());
+  located.stored =
+      Bytes(located.synchronous ? folder.dirName() + "\\" + info.fileName() : info.fileName());
   return located;
 }
 
 TriggerRecord Load(const QString& path, const Located& located) {
   TriggerRecord record;
   try {
-    LoadTriggerRecord(located.root, located.stored, record);
+    LoadTriggerFile(located.host, located.stored, record);
   } catch (const Error& error) {
     throw ToolError(path.toStdString() + ": " + error.what());
   }
@@ -164,6 +161,12 @@ void CheckRecord(const TriggerRecord& record, std::optional<bool> group, const Q
   }
 }
 
+// A save that happened but whose durability is not confirmed: exit 0 all the same.
+void ReportWarning(const QString& shown, const SaveResult& saved) {
+  if (!saved.warning.empty())
+    PrintError("warning: " + shown + ": " + QString::fromStdString(saved.warning));
+}
+
 void ReportUnreadable(const QString& shown, const std::string& message, CheckTally& tally) {
   ++tally.unreadable;
   PrintError(shown + ": " + QString::fromStdString(message));
@@ -173,7 +176,9 @@ void ReportUnreadable(const QString& shown, const std::string& message, CheckTal
 void CheckGroup(const QString& root, const QString& shownRoot, const QString& folder,
                 CheckTally& tally) {
   const std::string rootBytes = Bytes(root);
-  const TriggerListing listing = ListTriggers(rootBytes, Bytes(folder));
+  const std::string folderBytes = Bytes(folder);
+  const std::string hostFolder = Bytes(root + "/" + folder) + "/";
+  const TriggerListing listing = ListTriggers(rootBytes, folderBytes);
   auto shown = [&](const std::string& stored) {
     return QDir::cleanPath(shownRoot + "/" + HostName(stored));
   };
@@ -182,7 +187,8 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
   for (const std::string& stored : listing.paths) {
     TriggerRecord record;
     try {
-      LoadTriggerRecord(rootBytes, stored, record);
+      // The listing gives "folder\name" with a plain name: read it where it was found.
+      LoadTriggerFile(hostFolder + stored.substr(folderBytes.size() + 1), stored, record);
     } catch (const Error& error) {
       ReportUnreadable(shown(stored), error.what(), tally);
       continue;
@@ -201,7 +207,7 @@ void CheckPath(const QString& path, CheckTally& tally) {
     const Located located = Locate(path);
     TriggerRecord record;
     try {
-      LoadTriggerRecord(located.root, located.stored, record);
+      LoadTriggerFile(located.host, located.stored, record);
     } catch (const Error& error) {
       ReportUnreadable(path, error.what(), tally);
       return;
@@ -266,8 +272,9 @@ int Derive(const QStringList& arguments) {
     Print(RecordText(record));
     return 0;
   }
-  SaveTriggerRecord(located.root, record);
+  const SaveResult saved = SaveTriggerFile(located.host, record);
   Print(path + ": every stage derived and saved\n");
+  ReportWarning(path, saved);
   return 0;
 }
 
@@ -331,10 +338,10 @@ int New(const QStringList& arguments) {
   for (int r = 0; r < rows; ++r) record.Answers.FullTable[r].Assign(cells[r].toStdString());
   DeriveInto(record);
 
-  const std::string stored =
+  const std::string allocated =
       NextFreeTriggerPath(Bytes(root.absolutePath()), Bytes(folder.fileName()));
-  if (stored.empty()) throw ToolError("the folder has no free trigger number left");
-  record.FilePath.Assign(stored);
+  if (allocated.empty()) throw ToolError("the folder has no free trigger number left");
+  record.FilePath.Assign(allocated);
   for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
     // Only the name can draw a remark here: every stage was just derived.
     if (issue.severity == CheckIssue::Severity::Error)
@@ -342,9 +349,12 @@ int New(const QStringList& arguments) {
                       FromCp1251(FormatIssue(issue)).toStdString());
     Write((FromCp1251(FormatIssue(issue)) + "\n").toUtf8(), stderr);
   }
-  SaveTriggerRecord(Bytes(root.absolutePath()), record);
-  Print(QDir::cleanPath(folder.filePath() + "/.." + "/" + HostName(stored)) + ": \"" +
-        command.parser().value(name) + "\" made\n");
+  // Another teacher may take the number meanwhile: then the next one is taken.
+  const SaveResult saved = PublishNewTriggerRecord(Bytes(root.absolutePath()), record);
+  const QString made =
+      QDir::cleanPath(folder.filePath() + "/.." + "/" + HostName(record.FilePath.Str()));
+  Print(made + ": \"" + command.parser().value(name) + "\" made\n");
+  ReportWarning(made, saved);
   return 0;
 }
 
@@ -386,6 +396,8 @@ std::string ReadPassword(const char* prompt) {
     throw ToolError("no password on standard input");
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // An empty password would unlock nothing.
+  if (line.empty()) throw ToolError("the password must not be empty; nothing was changed");
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(QByteArray::fromStdString(line));
   if (utf8.hasError()) throw ToolError("the password is not UTF-8 text");
@@ -404,10 +416,11 @@ int Password(const QStringList& arguments) {
     throw ToolError(library.toStdString() + " has no ASYNC folder");
   const std::string password = ReadPassword("New editor password: ");
   EditorPasswordStore store(Bytes(QFileInfo(library).absoluteFilePath()), std::nullopt);
-  store.ChangeEditorPassword(password);
-  Print(QDir::cleanPath(library + "/" +
-                        QString::fromLatin1(kPasswordFile.data()).replace('\\', '/')) +
-        ": editor password set\n");
+  const SaveResult saved = store.ChangeEditorPassword(password);
+  const QString file =
+      QDir::cleanPath(library + "/" + QString::fromLatin1(kPasswordFile.data()).replace('\\', '/'));
+  Print(file + ": editor password set\n");
+  ReportWarning(file, saved);
   return 0;
 }
 
@@ -483,8 +496,9 @@ int Settings(const QStringList& arguments) {
                       pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
     change = value;
   }
-  WriteLabSettings(root, changes);
+  const SaveResult saved = WriteLabSettings(root, changes);
   Print(shown + ": saved\n");
+  ReportWarning(shown, saved);
   const LabSettingsReading after = ReadLabSettings(root);
   PrintLabSettings(after.settings);
   if (after.problem.empty()) return 0;

@@ -13,6 +13,15 @@ void ShowStandardErrorBox(const QString& message, QWidget* parent) {
   box.exec();
 }
 
+void ShowSaveWarning(const std::string& warning, QWidget* parent) {
+  if (warning.empty()) return;
+  QString text = QString::fromStdString(warning);
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvane"), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("WarningBox"));
+  box.exec();
+}
+
 QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool QuorvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -10,6 +11,10 @@ namespace quorvane {
 // The standard error box: stop icon, one OK button, caption "Quorvane", the
 // message with a full stop appended unless it ends in one.
 void ShowStandardErrorBox(const QString& message, QWidget* parent = nullptr);
+
+// A save that happened but could not be confirmed durable: a warning icon,
+// one OK button, caption "Quorvane". Shows nothing for an empty warning.
+void ShowSaveWarning(const std::string& warning, QWidget* parent = nullptr);
 
 // Shows an error that escapes an event handler in the standard error box and
 // carries on.

@@ -79,7 +79,7 @@ TEST_P(AtomicFileFailure, NamesTheStepAndLeavesTheFolderAsItWas) {
       return "written";
     } catch (const AtomicWriteError& error) {
       return std::to_string(static_cast<int>(error.step())) + " " + std::to_string(error.error()) +
-             " " + (error.replaced() ? "replaced " : "") + error.what();
+             " " + error.what();
     }
   });
   chmod((folder / "out").c_str(), 0755);

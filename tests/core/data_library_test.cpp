@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,22 +78,57 @@ TEST_F(TriggerLibrary, ListingCarriesOnPastUnreadableEntries) {
                                             {"ASYNC\\x.tgr", "Read beyond end of file"}}));
 }
 
-TEST_F(TriggerLibrary, ListingFollowsDirectoryOrderAndKeepsDuplicateNames) {
-  for (const char* name : {"b.tgr", "a.tgr", "c.Tgr", "10000.tgr", "z.tgr", "m.tgr"})
-    datatest::WriteBytes(folder / (std::string("SYNC/") + name), RecordNamed("same"));
-  std::vector<std::string> order;
-  DIR* dir = opendir((folder / "SYNC").c_str());
-  ASSERT_NE(dir, nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") order.push_back("SYNC\\" + name);
-  }
-  closedir(dir);
+// By file name, as a teacher added them, whatever order the directory keeps:
+// numbers by value, then other names byte by byte; names and paths stay parallel.
+TEST_F(TriggerLibrary, ListingGoesByFileNameNumbersFirst) {
+  const std::vector<std::string> created = {
+      "10001.tgr", "10000.tgr",  "10002.tgr", "b.tgr", "a.tgr",     "c.Tgr",      "B.tgr",
+      "9.tgr",     "010000.TGR", "z.tgr",     "m.tgr", "60000.tgr", "100000.tgr", "1x.tgr"};
+  for (const std::string& name : created)
+    datatest::WriteBytes(folder / ("SYNC/" + name), RecordNamed("name of " + name));
+  datatest::WriteBytes(folder / "SYNC/same.tgr", RecordNamed("name of 10000.tgr"));
+  const std::vector<std::string> order = {"9.tgr",     "010000.TGR", "10000.tgr",  "10001.tgr",
+                                          "10002.tgr", "60000.tgr",  "100000.tgr", "1x.tgr",
+                                          "B.tgr",     "a.tgr",      "b.tgr",      "c.Tgr",
+                                          "m.tgr",     "same.tgr",   "z.tgr"};
 
   const TriggerListing listing = ListTriggers(root(), kSyncFolder);
-  EXPECT_EQ(listing.paths, order);
-  EXPECT_EQ(listing.names, std::vector<std::string>(order.size(), "same"));
+  std::vector<std::string> paths, names;
+  for (const std::string& name : order) {
+    paths.push_back("SYNC\\" + name);
+    names.push_back(name == "same.tgr" ? "name of 10000.tgr" : "name of " + name);
+  }
+  EXPECT_EQ(listing.paths, paths);
+  EXPECT_EQ(listing.names, names);
   EXPECT_TRUE(listing.failures.empty());
+}
+
+// A name that no stored path may hold is named with the unreadable ones and never opened.
+TEST_F(TriggerLibrary, NamesWithSeparatorsOrControlsAreNeverOpened) {
+  const std::string victim = RecordNamed("RS");
+  datatest::WriteBytes(folder / "ASYNC/10000.tgr", victim);
+  datatest::WriteBytes(folder / "SYNC/..\\ASYNC\\10000.tgr", RecordNamed("crafted"));
+  datatest::WriteBytes(folder / "SYNC/..\\..\\..\\x.tgr", RecordNamed("crafted"));
+  datatest::WriteBytes(folder / "SYNC/line\nfeed.tgr", RecordNamed("crafted"));
+  datatest::WriteBytes(folder / "SYNC/bell\x07.tgr", RecordNamed("crafted"));
+  datatest::WriteBytes(folder / "SYNC/10000.tgr", RecordNamed("CT"));
+
+  const TriggerListing listing = ListTriggers(root(), kSyncFolder);
+  EXPECT_EQ(Listed(listing), (Pairs{{"SYNC\\10000.tgr", "CT"}}));
+  EXPECT_EQ(Sorted(Failed(listing)), (Pairs{{"SYNC\\..\\..\\..\\x.tgr", "Invalid filename"},
+                                            {"SYNC\\..\\ASYNC\\10000.tgr", "Invalid filename"},
+                                            {"SYNC\\bell\x07.tgr", "Invalid filename"},
+                                            {"SYNC\\line\nfeed.tgr", "Invalid filename"}}));
+  for (const ListingFailure& failure : listing.failures) {
+    try {
+      DeleteTriggerFile(root(), failure.path);
+      ADD_FAILURE() << "deleted " << failure.path;
+    } catch (const Error& error) {
+      EXPECT_STREQ(error.what(), "Invalid filename");
+    }
+  }
+  EXPECT_EQ(datatest::ReadBytes(folder / "ASYNC/10000.tgr"), victim);
+  EXPECT_EQ(datatest::Entries(folder / "SYNC").size(), 5u);
 }
 
 TEST_F(TriggerLibrary, EmptyOrMissingFolderListsNothing) {
@@ -130,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"Gap", {"10000.tgr", "10002.tgr"}, {}, "ASYNC\\10001.tgr"},
         AllocationCase{"UpperCase", {"10000.TGR"}, {}, "ASYNC\\10001.tgr"},
         AllocationCase{"MixedCase", {"10000.tgr", "10001.tGr"}, {}, "ASYNC\\10002.tgr"},
-        AllocationCase{"SubFolderIsFree", {}, {"10000.tgr"}, "ASYNC\\10000.tgr"},
+        AllocationCase{"SubFolderTakesItsNumber", {}, {"10000.tgr"}, "ASYNC\\10001.tgr"},
+        AllocationCase{"AnyCaseOfFolder", {"10000.tgr"}, {"10001.TGR"}, "ASYNC\\10002.tgr"},
         AllocationCase{"PasswordFileIsNoTrigger", {"10000.trg"}, {}, "ASYNC\\10000.tgr"},
         AllocationCase{"OtherNamesTakeNothing",
                        {"010000.tgr", "10000.tgr.bak", "10000.tgrx", "10000", "x10000.tgr"},
@@ -173,12 +210,34 @@ TEST_F(TriggerLibrary, FullRangeGivesTheEmptyText) {
   EXPECT_EQ(NextFreeTriggerPath(root(), kSyncFolder), "");
 }
 
-TEST_F(TriggerLibrary, DeleteIgnoresWhatItCannotDelete) {
+// Another machine may have deleted it first; what may not be deleted is said.
+TEST_F(TriggerLibrary, DeleteOfAGoneFileIsNoErrorAndARefusalIsReported) {
   datatest::MakeFolder(folder / "SYNC/d.tgr");
   EXPECT_NO_THROW(DeleteTriggerFile(root(), "SYNC\\missing.tgr"));
-  EXPECT_NO_THROW(DeleteTriggerFile(root(), "SYNC\\d.tgr"));
-  EXPECT_NO_THROW(DeleteTriggerFile(root(), "NOWHERE\\10000.tgr"));
+  auto message = [&](std::string_view path) -> std::string {
+    try {
+      DeleteTriggerFile(root(), path);
+      return "deleted";
+    } catch (const Error& error) {
+      return error.what();
+    }
+  };
+  EXPECT_EQ(message("SYNC\\d.tgr"), "File access denied");
+  EXPECT_EQ(message("NOWHERE\\10000.tgr"), "Invalid filename");
+  EXPECT_EQ(message("SYNC"), "Invalid filename");
   EXPECT_TRUE(datatest::Exists(folder / "SYNC/d.tgr"));
+
+  Touch("SYNC/10000.tgr");
+  chmod((folder / "SYNC").c_str(), 0555);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (!datatest::FolderRefusesNewFiles(folder / "SYNC"))
+      return std::string(datatest::kNotRestricted);
+    return message("SYNC\\10000.tgr");
+  });
+  chmod((folder / "SYNC").c_str(), 0755);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result, "File access denied");
+  EXPECT_TRUE(datatest::Exists(folder / "SYNC/10000.tgr"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/password_store.h"
 #include "data_test_util.h"
@@ -99,12 +100,63 @@ INSTANTIATE_TEST_SUITE_P(
         OldLineCase{"ZeroByteIs255", std::string("\0\r\n", 3), {"\xFF"}, {"", "\xFE", "\x01"}},
         OldLineCase{"LineFeedDoesNotEndTheLine", "bcd\nxyz\r\nrest\r\n", {"abc\twxy"}, {"abc"}},
         OldLineCase{"NoLineEnd", "bcd", {"abc"}, {"abc\r", ""}},
-        OldLineCase{"EmptyLine", "\r\nbcd\r\n", {""}, {"abc", " "}},
-        OldLineCase{"EmptyFile", "", {""}, {"a"}},
         OldLineCase{"First255Bytes",
                     std::string(300, 'b') + "\r\n",
                     {std::string(255, 'a'), std::string(300, 'A')},
-                    {std::string(254, 'a')}}),
+                    {std::string(254, 'a')}},
+        OldLineCase{"LineOf4KiB", std::string(4096, 'b') + "\r\n", {std::string(255, 'a')}, {""}},
+        OldLineCase{"LineOf4KiBWithoutEnd", std::string(4096, 'b'), {std::string(255, 'a')}, {""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnsetLineCase {
+  const char* name;
+  std::function<void(const std::string& file)> make;
+  bool settingApplies;  // else the store is locked
+};
+
+class EditorPasswordUnsetLine : public EditorPassword,
+                                public ::testing::WithParamInterface<UnsetLineCase> {};
+
+// An empty first line (a truncated copy, a broken sync) sets no password: the
+// setting is in force as without a file, and nothing opens to the empty entry.
+// A first line past 4 KiB is unusable: locked, read no further.
+TEST_P(EditorPasswordUnsetLine, NeitherEmptyNorOverlongLinesUnlock) {
+  GetParam().make(FilePath());
+  EditorPasswordStore withSetting = Loaded(EditorPasswordStore::MakeHashedLine("setting"));
+  EXPECT_EQ(withSetting.VerifyEditorPassword("setting"), GetParam().settingApplies);
+  EXPECT_FALSE(withSetting.VerifyEditorPassword(""));
+  EXPECT_FALSE(withSetting.VerifyEditorPassword(std::string(255, 'a')));
+  EditorPasswordStore without = Loaded();
+  EXPECT_FALSE(without.VerifyEditorPassword(""));
+  EXPECT_FALSE(without.VerifyEditorPassword("setting"));
+  EXPECT_FALSE(without.VerifyEditorPassword(std::string(255, 'a')));
+}
+
+void WriteOf(const std::string& path, std::string_view bytes) { datatest::WriteBytes(path, bytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, EditorPasswordUnsetLine,
+    ::testing::Values(
+        UnsetLineCase{"EmptyFile", [](const std::string& f) { WriteOf(f, ""); }, true},
+        UnsetLineCase{"OnlyCrLf", [](const std::string& f) { WriteOf(f, "\r\n"); }, true},
+        UnsetLineCase{"EmptyFirstLine", [](const std::string& f) { WriteOf(f, "\r\nbcd\r\n"); },
+                      true},
+        UnsetLineCase{"LineOneByteOver4KiB",
+                      [](const std::string& f) { WriteOf(f, std::string(4097, 'b') + "\r\n"); },
+                      false},
+        UnsetLineCase{"HashedLineOver4KiB",
+                      [](const std::string& f) {
+                        WriteOf(f, EditorPasswordStore::MakeHashedLine("setting") +
+                                       std::string(5000, 'A') + "\r\n");
+                      },
+                      false},
+        // Sparse: 4 GiB without a CR, which a reading to the end would take seconds over.
+        UnsetLineCase{"FourGiBWithoutCr",
+                      [](const std::string& f) {
+                        WriteOf(f, std::string(4096, 'b'));
+                        ASSERT_EQ(truncate(f.c_str(), 4LL << 30), 0);
+                      },
+                      false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct HashedLineCase {
@@ -305,14 +357,55 @@ TEST_F(EditorPassword, LongPasswordCanBeEnteredAgain) {
   EXPECT_FALSE(restarted.VerifyEditorPassword(entry.substr(0, 254)));
 }
 
-TEST_F(EditorPassword, EmptyEntryBecomesTheEmptyPassword) {
-  EditorPasswordStore store = Loaded(EditorPasswordStore::MakeHashedLine("secret"));
-  store.ChangeEditorPassword("");
-  EXPECT_TRUE(store.VerifyEditorPassword(""));
-  EXPECT_FALSE(store.VerifyEditorPassword("secret"));
-  EditorPasswordStore restarted = Loaded(EditorPasswordStore::MakeHashedLine("secret"));
-  EXPECT_TRUE(restarted.VerifyEditorPassword(""));
-  EXPECT_FALSE(restarted.VerifyEditorPassword("secret"));
+TEST_F(EditorPassword, EmptyPasswordIsRefusedAndNothingChanges) {
+  const std::string old = OldLine("abc") + "\r\n";
+  WriteFile(old);
+  EditorPasswordStore store = Loaded();
+  try {
+    store.ChangeEditorPassword("");
+    ADD_FAILURE() << "changed";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), kEmptyPasswordMessage);
+  }
+  EXPECT_EQ(FileBytes(), old);
+  EXPECT_FALSE(store.VerifyEditorPassword(""));
+  EXPECT_TRUE(store.VerifyEditorPassword("abc"));
+}
+
+// A hashed line of the empty password, as earlier versions could write it, opens nothing.
+TEST_F(EditorPassword, HashOfTheEmptyPasswordNeverUnlocks) {
+  WriteFile(EditorPasswordStore::MakeHashedLine("") + "\r\n");
+  EXPECT_FALSE(Loaded().VerifyEditorPassword(""));
+}
+
+TEST_F(EditorPassword, NewPasswordFileIsReadableByEveryone) {
+  const mode_t mask = umask(077);
+  EditorPasswordStore store = Loaded();
+  const SaveResult saved = store.ChangeEditorPassword("secret");
+  umask(mask);
+  EXPECT_EQ(saved.warning, "");
+  struct stat st;
+  ASSERT_EQ(stat(FilePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// The file is replaced but the folder cannot be synced (it may be written, not
+// read): the change has happened, the new password is in force, and it says so.
+TEST_F(EditorPassword, ChangeWhoseDurabilityIsUnconfirmedIsInForce) {
+  chmod((folder / "ASYNC").c_str(), 0333);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (access((folder / "ASYNC").c_str(), R_OK) == 0) return std::string(datatest::kNotRestricted);
+    EditorPasswordStore store = Loaded(EditorPasswordStore::MakeHashedLine("old"));
+    const SaveResult saved = store.ChangeEditorPassword("new");
+    EditorPasswordStore restarted = Loaded(EditorPasswordStore::MakeHashedLine("old"));
+    return saved.warning + "; " + std::to_string(store.VerifyEditorPassword("new")) +
+           std::to_string(store.VerifyEditorPassword("old")) +
+           std::to_string(restarted.VerifyEditorPassword("new"));
+  });
+  chmod((folder / "ASYNC").c_str(), 0755);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result, "Saved, durability not confirmed: File access denied; 101");
+  ExpectHashedFile();
 }
 
 TEST(EditorPasswordMissingFolder, FailedChangeKeepsThePasswordInForce) {

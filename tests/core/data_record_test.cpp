@@ -1,6 +1,8 @@
 // The trigger record and its file: layout, load, save and their failures.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -356,21 +358,104 @@ INSTANTIATE_TEST_SUITE_P(Data, TriggerRecordSaveFailure, ::testing::ValuesIn(kSa
 struct HostPathCase {
   const char* root;
   const char* stored;
-  const char* host;
+  const char* host;  // nullptr: "Invalid filename"
 };
 
 class DataHostPath : public ::testing::TestWithParam<HostPathCase> {};
 
-TEST_P(DataHostPath, BackslashesBecomeSlashesBelowTheRoot) {
-  EXPECT_EQ(HostPath(GetParam().root, GetParam().stored), GetParam().host);
+// Only GROUP\NAME turns into a path, so a stored path never reaches past its group folder.
+TEST_P(DataHostPath, OnlyAGroupAndAPlainNameBecomeAPath) {
+  const HostPathCase& row = GetParam();
+  if (row.host) {
+    EXPECT_EQ(HostPath(row.root, row.stored), row.host);
+    return;
+  }
+  try {
+    HostPath(row.root, row.stored);
+    ADD_FAILURE() << "converted";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Invalid filename");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, DataHostPath,
-                         ::testing::Values(HostPathCase{"/lib", "SYNC\\10000.tgr",
-                                                        "/lib/SYNC/10000.tgr"},
-                                           HostPathCase{"/lib", "ASYNC", "/lib/ASYNC"},
-                                           HostPathCase{"/a\\b", "X\\Y\\z.tgr", "/a\\b/X/Y/z.tgr"},
-                                           HostPathCase{"", "SYNC\\1.tgr", "./SYNC/1.tgr"}));
+INSTANTIATE_TEST_SUITE_P(
+    Data, DataHostPath,
+    ::testing::Values(
+        HostPathCase{"/lib", "SYNC\\10000.tgr", "/lib/SYNC/10000.tgr"},
+        HostPathCase{"/a\\b", "ASYNC\\x.tgr", "/a\\b/ASYNC/x.tgr"},
+        HostPathCase{"", "SYNC\\1.tgr", "./SYNC/1.tgr"},
+        HostPathCase{"/lib", "sync\\10000.tgr", "/lib/sync/10000.tgr"},
+        HostPathCase{"/lib", "aSyNc\\\xD2.tgr", "/lib/aSyNc/\xD2.tgr"},
+        HostPathCase{"/lib", "ASYNC\\10000.trg", "/lib/ASYNC/10000.trg"},
+        HostPathCase{"/lib", "SYNC\\..\\ASYNC\\10000.tgr", nullptr},
+        HostPathCase{"/lib", "SYNC\\..\\..\\..\\etc\\passwd", nullptr},
+        HostPathCase{"/lib", "SYNC\\..", nullptr}, HostPathCase{"/lib", "SYNC\\a..tgr", nullptr},
+        HostPathCase{"/lib", "SYNC\\a/b.tgr", nullptr},
+        HostPathCase{"/lib", "SYNC/10000.tgr", nullptr}, HostPathCase{"/lib", "SYNC\\", nullptr},
+        HostPathCase{"/lib", "SYNC", nullptr}, HostPathCase{"/lib", "ASYNC", nullptr},
+        HostPathCase{"/lib", "", nullptr}, HostPathCase{"/lib", "OTHER\\10000.tgr", nullptr},
+        HostPathCase{"/lib", "X\\Y\\z.tgr", nullptr},
+        HostPathCase{"/lib", "\\SYNC\\10000.tgr", nullptr},
+        HostPathCase{"/lib", "SYNC\\a\tb.tgr", nullptr},
+        HostPathCase{"/lib", "SYNC\\a\nb.tgr", nullptr},
+        HostPathCase{"/lib", "SYNC\\a\x7F.tgr", nullptr}));
+
+// A file of the other group, reached by "..", is never loaded, saved or deleted.
+TEST_F(TriggerRecordFile, StoredPathsOutsideTheirGroupAreRefused) {
+  datatest::MakeFolder(folder / "ASYNC");
+  const std::string victim = NoiseRecord(41);
+  datatest::WriteBytes(folder / "ASYNC/10000.tgr", victim);
+  const std::string path = "SYNC\\..\\ASYNC\\10000.tgr";
+  auto message = [](const std::function<void()>& step) -> std::string {
+    try {
+      step();
+      return "done";
+    } catch (const Error& error) {
+      return error.what();
+    }
+  };
+  TriggerRecord record{};
+  record.InputCount = 1;
+  EXPECT_EQ(message([&] { LoadTriggerRecord(root(), path, record); }), "Invalid filename");
+  record.FilePath.Assign(path);
+  EXPECT_EQ(message([&] { SaveTriggerRecord(root(), record); }), "Invalid filename");
+  EXPECT_EQ(datatest::ReadBytes(folder / "ASYNC/10000.tgr"), victim);
+  EXPECT_TRUE(datatest::Entries(folder / "SYNC").empty());
+}
+
+// The link stays a link and the shared file it names gets the record.
+TEST_F(TriggerRecordFile, SavingThroughASymlinkReplacesItsTarget) {
+  datatest::MakeFolder(folder / "shared");
+  datatest::WriteBytes(folder / "shared/rs.tgr", NoiseRecord(51));
+  ASSERT_EQ(symlink("../shared/rs.tgr", (folder / "SYNC/10000.tgr").c_str()), 0);
+  ASSERT_EQ(symlink("10000.tgr", (folder / "SYNC/10001.tgr").c_str()), 0);  // a link to a link
+  TriggerRecord record{};
+  for (const char* stored : {"SYNC\\10000.tgr", "SYNC\\10001.tgr"}) {
+    LoadTriggerRecord(root(), stored, record);
+    record.Name.Assign(stored);
+    EXPECT_EQ(SaveTriggerRecord(root(), record).warning, "");
+    EXPECT_EQ(datatest::ReadBytes(folder / "shared/rs.tgr"), Bytes(record)) << stored;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat((folder / "SYNC/10000.tgr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat((folder / "SYNC/10001.tgr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(datatest::Entries(folder / "SYNC"),
+            (std::vector<std::string>{"10000.tgr", "10001.tgr"}));
+  EXPECT_EQ(datatest::Entries(folder / "shared"), std::vector<std::string>{"rs.tgr"});
+}
+
+TEST_F(TriggerRecordFile, ALoopOfLinksIsRefused) {
+  ASSERT_EQ(symlink("10001.tgr", (folder / "SYNC/10000.tgr").c_str()), 0);
+  ASSERT_EQ(symlink("10000.tgr", (folder / "SYNC/10001.tgr").c_str()), 0);
+  TriggerRecord record{};
+  record.InputCount = 1;
+  record.FilePath.Assign("SYNC\\10000.tgr");
+  EXPECT_THROW(SaveTriggerRecord(root(), record), AtomicWriteError);
+  EXPECT_EQ(datatest::Entries(folder / "SYNC"),
+            (std::vector<std::string>{"10000.tgr", "10001.tgr"}));
+}
 
 }  // namespace
 }  // namespace quorvane

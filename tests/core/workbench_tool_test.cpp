@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,12 +45,14 @@ class WorkbenchTool : public testing::Test {
   }
 
   ToolRun Run(std::vector<std::string> arguments, const std::string& input = "",
-              std::vector<std::pair<std::string, std::string>> environment = {}) {
+              std::vector<std::pair<std::string, std::string>> environment = {},
+              bool asNobody = false) {
     return datatest::RunProgram(kTool, std::move(arguments), m_tmp.path(), input, [&] {
       // The settings go to the test's own folder, never to the user's.
       setenv("HOME", m_tmp.path().c_str(), 1);
       setenv("XDG_CONFIG_HOME", (m_tmp / "config").c_str(), 1);
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      if (asNobody) datatest::DropRootIfAny();
     });
   }
 
@@ -252,6 +255,106 @@ TEST_F(WorkbenchTool, DeriveRefusesABadFullTable) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Has(run.err, "full table, row 2 (TQ = 01): stored \"2\"")) << run.err;
   EXPECT_EQ(ReadBytes(file), before);
+}
+
+// A file named "..\\ASYNC\\10000.tgr" inside SYNC is a file of its own: the
+// workbench shows and derives it where it lies, never the RS trigger it names;
+// the library's listing reports it and opens nothing.
+TEST_F(WorkbenchTool, ABackslashNameReachesNoOtherFile) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "RS", "S,R", kRsFull).status, 0);
+  const std::string rs = Library("ASYNC/10000.tgr");
+  Plant(rs, kFormulaOffset, "S");
+  const std::string before = ReadBytes(rs);
+  const std::string crafted = Library("SYNC/..\\ASYNC\\10000.tgr");
+  WriteBytes(crafted, before);
+
+  const ToolRun show = Run({"show", crafted});
+  EXPECT_EQ(show.status, 0) << show.err;
+  const ToolRun derive = Run({"derive", crafted});
+  EXPECT_EQ(derive.status, 0) << derive.err;
+  EXPECT_EQ(ReadBytes(rs), before);
+  TriggerRecord record;
+  LoadTriggerFile(crafted, "", record);
+  EXPECT_EQ(record.Answers.Formula.Str(), "SvnRQ");
+
+  const ToolRun check = Run({"check", Library()});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_TRUE(Has(check.err, "Invalid filename")) << check.err;
+  EXPECT_EQ(ReadBytes(rs), before);
+}
+
+// The tool's arguments are host paths: a trigger file kept anywhere, under any
+// name, is shown, checked and derived where it lies.
+TEST_F(WorkbenchTool, FilesAndFoldersOutsideALibraryStillWork) {
+  ASSERT_EQ(MakeTrigger("SYNC", "CT", "C,T", "0,1,0,1,0,1,1,0").status, 0);
+  MakeFolder(m_tmp / "my triggers");
+  const std::string copy = m_tmp / "my triggers/ct copy.tgr";
+  WriteBytes(copy, ReadBytes(Library("SYNC/10000.tgr")));
+  Plant(copy, kFormulaOffset, "CT");
+  EXPECT_EQ(Run({"show", copy}).status, 0);
+  const ToolRun folder = Run({"check", m_tmp / "my triggers"});
+  EXPECT_EQ(folder.status, 1) << folder.err;
+  EXPECT_TRUE(Has(folder.out, "1 trigger checked: 1 inconsistencies")) << folder.out;
+  EXPECT_EQ(Run({"derive", copy}).status, 0);
+  EXPECT_EQ(Run({"check", copy}).status, 0);
+  EXPECT_EQ(datatest::Entries(m_tmp / "my triggers"), std::vector<std::string>{"ct copy.tgr"});
+}
+
+// A folder that may be written but not read: the file is replaced and the
+// folder's sync cannot follow. Saved, so exit 0, with a warning.
+TEST_F(WorkbenchTool, SavedWithoutConfirmedDurabilityExitsZeroWithAWarning) {
+  ASSERT_EQ(MakeTrigger("SYNC", "CT", "C,T", "0,1,0,1,0,1,1,0").status, 0);
+  const std::string file = Library("SYNC/10000.tgr");
+  Plant(file, kFormulaOffset, "CT");
+  chmod(file.c_str(), 0666);
+  chmod(Library("SYNC").c_str(), 0333);
+  chmod(Library("ASYNC").c_str(), 0333);
+  if (!datatest::InChild(datatest::DropRootIfAny, [&] {
+         return std::string(access(Library("SYNC").c_str(), R_OK) == 0 ? "open" : "closed");
+       }).starts_with("closed"))
+    GTEST_SKIP() << "permissions do not bind this user";
+
+  const ToolRun derive = Run({"derive", file}, "", {}, true);
+  const ToolRun password = Run({"password", Library()}, "secret\n", {}, true);
+  chmod(Library().c_str(), 0333);
+  const ToolRun settings = Run({"settings", Library(), "ShowWrongCells=true"}, "", {}, true);
+  chmod(Library().c_str(), 0755);
+  chmod(Library("SYNC").c_str(), 0755);
+  chmod(Library("ASYNC").c_str(), 0755);
+  EXPECT_EQ(settings.status, 0) << settings.err;
+  EXPECT_TRUE(Has(settings.err, "Saved, durability not confirmed: File access denied"))
+      << settings.err;
+  EXPECT_TRUE(ReadLabSettings(Library()).settings.ShowWrongCells);
+  EXPECT_EQ(derive.status, 0) << derive.err;
+  EXPECT_TRUE(
+      Has(derive.err, "warning: " + file + ": Saved, durability not confirmed: File access denied"))
+      << derive.err;
+  TriggerRecord record;
+  LoadTriggerRecord(Library(), "SYNC\\10000.tgr", record);
+  EXPECT_EQ(record.Answers.Formula.Str(), "nCQvnTQvCTnQ");
+
+  EXPECT_EQ(password.status, 0) << password.err;
+  EXPECT_TRUE(Has(password.err, "Saved, durability not confirmed: File access denied"))
+      << password.err;
+  EditorPasswordStore store(Library(), std::nullopt);
+  store.LoadEditorPassword();
+  EXPECT_TRUE(store.VerifyEditorPassword("secret"));
+}
+
+TEST_F(WorkbenchTool, AnEmptyPasswordIsRefused) {
+  const std::string conf = m_tmp / "config/Quorvane/Quorvane.conf";
+  for (const char* input : {"\n", "\r\n", ""}) {
+    const ToolRun password = Run({"password", Library()}, input);
+    EXPECT_EQ(password.status, 2);
+    const ToolRun fallback = Run({"default-password"}, input);
+    EXPECT_EQ(fallback.status, 2);
+    if (*input) {
+      EXPECT_TRUE(Has(password.err, "must not be empty")) << password.err;
+      EXPECT_TRUE(Has(fallback.err, "must not be empty")) << fallback.err;
+    }
+  }
+  EXPECT_FALSE(Exists(Library("ASYNC/10000.trg")));
+  EXPECT_FALSE(Exists(conf));
 }
 
 // A NUL in a stored text is printed with the rest of the text: every line is

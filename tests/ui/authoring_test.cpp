@@ -2,6 +2,7 @@
 // worksheet, save it, find it, run it, edit it, delete it; and the export of
 // the worksheet as a JPEG file.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -120,6 +121,29 @@ QString Export(Program& p, const QString& typed, QString* offered = nullptr,
   return error;
 }
 
+// The names the file dialog's list shows, sorted.
+QStringList Listed(QFileDialog* dialog) {
+  auto* list = Child<QAbstractItemView>(dialog, QStringLiteral("listView"));
+  QStringList names;
+  const QModelIndex root = list->rootIndex();
+  for (int r = 0; r < list->model()->rowCount(root); ++r)
+    names << list->model()->index(r, 0, root).data().toString();
+  names.sort();
+  return names;
+}
+
+// Opens SaveDialog1 and runs steps on it; the dialog is closed afterwards
+// whatever they did, so a failed step cannot leave it waiting.
+void InFileDialog(Program& p, const std::function<void(QFileDialog*)>& steps) {
+  AnswerModal([&] { Action(p, "N2")->trigger(); },
+              [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (dialog) steps(dialog);
+                if (w->isVisible()) w->close();
+                QVERIFY(dialog);
+              });
+}
+
 }  // namespace
 
 // Every file below folder, hidden ones too, with its bytes.
@@ -215,6 +239,24 @@ class AuthoringTest : public QObject {
     AddTrigger(p, QStringLiteral("T"), false, {"T"});
     FillWorksheet(*p.main, t);
     QCOMPARE(Save(p), QString());
+    CheckFile(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10001.tgr"))), t, "T",
+              "ASYNC\\10001.tgr");
+  }
+
+  // Another teacher saved under the number this trigger was given: theirs stays
+  // and this one takes the next number, its stored path to match.
+  void aNumberTakenMeanwhileIsNeverReplaced() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    const TriggerWorksheet t = OneInputT();
+    AddTrigger(p, QStringLiteral("T"), false, {"T"});
+    QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), std::string("ASYNC\\10000.tgr"));
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    const QByteArray theirs = quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10000.tgr")));
+    FillWorksheet(*p.main, t);
+    QCOMPARE(Accept(p), QString());
+    QCOMPARE(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10000.tgr"))), theirs);
     CheckFile(quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10001.tgr"))), t, "T",
               "ASYNC\\10001.tgr");
   }
@@ -443,6 +485,54 @@ class AuthoringTest : public QObject {
              QString());
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
              QStringList({"ASYNC", "SYNC", "result"}));
+  }
+
+  // A wildcard in the name box filters the list as file dialogs do; an empty
+  // name does nothing; neither closes the dialog nor writes a file.
+  void exportWildcardFiltersTheList() {
+    TempLibrary lib;
+    for (const char* name : {"a.jpg", "b.png", "c.txt"})
+      QVERIFY(quorvane::test::WriteAll(lib.Path(QString::fromLatin1(name)), "x"));
+    const QStringList before = quorvane::test::Entries(lib.Path(QStringLiteral(".")));
+    const QStringList here = quorvane::test::Entries(QDir::currentPath());
+    Program p(lib.Root());
+    p.main->show();
+    const QString path = lib.Path(QStringLiteral("result"));
+    const auto steps = [&](QFileDialog* dialog) {
+      auto* name = Child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"));
+      const auto press = [&](const QString& typed) {
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);
+      };
+      // The offered "*.jpg" as it stands, then a pattern with its folder.
+      QCOMPARE(name->text(), QStringLiteral("*.jpg"));
+      QTest::keyClick(name, Qt::Key_Return);
+      QVERIFY(dialog->isVisible());
+      press(lib.Path(QStringLiteral("*.pn?")));
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(dialog->directory(), QDir(lib.Path(QStringLiteral("."))));
+      QCOMPARE(name->text(), QStringLiteral("*.pn?"));
+      QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "b.png"}));
+      press(QStringLiteral("*"));
+      QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "a.jpg", "b.png", "c.txt"}));
+      press(QString());
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))), before);
+      QCOMPARE(quorvane::test::Entries(QDir::currentPath()), here);
+      // A plain name still saves.
+      press(path);
+      QVERIFY(!dialog->isVisible());
+    };
+    InFileDialog(p, steps);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(quorvane::test::ReadAll(path).startsWith("\xff\xd8"));
+    QCOMPARE(quorvane::test::Entries(QDir::currentPath()), here);
+
+    // The next opening lists by the one filter again (and the file chosen, as Qt keeps it).
+    InFileDialog(p, [](QFileDialog* dialog) {
+      QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("JPEG file (*.jpg)"));
+      QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "a.jpg", "result"}));
+    });
   }
 
   void exportCancelledWritesNothing() {

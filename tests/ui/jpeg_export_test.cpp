@@ -171,6 +171,23 @@ class JpegExportTest : public QObject {
     QFile::setPermissions(dir.Path(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
+  // A folder that may be written but not read: the picture is in place, the
+  // folder's sync cannot follow. Saved, with a warning instead of an error.
+  void savedWithoutConfirmedDurabilityWarns() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    testutil::TempLibrary dir;
+    const QString target = dir.Path(QStringLiteral("SYNC/sheet.jpg"));
+    QVERIFY(QFile::setPermissions(dir.Path(QStringLiteral("SYNC")),
+                                  QFile::WriteOwner | QFile::ExeOwner));
+    const quorvane::SaveResult saved = WriteJpegFile(target, Worksheet());
+    QFile::setPermissions(dir.Path(QStringLiteral("SYNC")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QString::fromStdString(saved.warning),
+             QStringLiteral("Saved, durability not confirmed: File access denied"));
+    QCOMPARE(ReadAll(target), QByteArray::fromStdString(EncodeJpeg(Worksheet())));
+    QCOMPARE(Entries(dir.Path(QStringLiteral("SYNC"))), QStringList{"sheet.jpg"});
+  }
+
   void relativeNameIsReportedInFull() {
     testutil::TempLibrary dir;
     const QString before = QDir::currentPath();

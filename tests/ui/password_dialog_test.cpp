@@ -117,9 +117,17 @@ class PasswordDialogTest : public QObject {
     QTest::newRow("older line, Cyrillic") << OlderLine("пароль") << none << "пароль" << true;
     QTest::newRow("older line, Cyrillic capital")
         << OlderLine("пароль") << none << "Пароль" << false;
-    QTest::newRow("empty first line, empty entry") << QByteArray("\r\nxyz") << none << "" << true;
+    // A truncated or emptied file sets no password: the setting is in force, else nothing opens.
+    QTest::newRow("empty first line, empty entry") << QByteArray("\r\nxyz") << none << "" << false;
     QTest::newRow("empty first line, entry") << QByteArray("\r\nxyz") << none << "x" << false;
-    QTest::newRow("empty file, empty entry") << QByteArray("") << none << "" << true;
+    QTest::newRow("empty file, empty entry") << QByteArray("") << none << "" << false;
+    QTest::newRow("only CR LF, empty entry") << QByteArray("\r\n") << none << "" << false;
+    QTest::newRow("empty file, setting")
+        << QByteArray("") << HashedLine("teacher") << "teacher" << true;
+    QTest::newRow("only CR LF, setting, empty entry")
+        << QByteArray("\r\n") << HashedLine("teacher") << "" << false;
+    QTest::newRow("hashed empty password, empty entry") << HashedLine("") + "\r\n"
+                                                        << none << "" << false;
     QTest::newRow("unparsable hashed line")
         << QByteArray("QVH1$argon2id$v=19$garbage\r\n") << none << "" << false;
     QByteArray greedy = HashedLine("secret");
@@ -254,14 +262,54 @@ class PasswordDialogTest : public QObject {
     QVERIFY(!Unlocked(restarted));
   }
 
-  void emptyNewPassword() {
+  void emptyNewPasswordIsRefused() {
     TempLibrary lib;
     Program p(lib.Root(), HashedLine("secret").toStdString());
     Use(p, "N17", QStringLiteral("secret"));
-    Use(p, "N22", QString());
+    QString error;
+    bool stayedOpen = false;
+    InDialog(p, "N22", [&](QWidget* dialog) {
+      error =
+          AnswerModal([&] { QTest::mouseClick(Button(dialog, "SpeedButton1"), Qt::LeftButton); });
+      stayedOpen = dialog->isVisible();
+    });
+    QCOMPARE(error, QStringLiteral("Пароль не может быть пустым."));
+    QVERIFY(stayedOpen);
+    QVERIFY(!QFile::exists(lib.Path(QStringLiteral("ASYNC/10000.trg"))));
+    Use(p, "N17", QString());
+    QVERIFY(!Unlocked(p));
+    Use(p, "N17", QStringLiteral("secret"));
+    QVERIFY(Unlocked(p));
+  }
+
+  // The folder may be written but not read: the file is replaced, its folder
+  // cannot be synced. The change has happened; a warning says the rest.
+  void changeWithUnconfirmedDurabilityWarnsAndHolds() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    const QString folder = lib.Path(QStringLiteral("ASYNC"));
+    Program p(lib.Root(), HashedLine("secret").toStdString());
+    Use(p, "N17", QStringLiteral("secret"));
+    QVERIFY(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner));
+    QString warning, icon;
+    bool closed = false;
+    InDialog(p, "N22", [&](QWidget* dialog) {
+      quorvane::test::TypeText(Entry(dialog), QStringLiteral("new"));
+      warning =
+          AnswerModal([&] { QTest::mouseClick(Button(dialog, "SpeedButton1"), Qt::LeftButton); },
+                      [&](QWidget* box) {
+                        icon = box->objectName();
+                        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                      });
+      closed = !dialog->isVisible();
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(icon, QStringLiteral("WarningBox"));
+    QCOMPARE(warning, QStringLiteral("Saved, durability not confirmed: File access denied."));
+    QVERIFY(closed);
     Use(p, "N17", QStringLiteral("secret"));
     QVERIFY(!Unlocked(p));
-    Use(p, "N17", QString());
+    Use(p, "N17", QStringLiteral("new"));
     QVERIFY(Unlocked(p));
   }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dialogs_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 
@@ -84,6 +85,33 @@ class TriggerChooserTest : public QObject {
     });
     // The example keeps the group the chooser showed last.
     InChooser(p, "N11", [&](QDialog* d) { QVERIFY(Radio(d, 2)->isChecked()); });
+  }
+
+  // By file name, as the teacher added them, not in the directory's hash order.
+  void listsEachGroupByFileName() {
+    TempLibrary lib;
+    TriggerWorksheet jk = TwoInputRS();
+    jk.name = "JK";
+    WriteTrigger(lib.Root(), OneInputT(), "ASYNC\\10001.tgr");
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), jk, "ASYNC\\10002.tgr");
+    TriggerWorksheet named = OneInputT();
+    named.name = "notes";
+    WriteTrigger(lib.Root(), named, "ASYNC\\notes.tgr");
+    WriteTrigger(lib.Root(), jk, "ASYNC\\9.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    InChooser(p, "N8", [&](QDialog* d) {
+      QCOMPARE(Items(List(d)), (QStringList{"JK", "RS", "T", "JK", "notes"}));
+      QCOMPARE(p.chooser->AsyncPaths(),
+               (QStringList{"ASYNC\\9.tgr", "ASYNC\\10000.tgr", "ASYNC\\10001.tgr",
+                            "ASYNC\\10002.tgr", "ASYNC\\notes.tgr"}));
+      // The lists stay parallel: the third name opens the third file.
+      List(d)->setCurrentRow(2);
+      Choose(d)->click();
+    });
+    QCOMPARE(p.state.CurrentTrigger.Name.Str(), "T");
+    QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), "ASYNC\\10001.tgr");
   }
 
   void openingClearsTheWorksheet() {
@@ -178,6 +206,44 @@ class TriggerChooserTest : public QObject {
     });
     QCOMPARE(error, QStringLiteral("File not found."));
     QCOMPARE(p.state.Stage, 0);
+  }
+
+  // Another machine deleted it first: that is what was asked, no error.
+  void deletingAFileAlreadyGoneIsNoError() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    QString error = QStringLiteral("none");
+    InChooser(p, "N19", [&](QDialog* d) {
+      QFile::remove(lib.Path("SYNC/10000.tgr"));
+      List(d)->setCurrentRow(0);
+      error = MessageOf([&] { Choose(d)->click(); });
+      QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(error, QString());
+  }
+
+  // A library the user may only read: the delete is refused in the standard error box.
+  void aRefusedDeleteIsReportedAndTheDialogStays() {
+    QUORVANE_RERUN_UNPRIVILEGED_IF(true);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    QVERIFY(quorvane::test::SpoilFolder(lib.Path(QStringLiteral("SYNC")), true));
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    QString error;
+    InChooser(p, "N19", [&](QDialog* d) {
+      List(d)->setCurrentRow(0);
+      error = MessageOf([&] { Choose(d)->click(); });
+      QVERIFY(d->isVisible());
+    });
+    QFile::setPermissions(lib.Path(QStringLiteral("SYNC")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(error, QStringLiteral("File access denied."));
+    QVERIFY(QFile::exists(lib.Path("SYNC/10000.tgr")));
   }
 
   void editModeLoadsEveryGroupForEditing() {
