@@ -154,10 +154,9 @@ class EditorTest : public QObject {
     const TriggerWorksheet t = ThreeInputCJK();
     AddTrigger(p, QStringLiteral("CJK"), true, {"C", "J", "K"});
     PickFullTable(p, t.full);
-    // By the shortcut, as a teacher would.
-    p.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.main.get()));
-    QTest::keySequence(p.main.get(), QKeySequence(QStringLiteral("Ctrl+T")));
+    // The menu item itself: a shortcut sent on the offscreen platform depends on window
+    // activation, which a loaded machine delivers late (the shortcut is checked above).
+    Action(p, "N24")->trigger();
     const quorvane::TriggerRecord typed = MakeRecord(t, "SYNC\\10000.tgr");
     const EnteredAnswers expected =
         quorvane::DeriveWorksheet(quorvane::ReadFullTable(typed), quorvane::InputNamesOf(typed));
