@@ -29,6 +29,12 @@ inline const std::string& FreshLibrary() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvane-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
+    // libFuzzer ends a timed run with exit(), so the folder goes with the run.
+    static std::string made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
     return pattern;
   }();
   std::error_code ignored;
