@@ -1,5 +1,7 @@
 #include "data/trigger_record.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +44,17 @@ bool IsPlainFileName(std::string_view name) {
   });
 }
 
+std::string RecordHash(std::string_view recordBytes) {
+  // Idempotent; the hash itself needs nothing of it, but libsodium asks for it first.
+  if (sodium_init() < 0) throw Error("libsodium cannot be initialised");
+  unsigned char hash[crypto_generichash_BYTES];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(recordBytes.data()),
+                     recordBytes.size(), nullptr, 0);
+  char hex[2 * sizeof hash + 1];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return std::string(hex, 2 * sizeof hash);
+}
+
 std::string_view GroupOfStoredPath(std::string_view storedPath) {
   const std::size_t slash = storedPath.find('\\');
   if (slash == std::string_view::npos) return {};
@@ -62,8 +75,11 @@ std::string LibraryPath(const std::string& root, std::string_view name) {
   return (root.empty() ? std::string(".") : root) + "/" + std::string(name);
 }
 
-void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
-                     TriggerRecord& record) {
+namespace {
+
+// The one read of LoadTriggerFile, and the hash of the bytes it read.
+std::string LoadHashedTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                                  TriggerRecord& record) {
   TriggerRecord loaded;
   {
     FileReader file(hostPath);
@@ -71,8 +87,18 @@ void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
   }
   // Every table's size follows from the count; any other value would index past them.
   if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  std::string hash =
+      RecordHash(std::string_view(reinterpret_cast<const char*>(&loaded), sizeof loaded));
   loaded.FilePath.Assign(storedPath);
   record = loaded;
+  return hash;
+}
+
+}  // namespace
+
+void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record) {
+  LoadHashedTriggerFile(hostPath, storedPath, record);
 }
 
 void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
@@ -95,6 +121,11 @@ void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
                        TriggerRecord& record) {
   LoadTriggerFile(HostPath(root, storedPath), storedPath, record);
+}
+
+std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
+                                    TriggerRecord& record) {
+  return LoadHashedTriggerFile(HostPath(root, storedPath), storedPath, record);
 }
 
 SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record) {

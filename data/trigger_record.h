@@ -88,6 +88,10 @@ bool IsPlainFileName(std::string_view name);
 // path can reach outside its group folder.
 std::string HostPath(const std::string& root, std::string_view storedPath);
 
+// The record's hash as the hand-ins and the saved progress name it: libsodium's
+// crypto_generichash, 32 bytes, over the bytes given, in lower-case hex.
+std::string RecordHash(std::string_view recordBytes);
+
 // The host path of a name the program itself gives below root (a group folder,
 // "lab.ini"); never for a stored path. An empty root is the working directory.
 std::string LibraryPath(const std::string& root, std::string_view name);
@@ -101,6 +105,11 @@ std::string_view GroupOfStoredPath(std::string_view storedPath);
 // "Read beyond end of file", "Invalid trigger file" for an InputCount outside
 // 1..3, ...); on failure record is unchanged. A longer file is fine: the rest is ignored.
 void LoadTriggerRecord(const std::string& root, std::string_view storedPath, TriggerRecord& record);
+
+// As LoadTriggerRecord, from the same one read; gives RecordHash of the 18946
+// bytes as they were in the file (before FilePath is set).
+std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
+                                    TriggerRecord& record);
 
 // As LoadTriggerRecord, from a file named by its host path.
 void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,

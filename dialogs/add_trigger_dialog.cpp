@@ -166,6 +166,7 @@ void AddTriggerDialog::SpeedButton1Click() {
     for (int i = 0; i < 3; ++i) record.InputNames[i].Assign(Bytes(m_inputEdits[i]));
     record.InputCount = m_inputBoxes[2]->isChecked() ? 3 : m_inputBoxes[1]->isChecked() ? 2 : 1;
     record.FilePath.Assign(path);
+    m_state.CurrentRecordHash.clear();  // no file has held this record yet
   });
   if (!done) return;
   m_main.ClearAnswers();

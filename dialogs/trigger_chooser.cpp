@@ -130,10 +130,12 @@ void TriggerChooser::SpeedButton1Click() {
 
   const bool done = RunCommand(this, [&] {
     const std::uint8_t mode = m_state.ChooserMode;
-    if (mode != 2) LoadTriggerRecord(m_state.LibraryRoot(), path, m_state.CurrentTrigger);
+    if (mode != 2)
+      m_state.CurrentRecordHash =
+          LoadHashedTriggerRecord(m_state.LibraryRoot(), path, m_state.CurrentTrigger);
     switch (mode) {
       case 0:
-        m_state.BeginExercise();
+        m_main.BeginExercise();
         break;
       case 1:
         m_state.EditingRecord = true;

@@ -15,6 +15,9 @@ class WorksheetHost {
   virtual QWidget* HostWindow() = 0;
   virtual void ClearAnswers() = 0;
   virtual void LoadAnswers(const TriggerRecord& record) = 0;
+  // The exercise on the CurrentTrigger just loaded: from stage 1, or from where a
+  // kept one of the same record stopped.
+  virtual void BeginExercise() = 0;
   virtual void RepaintNow() = 0;
   // N16, N18, N19, N22 and every other editing command together.
   virtual void SetEditingCommandsEnabled(bool enabled) = 0;

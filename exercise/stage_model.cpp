@@ -188,7 +188,10 @@ void ExerciseState::HideAllAnswers() {
 
 // SetStage(7) shows every group for the current count; showing them once more
 // beforehand would change nothing.
-void ExerciseState::ShowAllForEditing() { SetStage(7); }
+void ExerciseState::ShowAllForEditing() {
+  Exercising = false;
+  SetStage(7);
+}
 
 // Assign keeps the bytes after each new text, as stored files expect.
 void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
@@ -208,13 +211,26 @@ void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
   StoreEnteredAnswers(entered, CurrentTrigger.Answers);
 }
 
-void ExerciseState::BeginExercise() {
+void ExerciseState::BeginExercise() { ResumeExercise(1); }
+
+void ExerciseState::ResumeExercise(std::uint8_t s) {
   EditingRecord = false;
-  SetStage(1);
+  Exercising = true;
+  SetStage(std::min<std::uint8_t>(s, kGroupCount));
+  for (int g = 1; g < s && g <= kGroupCount; ++g) DisableStageGroup(g);
+  if (s > kGroupCount) {
+    SetAcceptButton(false);
+    AdvanceToStage(s);
+  }
+}
+
+bool ExerciseState::KeepsProgress() const {
+  return Exercising && !EditingRecord && Stage >= 1 && Stage <= 8;
 }
 
 void ExerciseState::BeginExample() {
   EditingRecord = false;
+  Exercising = false;
   SetStage(10);
   SetAcceptButton(false);
   for (int g = 1; g <= kGroupCount; ++g) DisableStageGroup(g);

@@ -63,6 +63,8 @@ class ExerciseState {
   void AttachView(StageView* view) { m_view = view; }
 
   TriggerRecord CurrentTrigger{};
+  // RecordHash of the CurrentTrigger as the chooser read it; "" for a new one.
+  std::string CurrentRecordHash;
   // The lab's settings of the library, read at start-up.
   LabSettings Settings{};
   // Each cell's verdict at the last Accept that found errors (kind b kept as
@@ -70,6 +72,8 @@ class ExerciseState {
   StageJudgement LastJudgement{};
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
+  // True from the chooser's exercise until an example or the editor takes the worksheet.
+  bool Exercising = false;
   // The trigger being edited has no file yet (the add-trigger dialog): it is
   // published under a free number instead of replacing a file.
   bool EditingNewTrigger = false;
@@ -112,6 +116,11 @@ class ExerciseState {
   // The chooser's steps after a trigger was loaded.
   void BeginExercise();  // EditingRecord off, SetStage(1)
   void BeginExample();   // EditingRecord off, SetStage(10), Accept hidden, all groups disabled
+  // An exercise taken up again at stage s (1..8): the groups below s closed, as
+  // passing their checks left them; at 8 every group closed and Accept hidden.
+  void ResumeExercise(std::uint8_t s);
+  // Whether the worksheet is an exercise worth keeping: stages 1 to 8, not the editor.
+  bool KeepsProgress() const;
 
  private:
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.

@@ -61,8 +61,8 @@ EncoderInput PrepareInput(const QImage& image) {
 // Runs the compressor over the input's rows into *out. Between setjmp and longjmp
 // only objects without destructors live here. On failure returns false with
 // libjpeg's message code in *errorCode.
-bool Compress(const EncoderInput& input, unsigned char** out, unsigned long* outSize,
-              int* errorCode) {
+bool Compress(const EncoderInput& input, std::string_view comment, unsigned char** out,
+              unsigned long* outSize, int* errorCode) {
   const QImage& rgb = input.image;
   // Zeroed, so destroying after an early failure finds no stray pointers.
   jpeg_compress_struct cinfo{};
@@ -84,6 +84,10 @@ bool Compress(const EncoderInput& input, unsigned char** out, unsigned long* out
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  // Written now, it follows the JFIF header and comes before the tables.
+  if (!comment.empty())
+    jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
+                      static_cast<unsigned int>(comment.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -95,9 +99,11 @@ bool Compress(const EncoderInput& input, unsigned char** out, unsigned long* out
 
 }  // namespace
 
-std::string EncodeJpeg(const QImage& image) {
+std::string EncodeJpeg(const QImage& image, std::string_view comment) {
+  // One segment holds at most 65533 bytes.
+  comment = comment.substr(0, 65533);
   const EncoderInput input = PrepareInput(image);
-  const std::size_t capacity = StreamBound(image.width(), image.height());
+  const std::size_t capacity = StreamBound(image.width(), image.height()) + comment.size();
   std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
       static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
   if (!buffer) throw std::bad_alloc();
@@ -105,7 +111,7 @@ std::string EncodeJpeg(const QImage& image) {
   unsigned char* out = buffer.get();
   unsigned long size = capacity;
   int errorCode = 0;
-  const bool done = Compress(input, &out, &size, &errorCode);
+  const bool done = Compress(input, comment, &out, &size, &errorCode);
   // Should the bound ever be passed, libjpeg hands back a block of its own.
   std::unique_ptr<unsigned char, decltype(&std::free)> grown(out != buffer.get() ? out : nullptr,
                                                              &std::free);
@@ -113,8 +119,8 @@ std::string EncodeJpeg(const QImage& image) {
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
-SaveResult WriteJpegFile(const QString& path, const QImage& image) {
-  const std::string stream = EncodeJpeg(image);
+SaveResult WriteJpegFile(const QString& path, const QImage& image, std::string_view comment) {
+  const std::string stream = EncodeJpeg(image, comment);
   try {
     return WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
   } catch (const AtomicWriteError& error) {

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -21,7 +24,9 @@
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
 #include "mainwindow/export_dialog.h"
+#include "mainwindow/handin_comment.h"
 #include "mainwindow/jpeg_export.h"
+#include "mainwindow/progress_keeper.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
@@ -102,6 +107,7 @@ MainWindow::MainWindow(ExerciseState& state)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FormCreate();
   m_state.AttachView(this);
+  m_progress = std::make_unique<ProgressKeeper>(state, *this);
 }
 
 MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
@@ -416,7 +422,23 @@ void MainWindow::ClearAnswers() {
 
 void MainWindow::LoadAnswers(const TriggerRecord& record) {
   if (&record != &m_state.CurrentTrigger) m_state.CurrentTrigger = record;
-  const AnswerSheet& sheet = m_state.CurrentTrigger.Answers;
+  ShowSheet(m_state.CurrentTrigger.Answers);
+}
+
+void MainWindow::ShowEnteredAnswers(const EnteredAnswers& entered) {
+  AnswerSheet sheet{};
+  StoreEnteredAnswers(entered, sheet);
+  ShowSheet(sheet);
+}
+
+void MainWindow::BeginExercise() { m_progress->BeginExercise(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  m_progress->Save();
+  QMainWindow::closeEvent(event);
+}
+
+void MainWindow::ShowSheet(const AnswerSheet& sheet) {
   auto text = [](const ShortString255& s) { return FromCp1251(s.View()); };
   for (int k = 0; k < 16; ++k) TypeFirstCharacter(m_fullTableBoxes[k], text(sheet.FullTable[k]));
   for (int k = 0; k < 8; ++k)
@@ -493,7 +515,10 @@ QImage MainWindow::RenderWorksheet() const {
 }
 
 SaveResult MainWindow::ExportWorksheet(const QString& path) const {
-  return WriteJpegFile(path, RenderWorksheet());
+  const SaveResult saved =
+      WriteJpegFile(path, RenderWorksheet(), HandinComment(m_state, QDateTime::currentDateTime()));
+  m_progress->Exported();
+  return saved;
 }
 
 void MainWindow::SpeedButton1Click() {
@@ -501,7 +526,9 @@ void MainWindow::SpeedButton1Click() {
     EnteredAnswers entered;
     CollectEnteredAnswers(entered);
     if (m_state.EditingRecord && !ConfirmSaving(entered)) return;
+    const std::uint8_t before = m_state.Stage;
     m_state.AcceptAnswers(entered);
+    if (m_state.Stage != before) m_progress->Save();
   });
 }
 
@@ -533,6 +560,8 @@ void MainWindow::N2Click() {
 void MainWindow::N3Click() { close(); }
 
 void MainWindow::OpenChooser(std::uint8_t mode) {
+  // Opening the chooser empties the worksheet, cancelled or not.
+  m_progress->Save();
   m_state.ChooserMode = mode;
   if (m_chooser) m_chooser->exec();
 }
@@ -552,6 +581,7 @@ void MainWindow::N18Click() { OpenChooser(1); }
 void MainWindow::N19Click() { OpenChooser(2); }
 
 void MainWindow::N16Click() {
+  m_progress->Save();
   if (m_addDialog) m_addDialog->exec();
 }
 
@@ -565,7 +595,10 @@ void MainWindow::N22Click() {
   if (m_passwordDialog) m_passwordDialog->exec();
 }
 
-void MainWindow::N20Click() { m_state.N20Click(); }
+void MainWindow::N20Click() {
+  m_progress->Save();
+  m_state.N20Click();
+}
 
 void MainWindow::N23Click() {
   if (!m_labSettings) m_labSettings = new LabSettingsDialog(m_state, *this);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ class ExportDialog;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
+class ProgressKeeper;
 class CellFrames;
 class LabSettingsDialog;
 class WorksheetSurface;
@@ -50,6 +52,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QWidget* ClientArea() const;
 
   void CollectEnteredAnswers(EnteredAnswers& out) const;
+  // The other way: every answer control shows its cell (boxes by first character,
+  // as LoadAnswers), the CurrentTrigger unchanged.
+  void ShowEnteredAnswers(const EnteredAnswers& entered);
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
@@ -59,6 +64,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QWidget* HostWindow() override { return this; }
   void ClearAnswers() override;
   void LoadAnswers(const TriggerRecord& record) override;
+  void BeginExercise() override;
   void SetEditingCommandsEnabled(bool enabled) override;
   void LabSettingsChanged() override;
 
@@ -100,8 +106,12 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void RS1Click();
   void CT1Click();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void FormCreate();
+  void ShowSheet(const AnswerSheet& sheet);
   void CreateMenu();
   void CreateStaticComponents();
   void CreateOptionLists();
@@ -143,6 +153,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QWidget* m_titlePanel = nullptr;
   ExportDialog* m_saveDialog = nullptr;
   QString m_exportFileName = QStringLiteral("*.jpg");
+  std::unique_ptr<ProgressKeeper> m_progress;
 
   // Run-time answer controls, 0-based like the record's arrays.
   std::array<AnswerBox*, 16> m_fullTableBoxes{};

@@ -26,6 +26,7 @@
 #include "data/trigger_record.h"
 #include "exercise/dimensions.h"
 #include "exercise/workbench.h"
+#include "tools/handins.h"
 #include "tools/record_text.h"
 
 using namespace quorvane;
@@ -500,6 +501,39 @@ int Settings(const QStringList& arguments) {
   return kExitFailure;
 }
 
+int Handins(const QStringList& arguments) {
+  Command command("handins",
+                  "Lists exported worksheets: one row per file with the trigger, group, stage "
+                  "reached, whether it is complete or an example, and when it was exported, "
+                  "from the comment the program writes into the JPEG. Only the markers before "
+                  "the image data are read. The record is a convenience for sorting, not a "
+                  "proof: anyone can edit a JPEG's comment. Exits with 0 when every file was "
+                  "read, 2 otherwise.");
+  const QCommandLineOption recursive("recursive", "Also read the folders' sub-folders.");
+  const QCommandLineOption csv("csv", "Print CSV instead of a table.");
+  const QCommandLineOption library(
+      "library", "Also say whether each trigger's record still matches this library.", "DIR");
+  command.parser().addOptions({recursive, csv, library});
+  command.parser().addPositionalArgument(
+      "PATH", "Exported files (whatever their names) or folders (their .jpg and .jpeg files).",
+      "PATH...");
+  if (!command.Parse(arguments, 1, -1)) return 0;
+  std::optional<QString> libraryDir;
+  if (command.parser().isSet(library)) {
+    libraryDir = command.parser().value(library);
+    if (!QFileInfo(*libraryDir).isDir())
+      throw ToolError(libraryDir->toStdString() + " is not a folder");
+  }
+  const std::vector<HandinRow> rows =
+      ReadHandins(command.positional(), command.parser().isSet(recursive), libraryDir);
+  const bool withLibrary = libraryDir.has_value();
+  Print(command.parser().isSet(csv) ? HandinCsv(rows, withLibrary)
+                                    : HandinTable(rows, withLibrary));
+  const bool allRead =
+      std::all_of(rows.begin(), rows.end(), [](const HandinRow& row) { return row.read; });
+  return allRead ? 0 : kExitFailure;
+}
+
 const char* const kUsage =
     "Usage: quorvane-trigger COMMAND [options] ...\n"
     "The workbench for a Quorvane trigger library.\n\n"
@@ -512,7 +546,9 @@ const char* const kUsage =
     "  password LIBRARY          set the editor password of a library\n"
     "  default-password          store the hashed default password in the settings\n"
     "  settings LIBRARY [KEY=VALUE...]\n"
-    "                            print or set the lab's settings (lab.ini)\n\n"
+    "                            print or set the lab's settings (lab.ini)\n"
+    "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
+    "                            --library DIR)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
 
 }  // namespace
@@ -527,9 +563,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::map<QString, std::function<int(const QStringList&)>> commands = {
-      {"show", Show},        {"check", Check},       {"derive", Derive},
-      {"new", New},          {"password", Password}, {"default-password", DefaultPassword},
-      {"settings", Settings}};
+      {"show", Show},         {"check", Check},       {"derive", Derive},
+      {"new", New},           {"password", Password}, {"default-password", DefaultPassword},
+      {"settings", Settings}, {"handins", Handins}};
   const auto command = commands.find(name);
   if (command == commands.end()) {
     if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");

@@ -70,6 +70,27 @@ inline std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A JPEG segment: marker, two length bytes, payload.
+inline std::string Segment(unsigned char marker, const std::string& payload) {
+  const std::size_t length = payload.size() + 2;
+  return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + payload;
+}
+
+// The pieces of a hand-made JPEG: the JFIF header, tables and frame, the scan
+// marker, and a scan with its data and end of image. Nothing here decodes.
+inline const std::string kJfif = Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+inline const std::string kTables = Segment(0xDB, std::string(65, '\x01')) +
+                                   Segment(0xC0, std::string(15, '\x02')) +
+                                   Segment(0xC4, std::string(30, '\x03'));
+inline const std::string kScanHeader = "\xFF\xDA";
+inline const std::string kImage =
+    Segment(0xDA, std::string(10, '\x04')).substr(2) + std::string(5000, '\x55') + "\xFF\xD9";
+
+// A JPEG whose one comment is comment, placed as the export places it.
+inline std::string Jpeg(const std::string& comment) {
+  return std::string("\xFF\xD8") + kJfif + Segment(0xFE, comment) + kTables + kScanHeader + kImage;
+}
+
 inline void MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
 }

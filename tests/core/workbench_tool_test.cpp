@@ -83,7 +83,7 @@ TEST_F(WorkbenchTool, HelpForEveryCommand) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(overview.status, 0);
   for (const char* command :
-       {"show", "check", "derive", "new", "password", "default-password", "settings"}) {
+       {"show", "check", "derive", "new", "password", "default-password", "settings", "handins"}) {
     EXPECT_TRUE(Has(overview.out, command)) << command;
     const ToolRun help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
@@ -545,6 +545,143 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_TRUE(Has(other.err, "ShowWrongCells must be true or false")) << other.err;
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
   EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false}));
+}
+
+// The rows of a CSV output, the header first.
+std::vector<std::string> Lines(const std::string& csv) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < csv.size();) {
+    const std::size_t end = csv.find("\r\n", at);
+    lines.push_back(csv.substr(at, end - at));
+    at = end == std::string::npos ? csv.size() : end + 2;
+  }
+  return lines;
+}
+
+std::string Comment(const std::string& stage, const std::string& record,
+                    const std::string& file = "ASYNC\\10000.tgr") {
+  return "program=Quorvane\nversion=1.0\ntrigger=RS\ngroup=ASYNC\nfile=" + file +
+         "\nrecord=" + record + "\nstage=" + stage + "\ncomplete=" + (stage == "8" ? "yes" : "no") +
+         "\nexported=2026-12-22T08:00:00+03:00\n";
+}
+
+constexpr const char* kHeader = "file,trigger,group,stage,complete,example,exported";
+
+TEST_F(WorkbenchTool, HandinsListsThePile) {
+  MakeFolder(m_tmp / "pile");
+  MakeFolder(m_tmp / "pile/inner");
+  const std::string pile = m_tmp / "pile";
+  WriteBytes(pile + "/b.JPG", datatest::Jpeg(Comment("3", "x")));
+  WriteBytes(pile + "/a.jpeg", datatest::Jpeg(Comment("example", "x")));
+  WriteBytes(pile + "/inner/c.jpg", datatest::Jpeg(Comment("8", "x")));
+  WriteBytes(pile + "/notes.txt", "not listed from a folder");
+  WriteBytes(m_tmp / "named", datatest::Jpeg(Comment("0", "")));
+
+  ToolRun run = Run({"handins", "--csv", pile, m_tmp / "named"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string t = ",2026-12-22T08:00:00+03:00";
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                kHeader,
+                                m_tmp / "named,RS,ASYNC,0,no,no" + t,
+                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t,
+                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t,
+                            }));
+  run = Run({"handins", "--csv", "--recursive", pile});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out).size(), 4u) << run.out;
+  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t);
+
+  // The table: a header and one aligned row per file.
+  run = Run({"handins", pile + "/b.JPG"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("file")) << run.out;
+  EXPECT_TRUE(Has(run.out, "RS       ASYNC  3      no        no       2026-12-22T08:00:00+03:00"))
+      << run.out;
+}
+
+// Every kind of file a pile may hold gets its row; only an unreadable one
+// makes the status other than 0.
+TEST_F(WorkbenchTool, HandinsBadFiles) {
+  MakeFolder(m_tmp / "bad");
+  const std::string bad = m_tmp / "bad";
+  const std::string whole = datatest::Jpeg(Comment("3", "x"));
+  WriteBytes(bad + "/empty.jpg", "");
+  WriteBytes(bad + "/truncated.jpg", whole.substr(0, whole.size() / 2 > 200 ? 200 : 100));
+  WriteBytes(bad + "/cut-comment.jpg", whole.substr(0, 40));
+  WriteBytes(bad + "/garbage-comment.jpg", datatest::Jpeg(std::string(65533, '\x9C')));
+  WriteBytes(bad + "/picture.jpg", "\x89PNG\r\n\x1a\n" + std::string(200, '\0'));
+  WriteBytes(bad + "/plain.jpg", std::string("\xFF\xD8") + datatest::kJfif + datatest::kTables +
+                                     datatest::kScanHeader + datatest::kImage);
+  ToolRun run = Run({"handins", "--csv", bad});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                kHeader,
+                                bad + "/cut-comment.jpg,,,no record,,,",
+                                bad + "/empty.jpg,,,not a JPEG,,,",
+                                bad + "/garbage-comment.jpg,,,no record,,,",
+                                bad + "/picture.jpg,,,not a JPEG,,,",
+                                bad + "/plain.jpg,,,no record,,,",
+                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00",
+                            }));
+
+  run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,")) << run.out;
+}
+
+TEST_F(WorkbenchTool, HandinsFolderOfTenThousand) {
+  MakeFolder(m_tmp / "many");
+  const std::string jpeg = datatest::Jpeg(Comment("5", "x"));
+  for (int k = 0; k < 10000; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05d.jpg", k);
+    WriteBytes(m_tmp / "many" + name, k % 10 ? jpeg : std::string(k % 20 ? "" : "junk"));
+  }
+  const ToolRun run = Run({"handins", "--csv", m_tmp / "many"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 10001u);
+  EXPECT_TRUE(Has(lines[1], "/00000.jpg,,,not a JPEG")) << lines[1];
+  EXPECT_TRUE(Has(lines[10000], "/09999.jpg,RS,ASYNC,5,")) << lines[10000];
+}
+
+TEST_F(WorkbenchTool, HandinsAgainstTheLibrary) {
+  ASSERT_EQ(MakeTrigger("ASYNC", "RS", "S,R", kRsFull).status, 0);
+  TriggerRecord record;
+  const std::string hash = LoadHashedTriggerRecord(Library(), "ASYNC\\10000.tgr", record);
+  MakeFolder(m_tmp / "in");
+  const std::string in = m_tmp / "in";
+  WriteBytes(in + "/1-same.jpg", datatest::Jpeg(Comment("3", hash)));
+  WriteBytes(in + "/2-other.jpg", datatest::Jpeg(Comment("3", std::string(64, '0'))));
+  WriteBytes(in + "/3-gone.jpg", datatest::Jpeg(Comment("3", hash, "ASYNC\\10009.tgr")));
+  // A stored path from a student's file never leads outside the group folders.
+  WriteBytes(in + "/4-escape.jpg",
+             datatest::Jpeg(Comment("3", hash, "ASYNC\\..\\ASYNC\\10000.tgr")));
+  WriteBytes(in + "/5-stage0.jpg", datatest::Jpeg(Comment("0", "", "")));
+  const ToolRun run = Run({"handins", "--csv", "--library", Library(), in});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 6u) << run.out;
+  EXPECT_EQ(lines[0], std::string(kHeader) + ",library");
+  const char* expected[] = {"matches", "changed", "not in the library", "not in the library", ""};
+  for (int k = 0; k < 5; ++k)
+    EXPECT_TRUE(lines[k + 1].ends_with(std::string(",") + expected[k])) << lines[k + 1];
+  EXPECT_EQ(Run({"handins", "--library", m_tmp / "nowhere", in}).status, 2);
+}
+
+// What a student typed reaches neither the terminal as a control sequence nor
+// a spreadsheet as a formula.
+TEST_F(WorkbenchTool, HandinsTextIsSafeToOpen) {
+  const std::string comment =
+      "program=Quorvane\ntrigger==HYPERLINK(\"x\"),\x1b[2J\ngroup=\x07SYNC\nstage=3\n";
+  WriteBytes(m_tmp / "odd.jpg", datatest::Jpeg(comment));
+  ToolRun run = Run({"handins", "--csv", m_tmp / "odd.jpg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, ",\"'=HYPERLINK(\"\"x\"\"),?[2J\",?SYNC,3,")) << run.out;
+  run = Run({"handins", m_tmp / "odd.jpg"});
+  EXPECT_FALSE(Has(run.out, "\x1b")) << run.out;
+  EXPECT_FALSE(Has(run.out, "\x07")) << run.out;
 }
 
 }  // namespace

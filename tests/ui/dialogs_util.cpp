@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csetjmp>
 #include <cstdio>
@@ -68,7 +69,10 @@ bool Decompress(const QByteArray& bytes, JpegInfo* info, unsigned char** pixels)
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    info->comments << QByteArray(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
   info->progressive = cinfo.progressive_mode;
   info->jfif = cinfo.saw_JFIF_marker;
   info->jfifMajor = cinfo.JFIF_major_version;
@@ -97,23 +101,31 @@ bool Decompress(const QByteArray& bytes, JpegInfo* info, unsigned char** pixels)
   return true;
 }
 
-// The SOFn marker of the frame, walking the segments from SOI to SOS.
-int FrameMarker(const QByteArray& bytes) {
+// The markers of the segments, walking them from SOI to SOS.
+QList<int> Markers(const QByteArray& bytes) {
   const auto at = [&](qsizetype k) { return k < bytes.size() ? int(quint8(bytes[k])) : -1; };
-  if (at(0) != 0xFF || at(1) != 0xD8) return 0;
+  if (at(0) != 0xFF || at(1) != 0xD8) return {};
+  QList<int> markers = {0xD8};
   qsizetype k = 2;
   while (k + 3 < bytes.size()) {
-    if (at(k) != 0xFF) return 0;
+    if (at(k) != 0xFF) break;
     const int marker = at(k + 1);
     if (marker == 0xFF) {
       ++k;
       continue;
     }
-    if (marker == 0xDA) return 0;
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-      return marker;
+    markers << marker;
+    if (marker == 0xDA) break;
     k += 2 + (at(k + 2) << 8 | at(k + 3));
   }
+  return markers;
+}
+
+// The SOFn marker of the frame.
+int FrameMarker(const QList<int>& markers) {
+  for (const int marker : markers)
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return marker;
   return 0;
 }
 
@@ -124,7 +136,8 @@ JpegInfo DecodeJpeg(const QByteArray& bytes) {
   unsigned char* pixels = nullptr;
   info.decoded = Decompress(bytes, &info, &pixels);
   if (info.decoded) {
-    info.frameMarker = FrameMarker(bytes);
+    info.markers = Markers(bytes);
+    info.frameMarker = FrameMarker(info.markers);
     info.image =
         QImage(pixels, info.width, info.height, info.width * 3, QImage::Format_RGB888).copy();
   }
@@ -173,11 +186,19 @@ bool RerunUnprivileged(bool* passed) {
   if (geteuid() != 0) return false;
   QByteArray test = QTest::currentTestFunction();
   if (QTest::currentDataTag()) test += ':' + QByteArray(QTest::currentDataTag());
+  constexpr uid_t kNobody = 65534;
+  // A home of its own, as every user has: the program keeps exercises there.
+  QTemporaryDir home;
+  if (!home.isValid() || chown(home.path().toLocal8Bit().constData(), kNobody, kNobody) != 0) {
+    *passed = false;
+    return true;
+  }
+  const QByteArray homePath = home.path().toLocal8Bit();
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+    if (setenv("HOME", homePath.constData(), 1) != 0) _exit(124);
     execl("/proc/self/exe", "/proc/self/exe", test.constData(), static_cast<char*>(nullptr));
     _exit(126);
   }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,9 @@ struct JpegInfo {
   int densityUnit = -1, xDensity = 0, yDensity = 0;
   int components = 0;
   int hSampling[3] = {}, vSampling[3] = {};
-  QImage image;  // RGB888
+  QList<QByteArray> comments;  // every COM segment, as libjpeg hands them over
+  QList<int> markers;          // the segments' marker bytes from SOI to SOS, in order
+  QImage image;                // RGB888
 };
 JpegInfo DecodeJpeg(const QByteArray& bytes);
 // "" when info is the export's kind of picture: decoded, of the given size,

@@ -47,6 +47,13 @@ QImage PatchPicture(QSize size) {
 
 QImage Worksheet() { return PatchPicture(QSize(592, 434)); }
 
+const std::string kComment = "program=Quorvane\nstage=3\ntrigger=\xD0\xA2\n";
+
+// The pixels of the picture as libjpeg decodes the stream made without a comment.
+QImage PlainPixels() {
+  return DecodeJpeg(QByteArray::fromStdString(EncodeJpeg(Worksheet()))).image;
+}
+
 QString ErrorOf(const std::function<void()>& action) {
   try {
     action();
@@ -67,13 +74,28 @@ class JpegExportTest : public QObject {
   void fileIsBaselineJfifOfThePictureSize() {
     testutil::TempLibrary dir;
     const QString path = dir.Path(QStringLiteral("sheet.jpg"));
-    WriteJpegFile(path, Worksheet());
+    WriteJpegFile(path, Worksheet(), kComment);
     const QByteArray bytes = ReadAll(path);
-    const QString problem = ExportFormatProblem(DecodeJpeg(bytes), QSize(592, 434));
+    const JpegInfo info = DecodeJpeg(bytes);
+    const QString problem = ExportFormatProblem(info, QSize(592, 434));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The file is the stream and nothing else.
-    QCOMPARE(bytes, QByteArray::fromStdString(EncodeJpeg(Worksheet())));
+    // The comment changes no pixel; it is the one COM, right after the JFIF header.
+    QCOMPARE(info.image, PlainPixels());
+    QCOMPARE(info.comments, QList<QByteArray>({QByteArray::fromStdString(kComment)}));
+    QCOMPARE(info.markers.mid(0, 4), QList<int>({0xD8, 0xE0, 0xFE, 0xDB}));
+    QCOMPARE(info.markers.count(0xFE), 1);
     QCOMPARE(bytes.right(2), QByteArray("\xFF\xD9"));
+    // Without a comment there is no COM segment at all.
+    QCOMPARE(DecodeJpeg(QByteArray::fromStdString(EncodeJpeg(Worksheet()))).comments,
+             QList<QByteArray>());
+  }
+
+  void longCommentIsCutToOneSegment() {
+    const std::string comment(70000, 'c');
+    const JpegInfo info = DecodeJpeg(QByteArray::fromStdString(EncodeJpeg(Worksheet(), comment)));
+    QVERIFY(info.decoded);
+    QCOMPARE(info.comments, QList<QByteArray>({QByteArray(65533, 'c')}));
+    QCOMPARE(info.image, PlainPixels());
   }
 
   void coloursAreKept_data() {
@@ -114,8 +136,11 @@ class JpegExportTest : public QObject {
     const QString path = dir.Path(QStringLiteral("sheet.jpg"));
     // Longer than the picture, so a write that does not truncate leaves a tail.
     QVERIFY(WriteAll(path, QByteArray(4 << 20, 'x')));
-    WriteJpegFile(path, Worksheet());
-    QCOMPARE(ReadAll(path), QByteArray::fromStdString(EncodeJpeg(Worksheet())));
+    WriteJpegFile(path, Worksheet(), kComment);
+    const JpegInfo info = DecodeJpeg(ReadAll(path));
+    QCOMPARE(info.image, PlainPixels());
+    QCOMPARE(info.comments, QList<QByteArray>({QByteArray::fromStdString(kComment)}));
+    QVERIFY(ReadAll(path).endsWith("\xFF\xD9"));
     QCOMPARE(Entries(dir.Path(QStringLiteral("."))), QStringList({"ASYNC", "SYNC", "sheet.jpg"}));
   }
 

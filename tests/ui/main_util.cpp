@@ -5,9 +5,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,12 +21,17 @@
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/progress_keeper.h"
 
 namespace testutil {
 
 TempLibrary::TempLibrary() {
   QDir(m_dir.path()).mkdir(QStringLiteral("SYNC"));
   QDir(m_dir.path()).mkdir(QStringLiteral("ASYNC"));
+}
+
+TempLibrary::~TempLibrary() {
+  for (const QString& file : quorvane::ProgressKeeper::FilesOf(Root())) QFile::remove(file);
 }
 
 TriggerWorksheet OneInputT() {
@@ -106,6 +115,7 @@ void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
 
 Program::Program(const std::string& root, std::optional<std::string> defaultPassword)
     : state(root), passwords(root, std::move(defaultPassword)) {
+  QStandardPaths::setTestModeEnabled(true);
   main = std::make_unique<quorvane::MainWindow>(state);
   add = new quorvane::AddTriggerDialog(state, *main);
   chooser = new quorvane::TriggerChooser(state, *main);
@@ -162,6 +172,35 @@ QString AnswerModal(const std::function<void()>& command,
 }
 
 QString MessageOf(const std::function<void()>& command) { return AnswerModal(command); }
+
+QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<void()>& command,
+                               ProgressQuestion* asked) {
+  ProgressQuestion seen;
+  QTimer* timer = WhenModal(
+      [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || box->objectName() != QLatin1String("ProgressQuestion")) {
+          seen.other = box ? box->text() : w->windowTitle();
+          w->close();
+          return;
+        }
+        seen.text = box->text();
+        seen.caption = box->windowTitle();
+        seen.yesNo = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        seen.yesDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      },
+      chooser);
+  command();
+  delete timer;
+  if (asked) *asked = seen;
+  return seen.text;
+}
+
+QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
+  FillStage(w, t, k);
+  return Accept(w);
+}
 
 QAction* Action(quorvane::MainWindow& w, const char* name) {
   return Child<QAction>(&w, QString::fromLatin1(name));

@@ -2,6 +2,7 @@
 // Shared pieces of the window tests: a temporary library, triggers written into
 // it, the five windows made as the program makes them, and answering modal boxes.
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,10 +35,12 @@ T* Child(QObject* parent, const QString& name) {
   return child;
 }
 
-// A fresh library root with SYNC and ASYNC folders.
+// A fresh library root with SYNC and ASYNC folders; the exercises kept for it
+// go with it.
 class TempLibrary {
  public:
   TempLibrary();
+  ~TempLibrary();
   std::string Root() const { return m_dir.path().toStdString(); }
   QString Path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -67,7 +70,8 @@ quorvane::TriggerRecord MakeRecord(const TriggerWorksheet& sheet, const std::str
 void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
                   const std::string& storedPath);
 
-// The five windows, made in the program's order.
+// The five windows, made in the program's order. The kept exercises go to Qt's
+// test folder, never to the user's.
 struct Program {
   explicit Program(const std::string& root,
                    std::optional<std::string> defaultPassword = std::nullopt);
@@ -90,6 +94,24 @@ QString AnswerModal(const std::function<void()>& command,
                     const std::function<void(QWidget*)>& action = {});
 // The text of the information box command raises, closed with OK ("" if none came).
 QString MessageOf(const std::function<void()>& command);
+
+// The question about a kept exercise as it was asked.
+struct ProgressQuestion {
+  QString text;  // "" when none was asked
+  QString caption;
+  bool yesNo = false;       // exactly the buttons Yes and No
+  bool yesDefault = false;  // Yes is the default button
+  QString other;            // the text of any other modal box that came instead
+};
+
+// Runs command, which picks a trigger in the chooser, and answers the question
+// about a kept exercise it may raise with Yes or No; returns the question's text.
+QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<void()>& command,
+                               ProgressQuestion* asked = nullptr);
+
+// Fills stage k (1..7) of the main window with the worksheet's answers through
+// the real controls, and presses Accept; returns the information box's text.
+QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k);
 
 // The main window's menu item by objectName.
 QAction* Action(quorvane::MainWindow& w, const char* name);

@@ -230,7 +230,9 @@ class MainWindowTest : public QObject {
     QVERIFY(Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
     QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->isVisible());
     QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->text(), QStringLiteral("b1"));
-    Choose(w, "N7", 0);
+    // Stopping keeps the exercise; declining to take it up starts afresh.
+    QCOMPARE(AnswerProgressQuestion(p.chooser, false, [&] { Choose(w, "N7", 0); }),
+             QStringLiteral("Продолжить выполнение с этапа 4?"));
     QCOMPARE(p.state.Stage, 1);
   }
 

@@ -1,0 +1,59 @@
+#include "data/handin_record.h"
+
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+template <typename Record, typename Visit>
+void ForEachField(Record& r, Visit visit) {
+  visit("program", r.program);
+  visit("version", r.version);
+  visit("trigger", r.trigger);
+  visit("group", r.group);
+  visit("file", r.file);
+  visit("record", r.record);
+  visit("stage", r.stage);
+  visit("complete", r.complete);
+  visit("exported", r.exported);
+}
+
+}  // namespace
+
+std::string FormatHandinComment(const HandinRecord& record) {
+  std::string out;
+  ForEachField(record, [&out](std::string_view key, const std::string& value) {
+    out.append(key).append("=");
+    for (const char c : value) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    out += '\n';
+  });
+  return out;
+}
+
+std::optional<HandinRecord> ParseHandinComment(std::string_view comment) {
+  HandinRecord found;
+  found.program.clear();
+  bool seen[9] = {};
+  while (!comment.empty()) {
+    const std::size_t end = comment.find('\n');
+    std::string_view line = comment.substr(0, end);
+    comment.remove_prefix(end == std::string_view::npos ? comment.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, equals);
+    int index = 0;
+    ForEachField(found, [&](std::string_view name, std::string& value) {
+      if (name == key && !seen[index]) {
+        seen[index] = true;
+        value = line.substr(equals + 1);
+      }
+      ++index;
+    });
+  }
+  if (found.program != "Quorvane") return std::nullopt;
+  return found;
+}
+
+}  // namespace quorvane

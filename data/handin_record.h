@@ -1,0 +1,32 @@
+#pragma once
+// What an exported worksheet says of itself: a JPEG comment of UTF-8 "key=value"
+// lines. A convenience for sorting hand-ins, not a proof: anyone can edit a
+// JPEG's comment.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+struct HandinRecord {
+  std::string program = "Quorvane";
+  std::string version;
+  std::string trigger;   // the trigger's name; empty at stage 0
+  std::string group;     // "SYNC" or "ASYNC"
+  std::string file;      // the stored path, "SYNC\10000.tgr"
+  std::string record;    // RecordHash of the trigger's record as read
+  std::string stage;     // "0".."8", "example" or "editor"
+  std::string complete;  // "yes" or "no"
+  std::string exported;  // local time, ISO 8601
+};
+
+// The comment's text, keys in the order above. Control characters in a value
+// become spaces, so every value stays on its line.
+std::string FormatHandinComment(const HandinRecord& record);
+
+// Nothing unless a line reads "program=Quorvane". Unknown keys are skipped and
+// a missing one stays empty; the first of a repeated key counts.
+std::optional<HandinRecord> ParseHandinComment(std::string_view comment);
+
+}  // namespace quorvane

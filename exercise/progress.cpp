@@ -1,0 +1,148 @@
+#include "exercise/progress.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kHeader = "QuorvaneProgress 1";
+constexpr std::size_t kMaxCell = 255;
+constexpr std::size_t kHashDigits = 64;
+
+// Every cell with the name it has in the file; the names follow the answer
+// controls' (FullTableBox3 is full3, MatrixEdit12 is matrix12).
+template <typename Answers, typename Visit>
+void ForEachCell(Answers& a, Visit visit) {
+  const auto name = [](const char* kind, int first, int second = 0) {
+    std::string n = kind + std::to_string(first);
+    if (second) n += std::to_string(second);
+    return n;
+  };
+  for (int k = 0; k < 16; ++k) visit(name("full", k + 1), a.FullTable[k]);
+  for (int k = 0; k < 8; ++k) visit(name("reduced", k + 1), a.ReducedTable[k]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) visit(name("alphabet", t + 1, i + 1), a.Alphabet[t][i]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) visit(name("matrix", i + 1, t + 1), a.Matrix[i][t]);
+  for (int k = 0; k < 4; ++k) visit(name("arc", k + 1), a.GraphArcs[k]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) visit(name("karnaugh", c + 1, r + 1), a.Karnaugh[c][r]);
+  visit(std::string("formula"), a.Formula);
+}
+
+bool Plain(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%'; }
+
+// Printable ASCII but "%" as it is, every other byte as %XX: one line per value
+// whatever the bytes.
+std::string Escape(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Plain(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Only the form Escape writes: a plain byte or %XX with capital digits.
+std::optional<std::string> Unescape(std::string_view text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c != '%') {
+      if (!Plain(c)) return std::nullopt;
+      out += text[k];
+      continue;
+    }
+    if (k + 2 >= text.size()) return std::nullopt;
+    const int high = HexDigit(text[k + 1]), low = HexDigit(text[k + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(high << 4 | low);
+    if (Plain(byte)) return std::nullopt;  // two spellings of one text are one too many
+    out += static_cast<char>(byte);
+    k += 2;
+  }
+  return out;
+}
+
+bool IsHash(std::string_view text) {
+  return text.size() == kHashDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+}  // namespace
+
+std::string SerializeProgress(const ExerciseProgress& progress) {
+  std::string out(kHeader);
+  out += '\n';
+  const auto line = [&out](std::string_view key, std::string_view value) {
+    out.append(key).append("=").append(Escape(value)).append("\n");
+  };
+  line("file", progress.storedPath);
+  line("record", progress.recordHash);
+  line("stage", std::to_string(progress.stage));
+  ForEachCell(progress.cells, [&](const std::string& name, const std::string& cell) {
+    if (!cell.empty()) line(name, std::string_view(cell).substr(0, kMaxCell));
+  });
+  return out;
+}
+
+std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
+  if (text.size() > kMaxProgressSize || text.empty() || text.back() != '\n') return std::nullopt;
+  ExerciseProgress progress;
+  std::map<std::string, std::string*, std::less<>> cells;
+  ForEachCell(progress.cells,
+              [&cells](const std::string& name, std::string& cell) { cells[name] = &cell; });
+  std::map<std::string, std::string, std::less<>> seen;
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (first) {
+      if (line != kHeader) return std::nullopt;
+      first = false;
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string key(line.substr(0, equals));
+    std::optional<std::string> value = Unescape(line.substr(equals + 1));
+    if (!value || !seen.emplace(key, *value).second) return std::nullopt;
+  }
+  for (auto& [key, value] : seen) {
+    if (key == "file" || key == "record" || key == "stage") continue;
+    const auto cell = cells.find(key);
+    if (cell == cells.end() || value.empty() || value.size() > kMaxCell) return std::nullopt;
+    *cell->second = std::move(value);
+  }
+  const auto file = seen.find("file"), record = seen.find("record"), stage = seen.find("stage");
+  if (file == seen.end() || record == seen.end() || stage == seen.end()) return std::nullopt;
+  if (GroupOfStoredPath(file->second).empty() || file->second.size() > kMaxCell ||
+      !IsHash(record->second))
+    return std::nullopt;
+  const std::string& s = stage->second;
+  if (s.size() != 1 || s[0] < '1' || s[0] > '8') return std::nullopt;
+  progress.storedPath = file->second;
+  progress.recordHash = record->second;
+  progress.stage = static_cast<std::uint8_t>(s[0] - '0');
+  return progress;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,36 @@
+#pragma once
+// A student's exercise kept between runs: which trigger (its stored path and the
+// hash of its record as read), the stage reached and every entered cell. The
+// windows decide where and when it is written; this is its plain text form,
+// and a parser that refuses anything it did not write.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/trigger_record.h"
+
+namespace quorvane {
+
+struct ExerciseProgress {
+  std::string storedPath;  // "SYNC\10000.tgr", the record's bytes
+  std::string recordHash;  // RecordHash of the record when the exercise began
+  std::uint8_t stage = 1;  // 1..8
+  EnteredAnswers cells;    // each at most 255 bytes
+};
+
+// The largest text SerializeProgress makes, with room to spare; a reader need
+// never take more.
+inline constexpr std::size_t kMaxProgressSize = 64 * 1024;
+
+// Cells longer than 255 bytes are cut: no stored answer is longer, so the rest
+// could never count, and the file stays small.
+std::string SerializeProgress(const ExerciseProgress& progress);
+
+// Nothing for an empty, damaged or foreign text: a wrong first line, an unknown
+// or repeated key, a bad escape, a stage outside 1..8, a hash that is not 64
+// hex digits, a path that is no stored path (GROUP\NAME) or a cell over 255 bytes.
+std::optional<ExerciseProgress> ParseProgress(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,405 @@
+// A student's exercise kept across runs, and the hand-ins that say what they
+// are: driven through the real windows, the files read back by libjpeg and by
+// quorvane-trigger handins.
+
+#include "exercise/progress.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include "data/handin_record.h"
+#include "data/trigger_record.h"
+#include "dialogs/trigger_chooser.h"
+#include "dialogs_util.h"
+#include "editor_util.h"
+#include "main_util.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/progress_keeper.h"
+
+using namespace testutil;
+using quorvane::ProgressKeeper;
+
+namespace {
+
+const QString kTool = QStringLiteral(QUORVANE_TOOL_PATH);
+
+// Every cell of the window in one text, to compare two windows' cells exactly.
+std::string CellsOf(quorvane::MainWindow& w) {
+  quorvane::ExerciseProgress all;
+  all.storedPath = "x";
+  w.CollectEnteredAnswers(all.cells);
+  return quorvane::SerializeProgress(all);
+}
+
+std::string HashOfFile(const QString& path) {
+  const QByteArray bytes = quorvane::test::ReadAll(path).left(int(quorvane::kTriggerRecordSize));
+  return quorvane::RecordHash(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+QStringList Kept(const TempLibrary& lib) { return ProgressKeeper::FilesOf(lib.Root()); }
+
+std::optional<quorvane::ExerciseProgress> KeptProgress(const TempLibrary& lib,
+                                                       const std::string& stored) {
+  const QByteArray bytes = quorvane::test::ReadAll(ProgressKeeper::FileFor(lib.Root(), stored));
+  return quorvane::ParseProgress(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void TypeInto(quorvane::MainWindow& w, const QString& name, const QString& text) {
+  auto* edit = Child<QLineEdit>(&w, name);
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
+
+// Picks the only trigger of the group for an exercise, answering a question with yes.
+QString Open(Program& p, bool synchronous, bool yes = true, ProgressQuestion* asked = nullptr) {
+  return AnswerProgressQuestion(
+      p.chooser, yes, [&] { Choose(p, synchronous ? "N7" : "N8", synchronous, 0); }, asked);
+}
+
+// The two answers to the question about a kept exercise.
+void YesAndNoRows() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("Yes") << true;
+  QTest::newRow("No") << false;
+}
+
+const char* const kStoredCJK = "SYNC\\10000.tgr";
+const char* const kStoredT = "ASYNC\\10000.tgr";
+
+}  // namespace
+
+class ProgressTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    Q_INIT_RESOURCE(quorvane);
+    QStandardPaths::setTestModeEnabled(true);
+  }
+
+  void resumesAfterARestart_data() { YesAndNoRows(); }
+
+  void resumesAfterARestart() {
+    QFETCH(bool, yes);
+    TempLibrary lib;
+    const TriggerWorksheet t = ThreeInputCJK();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    std::string before;
+    {
+      Program p(lib.Root());
+      p.main->show();
+      QCOMPARE(Open(p, true), QString());
+      for (int k = 1; k <= 3; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
+      QCOMPARE(int(p.state.Stage), 4);
+      // Typed but not accepted yet: kept when the window closes.
+      TypeInto(*p.main, QStringLiteral("MatrixEdit11"), QStringLiteral("b1"));
+      p.main->close();
+      before = CellsOf(*p.main);
+    }
+    QCOMPARE(Kept(lib).size(), 1);
+
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    QCOMPARE(Open(p, true, yes, &asked), QStringLiteral("Продолжить выполнение с этапа 4?"));
+    QCOMPARE(asked.caption, QStringLiteral("Quorvane"));
+    QVERIFY(asked.yesNo);
+    QVERIFY(asked.yesDefault);
+    auto* matrix = Child<QLineEdit>(p.main.get(), QStringLiteral("MatrixEdit11"));
+    auto* full = Child<QComboBox>(p.main.get(), QStringLiteral("FullTableBox1"));
+    if (yes) {
+      QCOMPARE(int(p.state.Stage), 4);
+      QCOMPARE(CellsOf(*p.main), before);
+      for (int g = 1; g <= 7; ++g) {
+        QCOMPARE(p.state.GroupShown[g], g <= 4);
+        if (g <= 4) QCOMPARE(p.state.GroupEnabled[g], g == 4);
+      }
+      QVERIFY(full->isVisible() && !full->isEnabled());
+      QVERIFY(matrix->isVisible() && matrix->isEnabled());
+      QCOMPARE(matrix->text(), QStringLiteral("b1"));
+      QVERIFY(Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
+      // The rest of the work goes on from there.
+      for (int k = 4; k <= 6; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
+      QCOMPARE(PassStage(*p.main, t, 7), QStringLiteral("Задание выполнено!"));
+    } else {
+      QCOMPARE(int(p.state.Stage), 1);
+      QVERIFY(full->isEnabled());
+      QCOMPARE(matrix->text(), QString());
+      QCOMPARE(full->currentIndex(), -1);
+      QCOMPARE(Kept(lib), QStringList());
+    }
+  }
+
+  void changedRecordStartsFresh() {
+    TempLibrary lib;
+    TriggerWorksheet t = ThreeInputCJK();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    {
+      Program p(lib.Root());
+      p.main->show();
+      Open(p, true);
+      QCOMPARE(PassStage(*p.main, t, 1), QString());
+      QCOMPARE(Kept(lib).size(), 1);
+    }
+    t.formula = "nCQvCJnQvnKQvCJ";  // the teacher edits the trigger
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    QCOMPARE(Open(p, true, true, &asked), QString());
+    QCOMPARE(asked.other, QString());
+    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Kept(lib), QStringList());
+  }
+
+  void finishedExerciseReopensUntilExported_data() { YesAndNoRows(); }
+
+  void finishedExerciseReopensUntilExported() {
+    QFETCH(bool, yes);
+    TempLibrary lib;
+    const TriggerWorksheet t = OneInputT();
+    WriteTrigger(lib.Root(), t, kStoredT);
+    {
+      Program p(lib.Root());
+      p.main->show();
+      Open(p, false);
+      for (int k = 1; k <= 6; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
+      QCOMPARE(PassStage(*p.main, t, 7), QStringLiteral("Задание выполнено!"));
+    }
+    Program p(lib.Root());
+    p.main->show();
+    QCOMPARE(Open(p, false, yes), QStringLiteral("Открыть выполненное задание?"));
+    if (!yes) {
+      QCOMPARE(int(p.state.Stage), 1);
+      QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(), QString());
+      QCOMPARE(Kept(lib), QStringList());
+      return;
+    }
+    QCOMPARE(int(p.state.Stage), 8);
+    QVERIFY(!Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
+    for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
+    QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
+             QString::fromStdString(t.formula));
+    QCOMPARE(Kept(lib).size(), 1);
+
+    // Handed in: the file goes, and closing the window does not bring it back.
+    p.main->ExportWorksheet(lib.Path(QStringLiteral("T.jpg")));
+    QCOMPARE(Kept(lib), QStringList());
+    p.main->close();
+    QCOMPARE(Kept(lib), QStringList());
+  }
+
+  // Each point that empties the worksheet keeps what was entered first.
+  void keptBeforeTheWorksheetIsEmptied_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Прекратить заполнение") << "N20";
+    QTest::newRow("chooser cancelled") << "N7";
+    QTest::newRow("Добавить триггер cancelled") << "N16";
+    QTest::newRow("window closed") << "close";
+  }
+
+  void keptBeforeTheWorksheetIsEmptied() {
+    QFETCH(QString, command);
+    TempLibrary lib;
+    const TriggerWorksheet t = ThreeInputCJK();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    Open(p, true);
+    PassStage(*p.main, t, 1);
+    auto* box = Child<QComboBox>(p.main.get(), QStringLiteral("ReducedTableBox3"));
+    box->setCurrentIndex(box->findText(QStringLiteral("nQ(t)")));
+    if (command == QLatin1String("close"))
+      p.main->close();
+    else
+      AnswerModal([&] { Action(p, command.toLatin1().constData())->trigger(); },
+                  [](QWidget* w) { w->close(); });
+    const auto kept = KeptProgress(lib, kStoredCJK);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(kept->recordHash, HashOfFile(lib.Path(QStringLiteral("SYNC/10000.tgr"))));
+    QCOMPARE(kept->cells.ReducedTable[2], std::string("nQ(t)"));
+    QCOMPARE(kept->cells.FullTable[15], t.full[15]);
+  }
+
+  void nothingKeptOutsideAnExercise_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("stage 0") << "";
+    QTest::newRow("example") << "N11";
+    QTest::newRow("editor") << "N18";
+  }
+
+  void nothingKeptOutsideAnExercise() {
+    QFETCH(QString, command);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    // An exercise first, stopped: its file is the one that may be there.
+    Open(p, true);
+    PassStage(*p.main, TwoInputRS(), 1);
+    Action(p, "N20")->trigger();
+    const QByteArray stopped = quorvane::test::ReadAll(Kept(lib).value(0));
+    QVERIFY(!stopped.isEmpty());
+    if (!command.isEmpty()) Choose(p, command.toLatin1().constData(), true, 0);
+    Action(p, "N20")->trigger();
+    p.main->close();
+    QCOMPARE(Kept(lib).size(), 1);
+    QCOMPARE(quorvane::test::ReadAll(Kept(lib).value(0)), stopped);
+  }
+
+  void unusableProgressIsRemoved_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("usable");
+    const QByteArray valid = QByteArrayLiteral("QuorvaneProgress 1\nfile=SYNC\\10000.tgr\n") +
+                             "record=HASH\nstage=2\nfull1=0\n";
+    QTest::newRow("valid") << valid << true;
+    QTest::newRow("0 bytes") << QByteArray() << false;
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 17) << false;
+    QTest::newRow("stage 99") << QByteArray(valid).replace("stage=2", "stage=99") << false;
+    QTest::newRow("cell over 255 bytes")
+        << QByteArray(valid).replace("full1=0", "full1=" + QByteArray(256, '0')) << false;
+    // A file under this trigger's name that names another trigger.
+    QTest::newRow("another trigger's") << QByteArray(valid).replace("10000", "10005") << false;
+  }
+
+  void unusableProgressIsRemoved() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, usable);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    content.replace(
+        "HASH", QByteArray::fromStdString(HashOfFile(lib.Path(QStringLiteral("SYNC/10000.tgr")))));
+    // The file of the trigger on the list, whatever its content names.
+    const QString file = ProgressKeeper::FileFor(lib.Root(), "SYNC\\10000.tgr");
+    QVERIFY(QDir().mkpath(ProgressKeeper::Folder()));
+    QVERIFY(quorvane::test::WriteAll(file, content));
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    Open(p, true, true, &asked);
+    QCOMPARE(asked.other, QString());  // never an error box
+    QCOMPARE(asked.text, usable ? QStringLiteral("Продолжить выполнение с этапа 2?") : QString());
+    QCOMPARE(int(p.state.Stage), usable ? 2 : 1);
+    QCOMPARE(QFile::exists(file), usable);
+  }
+
+  void progressOfAGoneTriggerIsRemoved() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10001.tgr");
+    {
+      Program p(lib.Root());
+      p.main->show();
+      Choose(p, "N7", true, 0);
+      p.main->close();
+      Choose(p, "N7", true, 1);
+      p.main->close();
+    }
+    QCOMPARE(Kept(lib).size(), 2);
+    QVERIFY(QFile::remove(lib.Path(QStringLiteral("SYNC/10001.tgr"))));
+    Program p(lib.Root());
+    QCOMPARE(Kept(lib), QStringList({ProgressKeeper::FileFor(lib.Root(), "SYNC\\10000.tgr")}));
+  }
+
+  // A data folder that cannot be made: said once in the error box, and the
+  // exercise goes on.
+  void failedSaveIsShownOnce() {
+    TempLibrary lib;
+    const TriggerWorksheet t = OneInputT();
+    WriteTrigger(lib.Root(), t, kStoredT);
+    const QString folder = ProgressKeeper::Folder();
+    QDir(folder).removeRecursively();
+    QVERIFY(quorvane::test::WriteAll(folder, "a file where the folder would be"));
+    const auto restore = qScopeGuard([&] { QFile::remove(folder); });
+    Program p(lib.Root());
+    p.main->show();
+    Open(p, false);
+    QCOMPARE(PassStage(*p.main, t, 1), QStringLiteral("File access denied."));
+    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
+    QCOMPARE(int(p.state.Stage), 3);
+  }
+
+  // Exports at stages 0, 3 and 8 and of an example, read back by libjpeg and by
+  // quorvane-trigger handins, with and without the library's record changed.
+  void handinsReadsTheExports() {
+    if (kTool.isEmpty()) QSKIP("quorvane-trigger is not built");
+    TempLibrary lib;
+    const TriggerWorksheet t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, "ASYNC\\10000.tgr");
+    QVERIFY(QDir(lib.Path(QStringLiteral("."))).mkdir(QStringLiteral("handins")));
+    const QString folder = lib.Path(QStringLiteral("handins"));
+    Program p(lib.Root());
+    p.main->show();
+    // Exported without ".jpg", the finished one is given to handins by name.
+    const QStringList names = {"0.jpg", "3.jpg", "8", "example.JPG"};
+    p.main->ExportWorksheet(folder + "/0.jpg");
+    Open(p, false);
+    PassStage(*p.main, t, 1);
+    PassStage(*p.main, t, 2);
+    p.main->ExportWorksheet(folder + "/3.jpg");
+    for (int k = 3; k <= 7; ++k) PassStage(*p.main, t, k);
+    QCOMPARE(int(p.state.Stage), 8);
+    p.main->ExportWorksheet(folder + "/8");
+    Choose(p, "N11", false, 0);
+    p.main->ExportWorksheet(folder + "/example.JPG");
+
+    const QStringList stages = {"0", "3", "8", "example"};
+    for (int k = 0; k < names.size(); ++k) {
+      const quorvane::test::JpegInfo info =
+          quorvane::test::DecodeJpeg(quorvane::test::ReadAll(folder + "/" + names[k]));
+      QCOMPARE(quorvane::test::ExportFormatProblem(info, QSize(592, 434)), QString());
+      QCOMPARE(info.comments.size(), 1);
+      const auto record = quorvane::ParseHandinComment(info.comments[0].toStdString());
+      QVERIFY(record);
+      QCOMPARE(QString::fromStdString(record->stage), stages[k]);
+      QCOMPARE(record->trigger, std::string(k == 0 ? "" : "RS"));
+      QCOMPARE(record->version, std::string("1.0"));
+    }
+
+    const auto handins = [&] {
+      QProcess tool;
+      tool.start(kTool, {"handins", "--csv", "--library", lib.Path(QStringLiteral(".")), folder,
+                         folder + "/8"});
+      const bool finished = tool.waitForFinished(30000);
+      const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+      const bool ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+      return ok ? out : QStringLiteral("failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    };
+    const QRegularExpression time(
+        QStringLiteral(R"(,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d),)"));
+    const auto rows = [&](const QString& out) {
+      QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      for (QString& line : lines) line.replace(time, QStringLiteral(",TIME,"));
+      return lines;
+    };
+    const QString out = handins();
+    qInfo("%s", qPrintable(out));
+    QCOMPARE(rows(out), QStringList({
+                            "file,trigger,group,stage,complete,example,exported,library",
+                            folder + "/0.jpg,,,0,no,no,TIME,",
+                            folder + "/3.jpg,RS,ASYNC,3,no,no,TIME,matches",
+                            folder + "/8,RS,ASYNC,8,yes,no,TIME,matches",
+                            folder + "/example.JPG,RS,ASYNC,example,no,yes,TIME,matches",
+                        }));
+
+    TriggerWorksheet changed = t;
+    changed.formula = "SvQnR";
+    WriteTrigger(lib.Root(), changed, "ASYNC\\10000.tgr");
+    QCOMPARE(rows(handins()).filter(QStringLiteral(",changed")).size(), 3);
+  }
+};
+
+QTEST_MAIN(ProgressTest)
+#include "progress_test.moc"
