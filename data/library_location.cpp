@@ -157,10 +157,4 @@ std::string MissingLibraryMessage(const std::string& root) {
   return "Library folder " + ShownPath(root) + " does not exist";
 }
 
-void RequireWritableGroup(const std::string& root, std::string_view storedPath) {
-  const std::size_t cut = storedPath.find('\\');
-  const std::string folder = root + "/" + std::string(storedPath.substr(0, cut));
-  if (access(folder.c_str(), W_OK) != 0) throw Error(IoErrorMessageForPath(errno, folder + "/x"));
-}
-
 }  // namespace quorvane

@@ -60,8 +60,4 @@ LibraryLocation ResolveLibrary(const LibraryInputs& inputs);
 // "" when root is a folder; otherwise the message that it is missing.
 std::string MissingLibraryMessage(const std::string& root);
 
-// Throws Error when this user may not change the group folder of storedPath,
-// before an editor command touches a library that students only read.
-void RequireWritableGroup(const std::string& root, std::string_view storedPath);
-
 }  // namespace quorvane

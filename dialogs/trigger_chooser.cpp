@@ -144,8 +144,6 @@ void TriggerChooser::SpeedButton1Click() {
         m_state.ShowAllForEditing();
         break;
       case 2:
-        // The delete itself reports nothing, so a library students only read says so first.
-        RequireWritableGroup(m_state.LibraryRoot(), path);
         DeleteTriggerFile(m_state.LibraryRoot(), path);
         break;
       case 3:

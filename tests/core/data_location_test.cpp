@@ -293,20 +293,6 @@ TEST_F(LibraryOrder, AFolderThatVanishesIsReported) {
   EXPECT_EQ(MissingLibraryMessage(root), "Library folder \"" + root + "\" does not exist");
 }
 
-// ---- a library that students only read ----
-
-TEST_F(LibraryOrder, AReadOnlyGroupRefusesEditorCommands) {
-  const std::string root = tmp / "working";
-  EXPECT_NO_THROW(RequireWritableGroup(root, "SYNC\\10000.tgr"));
-  EXPECT_THROW(RequireWritableGroup(root, "ASYNC\\10000.tgr"), std::exception);  // missing
-  chmod((root + "/SYNC").c_str(), 0555);
-  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
-    RequireWritableGroup(root, "SYNC\\10000.tgr");
-    return "allowed";
-  });
-  EXPECT_EQ(result, "threw: File access denied");
-}
-
 // ---- the program itself, in a child process without a display ----
 
 const std::string kProgram = QUORVANE_PROGRAM_PATH;
