@@ -1,4 +1,5 @@
 #include "help/help_viewer.h"
+#include "analysis/notation.h"
 
 #include <QDir>
 #include <QFileInfo>

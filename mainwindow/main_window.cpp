@@ -18,7 +18,7 @@
 #include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"

@@ -20,12 +20,14 @@
 #include <optional>
 
 #include "data/error.h"
+#include "analysis/input_names.h"
 #include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
+#include "analysis/dimensions.h"
+#include "analysis/derivation.h"
+#include "analysis/worksheet_check.h"
 #include "tools/handins.h"
 #include "tools/record_text.h"
 

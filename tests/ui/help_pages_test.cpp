@@ -20,7 +20,7 @@
 #include <string>
 
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 
 namespace {
 
