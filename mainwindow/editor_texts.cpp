@@ -1,10 +1,10 @@
 #include "mainwindow/editor_texts.h"
-#include "analysis/answer_reading.h"
-#include "analysis/input_names.h"
 
 #include <QStringList>
 #include <algorithm>
 
+#include "analysis/answer_reading.h"
+#include "analysis/input_names.h"
 #include "analysis/judge.h"
 #include "widgets/cp1251.h"
 

@@ -5,10 +5,10 @@
 #include <QString>
 #include <vector>
 
-#include "data/trigger_record.h"
-#include "analysis/table_fill.h"
 #include "analysis/derivation.h"
+#include "analysis/table_fill.h"
 #include "analysis/worksheet_check.h"
+#include "data/trigger_record.h"
 
 namespace quorvane {
 

@@ -8,8 +8,8 @@
 #include <QStringEncoder>
 #include <QStringList>
 
-#include "analysis/dimensions.h"
 #include "analysis/derivation.h"
+#include "analysis/dimensions.h"
 #include "analysis/worksheet_check.h"
 
 namespace quorvane {

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/answer_reading.h"
+#include "analysis/derivation.h"
 #include "analysis/dimensions.h"
 #include "analysis/judge.h"
-#include "exercise/stage_model.h"
-#include "analysis/derivation.h"
+#include "analysis/notation.h"
 #include "analysis/worksheet_check.h"
 #include "fuzz_util.h"
 
