@@ -185,6 +185,13 @@ void AllocationYardstick(benchmark::State& s) {
 
 // ---- one Accept on a three-input trigger: sheet paints, against one
 
+// A real press and release on "Принять", and the events they cause.
+void ClickAccept(Program& p) {
+  auto* accept = p.main.ClientArea()->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+  QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+  QApplication::processEvents();
+}
+
 void AcceptProgram(benchmark::State& s) {
   Program p(QUORVANE_SOURCE_DIR "/library");
   LoadTriggerRecord(p.state.LibraryRoot(), "SYNC\\10003.tgr", p.state.CurrentTrigger);
@@ -194,8 +201,7 @@ void AcceptProgram(benchmark::State& s) {
     p.main.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     s.ResumeTiming();
-    p.main.SpeedButton1Click();  // stage 1 is right: on to stage 2
-    QApplication::processEvents();
+    ClickAccept(p);  // stage 1 is right: on to stage 2
   }
 }
 
@@ -211,8 +217,7 @@ double SheetPaintsPerAccept() {
     p.main.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     const int before = paints.count;
-    p.main.SpeedButton1Click();
-    QApplication::processEvents();
+    ClickAccept(p);
     total += paints.count - before;
   }
   return double(total) / kRounds;
