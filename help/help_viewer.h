@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,7 @@ class HelpViewer : public QDialog {
   QStringList m_helpPages;
   int m_helpPageIndex = 0;
   QImage m_helpPicture;
+  QPixmap m_helpPixmap;     // the same page, as painted
   QString m_shownResource;  // the resource m_helpPicture was drawn from
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
