@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 #include <algorithm>
 #include <string>
@@ -83,8 +82,6 @@ void HelpViewer::LoadHelpPage(const QString& pageName) {
     if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
     // The page is drawn at the size it was designed for, never scaled.
     m_helpPicture = picture;
-    // A pixmap of an opaque page is stored without alpha: painted by a plain copy.
-    m_helpPixmap = QPixmap::fromImage(picture);
     m_shownResource = resource;
   }
   // A top-level widget keeps its top-left corner when resized.
@@ -123,7 +120,7 @@ void HelpViewer::showEvent(QShowEvent* event) {
 
 void HelpViewer::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.drawPixmap(QPoint(0, kHelpStripHeight), m_helpPixmap);
+  painter.drawImage(QPoint(0, kHelpStripHeight), m_helpPicture);
 }
 
 }  // namespace quorvane

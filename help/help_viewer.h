@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
