@@ -97,13 +97,16 @@ int FakeLinkCount(const char* path, nlink_t* count) {
   return Fails("stat") ? -1 : Real().linkCount(path, count);
 }
 
+int FakeFlock(int fd, int operation) { return Fails("flock") ? -1 : Real().flock(fd, operation); }
+
 // Puts the fake table in place for one test and the real one back afterwards.
 class FakeCalls {
  public:
   explicit FakeCalls(Script& script) {
     g_script = &script;
-    AtomicFileCalls() = {FakeOpen,   FakeWrite,           FakeFchmod, FakeFsync,  FakeClose,
-                         FakeRename, FakeRenameNoReplace, FakeLink,   FakeUnlink, FakeLinkCount};
+    AtomicFileCalls() = {FakeOpen,   FakeWrite,           FakeFchmod, FakeFsync,
+                         FakeClose,  FakeRename,          FakeRenameNoReplace,
+                         FakeLink,   FakeUnlink,          FakeLinkCount, FakeFlock};
   }
   ~FakeCalls() {
     AtomicFileCalls() = RealFileCalls();

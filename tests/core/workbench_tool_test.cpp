@@ -364,22 +364,23 @@ TEST_F(WorkbenchTool, NulInAStoredTextKeepsLinesWhole) {
   const std::string file = Library("ASYNC/10000.tgr");
   const std::string name("T\0\0long", 7);
   Plant(file, 0, name);
+  const std::string shown = "T\\x00\\x00long";  // escaped, never cut short
 
   const ToolRun check = Run({"check", Library()});
   EXPECT_EQ(check.status, 0) << check.err;
-  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + name + "\" is longer"))
+  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + shown + "\" is longer"))
       << check.out;
   EXPECT_TRUE(Has(check.out, "\n1 trigger checked: 0 inconsistencies, 1 warnings\n")) << check.out;
 
   const ToolRun show = Run({"show", file});
   EXPECT_EQ(show.status, 0);
-  EXPECT_TRUE(Has(show.out, "Name: " + name + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
+  EXPECT_TRUE(Has(show.out, "Name: " + shown + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
 
   const std::string cell("\0x", 2);
   Plant(file, kFullTableOffset, cell);
   const ToolRun derive = Run({"derive", file});
   EXPECT_EQ(derive.status, 2);
-  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"" + cell + "\", expected")) << derive.err;
+  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"\\x00x\", expected")) << derive.err;
   EXPECT_TRUE(derive.err.ends_with("\"\n")) << derive.err;
 }
 
@@ -539,12 +540,16 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, kDefaultListing);
   EXPECT_TRUE(Has(run.err, "line 3: ShowWrongCells must be true or false")) << run.err;
-  // Setting another key leaves the bad line, and says so; setting the bad key mends it.
+  // Setting another key would keep the bad line: refused, the file as it was;
+  // setting the bad key mends it.
+  const std::string before = ReadBytes(Library("lab.ini"));
   const ToolRun other = Run({"settings", Library(), "ExamplesEnabled=false"});
-  EXPECT_EQ(other.status, 2);
+  EXPECT_EQ(other.status, 1);
   EXPECT_TRUE(Has(other.err, "ShowWrongCells must be true or false")) << other.err;
+  EXPECT_TRUE(Has(other.err, "nothing was changed")) << other.err;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")), before);
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
-  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false}));
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true}));
 }
 
 // The rows of a CSV output, the header first.
@@ -678,7 +683,7 @@ TEST_F(WorkbenchTool, HandinsTextIsSafeToOpen) {
   WriteBytes(m_tmp / "odd.jpg", datatest::Jpeg(comment));
   ToolRun run = Run({"handins", "--csv", m_tmp / "odd.jpg"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.out, ",\"'=HYPERLINK(\"\"x\"\"),?[2J\",?SYNC,3,")) << run.out;
+  EXPECT_TRUE(Has(run.out, ",\"'=HYPERLINK(\"\"x\"\"),\\x1b[2J\",\\x07SYNC,3,")) << run.out;
   run = Run({"handins", m_tmp / "odd.jpg"});
   EXPECT_FALSE(Has(run.out, "\x1b")) << run.out;
   EXPECT_FALSE(Has(run.out, "\x07")) << run.out;
