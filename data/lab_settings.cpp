@@ -211,7 +211,7 @@ LabSettingChanges AllOf(const LabSettings& settings) {
 
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
   const std::vector<Line> lines = SplitLines(previous);
-  // A line made here ends as the file's first line does, or with "\n".
+  // A line made here ends as the line before it, else the file's first line, or with "\n".
   std::string_view eol = "\n";
   for (const Line& line : lines)
     if (!line.end.empty()) {
@@ -252,6 +252,9 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     }
     if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
   }
+  // Added lines end as the line before them does.
+  if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
+    eol = out[insertAt - 1].end;
   std::vector<OutLine> missing;
   for (std::size_t k = 0; k < 3; ++k)
     if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
