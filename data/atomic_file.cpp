@@ -46,9 +46,9 @@ int RealLinkCount(const char* path, nlink_t* count) {
   return 0;
 }
 
-constexpr FileCalls kRealCalls = {RealOpen,   RealWrite,     RealFchmod,          RealFsync,
-                                  RealClose,  RealRename,    RealRenameNoReplace, RealLink,
-                                  RealUnlink, RealLinkCount, RealFlock};
+constexpr FileCalls kRealCalls = {
+    RealOpen, RealWrite,  RealFchmod,    RealFsync, RealClose, RealRename, RealRenameNoReplace,
+    RealLink, RealUnlink, RealLinkCount, RealFlock};
 FileCalls g_calls = kRealCalls;
 
 const FileCalls& Sys() { return g_calls; }

@@ -296,8 +296,7 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
   if (text.size() > kMaxLabSettingsBytes)
     throw LabSettingsRefused(TooLarge(path) + "; nothing was changed");
   const LabSettingsReading check = Parse(text, path);
-  if (!check.problem.empty())
-    throw LabSettingsRefused(check.problem + "; nothing was changed");
+  if (!check.problem.empty()) throw LabSettingsRefused(check.problem + "; nothing was changed");
   return WriteFileAtomically(path, text);
 }
 

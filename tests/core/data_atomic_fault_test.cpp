@@ -108,9 +108,9 @@ class FakeCalls {
  public:
   explicit FakeCalls(Script& script) {
     g_script = &script;
-    AtomicFileCalls() = {FakeOpen,   FakeWrite,           FakeFchmod, FakeFsync,
-                         FakeClose,  FakeRename,          FakeRenameNoReplace,
-                         FakeLink,   FakeUnlink,          FakeLinkCount, FakeFlock};
+    AtomicFileCalls() = {FakeOpen,   FakeWrite,           FakeFchmod, FakeFsync,  FakeClose,
+                         FakeRename, FakeRenameNoReplace, FakeLink,   FakeUnlink, FakeLinkCount,
+                         FakeFlock};
   }
   ~FakeCalls() {
     AtomicFileCalls() = RealFileCalls();
@@ -317,9 +317,8 @@ TEST_P(ChangeSeam, EachCallFailingInTurnLeavesOldOrNewWhole) {
       Outcome outcome;
       once(static_cast<int>(k), err, outcome, call == "flock");
       // Another user's lock file is opened for reading instead.
-      const bool saved = call == "lock open" && err == EACCES
-                             ? true
-                             : Expect(call, err).outcome.saved;
+      const bool saved =
+          call == "lock open" && err == EACCES ? true : Expect(call, err).outcome.saved;
       EXPECT_EQ(outcome.saved, saved) << outcome.message;
       if (!saved) {
         EXPECT_EQ(outcome.message, IoErrorMessage(err));
@@ -341,9 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteLabSettings(folder, LabSettingChanges{true, std::nullopt, std::nullopt});
                    },
                    Calls({{"lock open", "flock"}, kReplaceCalls})},
-        ChangeCase{"Progress", "x.progress", SerializeProgress(Kept(2)), SerializeProgress(Kept(3)),
-                   [](const std::string& folder) { WriteProgressFile(folder + "/x.progress", Kept(3)); },
-                   kReplaceCalls}),
+        ChangeCase{
+            "Progress", "x.progress", SerializeProgress(Kept(2)), SerializeProgress(Kept(3)),
+            [](const std::string& folder) { WriteProgressFile(folder + "/x.progress", Kept(3)); },
+            kReplaceCalls}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

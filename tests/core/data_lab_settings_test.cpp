@@ -262,8 +262,8 @@ TEST(LabSettingsChange, ARewriteIsIdempotent) {
       "",
   };
   for (const std::string& text : texts) {
-    for (const LabSettingChanges& changes :
-         {LabSettingChanges{true, std::nullopt, false}, AllOf(LabSettings{}), LabSettingChanges{}}) {
+    for (const LabSettingChanges& changes : {LabSettingChanges{true, std::nullopt, false},
+                                             AllOf(LabSettings{}), LabSettingChanges{}}) {
       const std::string once = RewriteLabSettings(text, changes);
       EXPECT_EQ(RewriteLabSettings(once, changes), once) << testing::PrintToString(text);
     }
@@ -304,17 +304,20 @@ TEST_F(LabSettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten) {
 // A FIFO in lab.ini's place is named at once, never waited on, and not written over.
 TEST_F(LabSettingsFile, AFifoIsNamedAndNotRead) {
   ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);
-  const std::string result = datatest::InChild([] { alarm(10); }, [&]() -> std::string {
-    const LabSettingsReading reading = ReadLabSettings(folder.path());
-    std::string out = (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
-    try {
-      WriteLabSettings(folder.path(), LabSettings{true, true, true});
-      out += "; written";
-    } catch (const Error& error) {
-      out += std::string("; ") + error.what();
-    }
-    return out;
-  });
+  const std::string result = datatest::InChild(
+      [] { alarm(10); },
+      [&]() -> std::string {
+        const LabSettingsReading reading = ReadLabSettings(folder.path());
+        std::string out =
+            (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
+        try {
+          WriteLabSettings(folder.path(), LabSettings{true, true, true});
+          out += "; written";
+        } catch (const Error& error) {
+          out += std::string("; ") + error.what();
+        }
+        return out;
+      });
   EXPECT_EQ(result, "defaults: " + File() +
                         " is not a regular file; every lab setting keeps its default; "
                         "Not a regular file");

@@ -405,15 +405,17 @@ TEST_F(PrintLibrary, ANamedFolderThatCannotServeFails) {
 TEST_F(LibraryOrder, AFolderThatMayNotBeSearchedIsAccessDenied) {
   chmod((tmp / "setting").c_str(), 0);
   const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
-    if (access((tmp / "setting/SYNC").c_str(), F_OK) == 0) return std::string(datatest::kNotRestricted);
+    if (access((tmp / "setting/SYNC").c_str(), F_OK) == 0)
+      return std::string(datatest::kNotRestricted);
     LibraryInputs inputs = None();
     inputs.setting = tmp / "setting";
     return ResolveLibrary(inputs).problem;
   });
   chmod((tmp / "setting").c_str(), 0755);
   if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
-  EXPECT_EQ(result, "Library folder \"" + (tmp / "setting") +
-                        "\" named by the setting LibraryFolder cannot be opened: File access denied");
+  EXPECT_EQ(result,
+            "Library folder \"" + (tmp / "setting") +
+                "\" named by the setting LibraryFolder cannot be opened: File access denied");
 }
 
 // A value Qt cannot read as text names no folder: said, and the next places asked.

@@ -203,10 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "lab 204: \xD0\xBB\xD0\xB0\xD0\xB1"},
         EscapeCase{"OscTitle", "x\x1b]0;T\x07", false, "x\\x1b]0;T\\x07"},
         EscapeCase{"NulTabDel", std::string("a\0b\tc\x7f", 6), false, "a\\x00b\\x09c\\x7f"},
-        EscapeCase{"OneCharacterCsi", "\xC2\x9B" "2J", false, "\\u009B2J"},
+        EscapeCase{"OneCharacterCsi",
+                   "\xC2\x9B"
+                   "2J",
+                   false, "\\u009B2J"},
         EscapeCase{"EveryC1", "\xC2\x80\xC2\x9F\xC2\xA0", false, "\\u0080\\u009F\xC2\xA0"},
-        EscapeCase{"BidiOverrideAndIsolate", "a\xE2\x80\xAE" "b\xE2\x81\xA6" "c\xE2\x80\x8F", false,
-                   "a\\u202Eb\\u2066c\\u200F"},
+        EscapeCase{"BidiOverrideAndIsolate",
+                   "a\xE2\x80\xAE"
+                   "b\xE2\x81\xA6"
+                   "c\xE2\x80\x8F",
+                   false, "a\\u202Eb\\u2066c\\u200F"},
         EscapeCase{"NoUtf8", "\xC0\xAF\xFF\x9B\xE2\x80", false, "\\xc0\\xaf\\xff\\x9b\\xe2\\x80"},
         EscapeCase{"LineEndsKept", "a\nb\r\nc\rd", true, "a\nb\r\nc\\x0dd"},
         EscapeCase{"LineEndsEscaped", "a\nb\r\n", false, "a\\x0ab\\x0d\\x0a"}),

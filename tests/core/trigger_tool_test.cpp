@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/resource.h>
 
 #include <csignal>
 #include <optional>
@@ -742,8 +741,8 @@ TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
     // Key 0 is set by one writer alone, keys 1 and 2 by several each.
     for (int k = 0; k < 16; ++k) {
       const int key = k == 0 ? 0 : 1 + k % 2;
-      runs.push_back({"settings", Library(),
-                      std::string(keys[key]) + (key == 2 ? "=false" : "=true")});
+      runs.push_back(
+          {"settings", Library(), std::string(keys[key]) + (key == 2 ? "=false" : "=true")});
     }
     const std::vector<int> statuses = RunAtOnce(runs, m_tmp.path());
     EXPECT_EQ(statuses, std::vector<int>(16, 0));
@@ -760,7 +759,8 @@ TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
 // file as it was (65,522 bytes grow past the 64 KiB the program reads).
 TEST_F(WorkbenchTool, SettingsRewriteThatCouldNotBeReadIsRefused) {
   std::string big = "[General]\nExamplesEnabled=true\n";
-  while (big.size() < 65522) big += "; " + std::string(std::min<std::size_t>(60, 65522 - big.size() - 3), 'x') + "\n";
+  while (big.size() < 65522)
+    big += "; " + std::string(std::min<std::size_t>(60, 65522 - big.size() - 3), 'x') + "\n";
   big.resize(65522);
   big.back() = '\n';
   WriteBytes(Library("lab.ini"), big);
@@ -798,8 +798,9 @@ bool HasControls(const std::string& text) {
   for (std::size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<unsigned char>(text[k]);
     if ((c < 0x20 && c != '\n' && c != '\r') || c == 0x7F) return true;
-    if (c == 0xC2 && k + 1 < text.size() && (static_cast<unsigned char>(text[k + 1]) & 0xE0) == 0x80)
-      return true;  // U+0080..U+009F
+    if (c == 0xC2 && k + 1 < text.size() &&
+        (static_cast<unsigned char>(text[k + 1]) & 0xE0) == 0x80)
+      return true;                                             // U+0080..U+009F
     if (text.compare(k, 3, "\xE2\x80\xAE") == 0) return true;  // U+202E
   }
   return false;
@@ -807,7 +808,9 @@ bool HasControls(const std::string& text) {
 
 // Neither a lab.ini value nor an argument reaches the terminal as a control sequence.
 TEST_F(WorkbenchTool, PrintedTextCarriesNoControls) {
-  WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=\xC2\x9B" "2J\xE2\x80\xAE\x1b]0;T\x07\n");
+  WriteBytes(Library("lab.ini"),
+             "[General]\nShowWrongCells=\xC2\x9B"
+             "2J\xE2\x80\xAE\x1b]0;T\x07\n");
   const ToolRun settings = Run({"settings", Library()});
   EXPECT_EQ(settings.status, 2);
   EXPECT_FALSE(HasControls(settings.out + settings.err)) << settings.err;
@@ -829,11 +832,11 @@ TEST_F(WorkbenchTool, HandinsSaysAFifoIsNotARegularFile) {
   MakeFolder(m_tmp / "pile");
   WriteBytes(m_tmp / "pile/a.jpg", datatest::Jpeg("program=Quorvane\nstage=3\n"));
   ASSERT_EQ(mkfifo((m_tmp / "pile/b.jpg").c_str(), 0644), 0);
-  const ToolRun run = datatest::RunProgram(kTool, {"handins", "--csv", m_tmp / "pile"},
-                                           m_tmp.path(), "", [&] {
-                                             setenv("HOME", m_tmp.path().c_str(), 1);
-                                             alarm(20);  // a hang ends as a failure
-                                           });
+  const ToolRun run =
+      datatest::RunProgram(kTool, {"handins", "--csv", m_tmp / "pile"}, m_tmp.path(), "", [&] {
+        setenv("HOME", m_tmp.path().c_str(), 1);
+        alarm(20);  // a hang ends as a failure
+      });
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(Has(run.out, "/pile/b.jpg,,,not a regular file,")) << run.out;
   EXPECT_TRUE(Has(run.out, "/pile/a.jpg,")) << run.out;

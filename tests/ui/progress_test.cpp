@@ -4,6 +4,9 @@
 
 #include "exercise/progress.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -18,9 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "data/handin_record.h"
 #include "data/trigger_record.h"
