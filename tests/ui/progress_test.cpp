@@ -444,15 +444,18 @@ class ProgressTest : public QObject {
     const QString target = lib.Path(QStringLiteral("precious"));
     if (!dangling) QVERIFY(quorvane::test::WriteAll(target, "precious"));
     const QString file = ProgressFile(lib, kStoredCJK);
-    QVERIFY(QFile::link(target, file));
     Program p(lib.Root());
     p.main->show();
     Open(p, true);
     QCOMPARE(PassStage(*p.main, t, 1), QString());
+    // Planted while the exercise is open, between two saves.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(target, file));
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
     QVERIFY(!QFileInfo(file).isSymLink());
     const auto kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(int(kept->stage), 3);
     if (dangling)
       QVERIFY(!QFileInfo::exists(target));
     else
