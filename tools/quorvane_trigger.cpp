@@ -454,11 +454,14 @@ void PrintLabSettings(const LabSettings& settings) {
 }
 
 int Settings(const QStringList& arguments) {
-  Command command("settings",
-                  "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
-                  "sets the keys given and saves the file (atomically, every other line "
-                  "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-                  "(default false), ExamplesEnabled (default true); values true or false.");
+  Command command(
+      "settings",
+      "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
+      "sets the keys given and saves the file (atomically, every other line "
+      "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
+      "(default false), ExamplesEnabled (default true); values true or false. Changes made "
+      "at once are all kept (a lock on lab.ini.lock); one that would leave a file "
+      "the program cannot read is refused with exit status 1.");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
