@@ -109,7 +109,8 @@ class ProgressTest : public QObject {
     Program p(lib.Root());
     p.main->show();
     ProgressQuestion asked;
-    QCOMPARE(Open(p, true, yes, &asked), QStringLiteral("Продолжить выполнение с этапа 4?"));
+    QCOMPARE(Open(p, true, yes, &asked),
+             QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
     QCOMPARE(asked.caption, QStringLiteral("Quorvane"));
     QVERIFY(asked.yesNo);
     QVERIFY(asked.yesDefault);
@@ -258,6 +259,50 @@ class ProgressTest : public QObject {
     QCOMPARE(quorvane::test::ReadAll(Kept(lib).value(0)), stopped);
   }
 
+  void questionNamesTheStage_data() {
+    QTest::addColumn<QByteArray>("kept");   // the lines after the record's hash
+    QTest::addColumn<QString>("question");  // "" for none asked
+    QTest::addColumn<int>("stageAfter");
+    const QString resume = QStringLiteral("Продолжить выполнение с этапа %1 (%2)?");
+    QTest::newRow("1, nothing entered") << QByteArray("stage=1\n") << QString() << 1;
+    QTest::newRow("1, a cell") << QByteArray("stage=1\nfull1=0\n")
+                               << resume.arg(1).arg(QStringLiteral("полная таблица переходов"))
+                               << 1;
+    const char* const names[] = {"сокращённая таблица переходов",
+                                 "входной алфавит",
+                                 "матрица переходов",
+                                 "граф переходов",
+                                 "карта Карно",
+                                 "функция выхода"};
+    for (int stage = 2; stage <= 7; ++stage)
+      QTest::addRow("%d", stage) << QByteArray("stage=") + QByteArray::number(stage) + "\n"
+                                 << resume.arg(stage).arg(QString::fromUtf8(names[stage - 2]))
+                                 << stage;
+    QTest::newRow("8") << QByteArray("stage=8\nfull1=0\n")
+                       << QStringLiteral("Открыть выполненное задание?") << 8;
+  }
+
+  void questionNamesTheStage() {
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, question);
+    QFETCH(int, stageAfter);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    const QString file = ProgressKeeper::FileFor(lib.Root(), "SYNC\\10000.tgr");
+    QVERIFY(QDir().mkpath(ProgressKeeper::Folder()));
+    QVERIFY(quorvane::test::WriteAll(
+        file,
+        QByteArrayLiteral("QuorvaneProgress 1\nfile=SYNC\\10000.tgr\nrecord=") +
+            QByteArray::fromStdString(HashOfFile(lib.Path(QStringLiteral("SYNC/10000.tgr")))) +
+            "\n" + kept));
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    Open(p, true, true, &asked);
+    QCOMPARE(asked.text, question);
+    QCOMPARE(int(p.state.Stage), stageAfter);
+  }
+
   void unusableProgressIsRemoved_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("usable");
@@ -289,7 +334,10 @@ class ProgressTest : public QObject {
     ProgressQuestion asked;
     Open(p, true, true, &asked);
     QCOMPARE(asked.other, QString());  // never an error box
-    QCOMPARE(asked.text, usable ? QStringLiteral("Продолжить выполнение с этапа 2?") : QString());
+    QCOMPARE(
+        asked.text,
+        usable ? QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?")
+               : QString());
     QCOMPARE(int(p.state.Stage), usable ? 2 : 1);
     QCOMPARE(QFile::exists(file), usable);
   }
