@@ -390,7 +390,7 @@ class ProgressTest : public QObject {
     const QString folder = lib.Path(QStringLiteral("handins"));
     Program p(lib.Root());
     p.main->show();
-    // Exported without ".jpg", the finished one is given to handins by name.
+    // Exported without ".jpg", the finished one is found in the folder all the same.
     const QStringList names = {"0.jpg", "3.jpg", "8", "example.JPG"};
     p.main->ExportWorksheet(folder + "/0.jpg");
     Open(p, false);
@@ -418,8 +418,7 @@ class ProgressTest : public QObject {
 
     const auto handins = [&] {
       QProcess tool;
-      tool.start(kTool, {"handins", "--csv", "--library", lib.Path(QStringLiteral(".")), folder,
-                         folder + "/8"});
+      tool.start(kTool, {"handins", "--csv", "--library", lib.Path(QStringLiteral(".")), folder});
       const bool finished = tool.waitForFinished(30000);
       const QString out = QString::fromUtf8(tool.readAllStandardOutput());
       const bool ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
