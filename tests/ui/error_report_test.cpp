@@ -97,6 +97,8 @@ class ErrorReportTest : public QObject {
                                            << e + "Сделано 2 ошибки." + Misspelt(1, 2) << 5;
     QTest::newRow("formula letters reordered") << 7 << QStringList{"Edit5=QnCvCJnQvnKQ"} << false
                                                << e + "Сделана 1 ошибка." + Misspelt(1, 1) << 7;
+    QTest::newRow("formula with a doubled n") << 7 << QStringList{"Edit5=nCQvCJnQvnnnKQ"} << false
+                                              << e + "Сделана 1 ошибка." + Misspelt(1, 1) << 7;
     QTest::newRow("formula not minimal")
         << 7 << QStringList{"Edit5=nCQvCJnQvnKQvCnKQ"} << false
         << e + "Сделана 1 ошибка.\nФормула верна, но не минимальна." << 7;
