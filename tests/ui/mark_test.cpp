@@ -49,9 +49,8 @@ class MarkTest : public QObject {
   // its edges stay a pixel or two wide.
   void iconIsSharpAt256() {
     const QImage big = Render(QStringLiteral("pictures/icon.svg"), 256);
-    const QImage blocky =
-        Render(QStringLiteral("pictures/icon.svg"), 32).scaled(256, 256, Qt::IgnoreAspectRatio,
-                                                               Qt::FastTransformation);
+    const QImage blocky = Render(QStringLiteral("pictures/icon.svg"), 32)
+                              .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     int differing = 0;
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x)
