@@ -643,8 +643,9 @@ TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
     const std::string line = run.out.substr(at, end - at);
     at = end + 1;
     EXPECT_TRUE(line.starts_with(file) && line.ends_with(rest)) << line;
-    if (!rest.empty())
+    if (!rest.empty()) {
       EXPECT_EQ(line.find_first_not_of(' ', file.size()), line.size() - rest.size()) << line;
+    }
   }
   EXPECT_EQ(at, run.out.size()) << run.out;
   EXPECT_FALSE(Has(run.out, "later")) << run.out;
