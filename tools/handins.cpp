@@ -13,9 +13,9 @@
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
-#include "tools/host_bytes.h"
 #include "tools/record_text.h"
 
 namespace quorvane {
@@ -81,6 +81,9 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
   JpegMarkers markers;
   try {
     markers = ReadJpegMarkers(path);
+  } catch (const NotRegularFileError&) {
+    Unreadable(pile, path, "not a regular file");
+    return;
   } catch (const Error& error) {
     Unreadable(pile, path, error.what());
     return;
@@ -116,7 +119,7 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
 
 // Every regular file below folder, by bytes. A link to a folder is not
 // followed, so a loop of links ends; anything that is no regular file (a FIFO,
-// a socket, a dangling link) is counted among the other files unopened.
+// a socket, a dangling link) is named unopened.
 void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
                 const std::optional<std::string>& library) {
   std::vector<std::string> folders = {top};
@@ -141,8 +144,7 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       }
       const bool link = S_ISLNK(own.st_mode);
       if (link && stat(path.c_str(), &target) != 0) {
-        ++pile.files;
-        ++pile.otherFiles;
+        Unreadable(pile, path, IoErrorMessage(errno));
         continue;
       }
       const mode_t mode = link ? target.st_mode : own.st_mode;
@@ -151,36 +153,25 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       } else if (S_ISREG(mode)) {
         ReadOne(pile, path, false, library);
       } else {
-        ++pile.files;
-        ++pile.otherFiles;
+        Unreadable(pile, path, "not a regular file");
       }
     }
   }
 }
 
-// The table's stage: the end of the exercise reads as such; CSV keeps "8".
-QString TableStage(const std::string& stage) {
-  return stage == "8" ? QStringLiteral("done") : Utf(stage);
-}
-
-// Nothing a file holds reaches the terminal as a control sequence.
-QString Printable(QString text) {
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-      c = QLatin1Char('?');
-  return text;
-}
+// Nothing a file or its name holds reaches the terminal as a control
+// sequence, and a byte of a name that is no UTF-8 shows as "\xNN".
+QString Printable(std::string_view text) { return QString::fromStdString(EscapeForTerminal(text)); }
 
 QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
-  QStringList fields = {ShownName(row.file),
-                        Utf(row.trigger),
-                        Utf(row.group),
-                        table ? TableStage(row.stage) : Utf(row.stage),
-                        Utf(row.complete),
-                        Utf(row.example),
-                        LocalExportTime(row.exported, !table)};
-  if (withLibrary) fields << Utf(row.library);
-  for (QString& field : fields) field = Printable(field);
+  QStringList fields = {Printable(row.file),
+                        Printable(row.trigger),
+                        Printable(row.group),
+                        table && row.stage == "8" ? QStringLiteral("done") : Printable(row.stage),
+                        Printable(row.complete),
+                        Printable(row.example),
+                        Printable(LocalExportTime(row.exported, !table))};
+  if (withLibrary) fields << Printable(row.library);
   return fields;
 }
 
@@ -224,15 +215,17 @@ HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
   return pile;
 }
 
-QString LocalExportTime(const std::string& exported, bool iso) {
+std::string LocalExportTime(const std::string& exported, bool iso) {
   const QDateTime stored = QDateTime::fromString(Utf(exported), Qt::ISODate);
-  if (!stored.isValid() || stored.timeSpec() == Qt::LocalTime) return Utf(exported);
+  if (!stored.isValid() || stored.timeSpec() == Qt::LocalTime) return exported;
   const QDateTime local = stored.toLocalTime();
   const int offset = local.offsetFromUtc();
   const QString zone = QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+',
                                          std::abs(offset) / 3600, std::abs(offset) % 3600 / 60);
-  return iso ? local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone
-             : local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + zone;
+  return (local.toString(iso ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
+                             : QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
+          zone)
+      .toStdString();
 }
 
 QString HandinSummary(const HandinPile& pile) {

@@ -37,14 +37,14 @@ struct HandinPile {
 // Every path, as bytes: a file whatever its name; every regular file of a
 // folder (and of its sub-folders when recursive), a row for each that begins
 // with a JPEG's start marker and a count of the others. A folder or file that
-// cannot be read gets a row saying why.
+// cannot be read, or is no regular file, gets a row saying why.
 HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
                        const std::optional<std::string>& library);
 
 // The export time as the reader's local time with its offset: "2026-12-22
 // 08:00:00 +03:00" for the table, ISO 8601 for CSV; a text that is no ISO
 // time with an offset stays as it is.
-QString LocalExportTime(const std::string& exported, bool iso);
+std::string LocalExportTime(const std::string& exported, bool iso);
 
 // "9 files: 3 complete, 1 example, 2 no record, 3 other files" (and the
 // unreadable ones), so that nothing is left out without a word.
@@ -52,8 +52,9 @@ QString HandinSummary(const HandinPile& pile);
 
 // The table for a terminal (stage 8 reads "done"), ending with the summary,
 // and CSV (RFC 4180, CRLF) with a header row; each line handed to `line` in
-// turn. Control characters become "?"; a CSV field that a spreadsheet would
-// take for a formula gets a leading "'".
+// turn. Every field is escaped for a terminal (controls, and a name's bytes
+// that are no UTF-8, as "\xNN"); a CSV field that a spreadsheet would take for
+// a formula gets a leading "'".
 using LineSink = std::function<void(const QString& line)>;
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line);
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line);

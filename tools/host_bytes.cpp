@@ -91,12 +91,4 @@ std::string ArgumentBytes(const QString& argument) {
   return bytes;
 }
 
-QString ShownName(std::string_view bytes) {
-  QString shown;
-  Walk(
-      bytes, [&](char32_t code) { Append(shown, code); },
-      [&](std::uint8_t byte) { shown += QString::asprintf("\\x%02X", unsigned(byte)); });
-  return shown;
-}
-
 }  // namespace quorvane

@@ -1,7 +1,7 @@
 #pragma once
 // File names are bytes: a pile unzipped from another system may hold names
 // that are no UTF-8 (Windows-1251, say). These keep every byte from the
-// command line to the file system and show such names readably.
+// command line to the file system; EscapeForTerminal shows such names.
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +15,5 @@ namespace quorvane {
 // no real text holds. ArgumentBytes gives the bytes back.
 QStringList ArgumentsKeepingBytes(int argc, char** argv);
 std::string ArgumentBytes(const QString& argument);
-
-// A host name for a terminal: UTF-8 as it is, every byte that is no part of
-// UTF-8 as "\xHH".
-QString ShownName(std::string_view bytes);
 
 }  // namespace quorvane
