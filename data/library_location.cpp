@@ -65,42 +65,97 @@ std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
 }  // namespace
 
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
+  // The options that take a value, as "--name VALUE" or "--name=VALUE".
+  struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> StartOptions::*value;
+    std::string_view needs;
+  };
+  static constexpr ValueOption kValueOptions[] = {
+      {kLibraryOption, &StartOptions::library, "a folder"},
+      {"--scale", &StartOptions::scale, "a percentage"},
+  };
   StartOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
-    } else if (argument == "--version") {
+      continue;
+    }
+    if (argument == "--version") {
       options.version = true;
-    } else if (argument == "--print-library") {
+      continue;
+    }
+    if (argument == "--print-library") {
       options.printLibrary = true;
-    } else if (argument == kLibraryOption || argument.starts_with("--library=")) {
-      std::string value;
-      if (argument == kLibraryOption) {
-        if (i + 1 == arguments.size()) {
-          options.error = "--library needs a folder";
-          return options;
-        }
-        value = arguments[++i];
-      } else {
-        value = argument.substr(kLibraryOption.size() + 1);
-      }
-      if (value.empty()) {
-        options.error = "--library needs a folder, not an empty text";
+      continue;
+    }
+    for (const ValueOption& option : kValueOptions) {
+      const bool separate = argument == option.name;
+      const bool joined = argument.size() > option.name.size() &&
+                          argument.starts_with(option.name) && argument[option.name.size()] == '=';
+      if (!separate && !joined) continue;
+      const std::string needs = std::string(option.name) + " needs " + std::string(option.needs);
+      if (separate && i + 1 == arguments.size()) {
+        options.error = needs;
         return options;
       }
-      options.library = value;
+      const std::string value = separate ? arguments[++i] : argument.substr(option.name.size() + 1);
+      if (value.empty()) {
+        options.error = needs + ", not an empty text";
+        return options;
+      }
+      options.*option.value = value;
+      break;
     }
   }
   return options;
 }
 
+std::optional<int> ParseScalePercent(std::string_view text) {
+  while (!text.empty() && text.back() == '%') text.remove_suffix(1);
+  for (const int step : kScaleSteps)
+    if (text == std::to_string(step)) return step;
+  return std::nullopt;
+}
+
+std::vector<std::string> WithScaleArgument(const std::vector<std::string>& arguments, int percent) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--scale") {
+      ++i;  // and its value
+      continue;
+    }
+    if (arguments[i].starts_with("--scale=")) continue;
+    kept.push_back(arguments[i]);
+  }
+  kept.push_back("--scale");
+  kept.push_back(std::to_string(percent));
+  return kept;
+}
+
+ScaleChoice ChooseScale(const std::optional<std::string>& option,
+                        const std::optional<std::string>& setting) {
+  if (option) {
+    if (const std::optional<int> percent = ParseScalePercent(*option)) return {*percent, {}};
+    return {100, "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"" + *option +
+                     "\"; the window is shown at 100 %"};
+  }
+  // A setting that names no step is passed over: the menu writes only steps.
+  if (setting)
+    if (const std::optional<int> percent = ParseScalePercent(*setting)) return {*percent, {}};
+  return {100, {}};
+}
+
 std::string StartUsage() {
-  return "Usage: quorvane [--library DIR] [--print-library] [--version] [--help]\n"
+  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--print-library] [--version]\n"
+         "                [--help]\n"
          "The lab course's worksheet on flip-flops (triggers).\n"
          "\n"
          "Options:\n"
          "  --library DIR    use the trigger library in DIR (the folders SYNC and ASYNC)\n"
+         "  --scale PERCENT  show the windows at 100, 125, 150, 175 or 200 per cent\n"
+         "                   (remembered as the setting Scale when changed in the menu)\n"
          "  --print-library  print the library folder in use and what named it, then exit\n"
          "  --version        print the version and exit\n"
          "  --help           print this text and exit\n"

@@ -17,6 +17,7 @@ struct StartOptions {
   bool version = false;
   bool printLibrary = false;
   std::optional<std::string> library;  // --library DIR or --library=DIR
+  std::optional<std::string> scale;    // --scale PERCENT, as given
   std::string error;                   // a usage mistake; "" when none
 };
 
@@ -24,6 +25,25 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
 // The text of --help.
 std::string StartUsage();
+
+// The sizes the windows are shown at, in per cent of their designed pixels.
+inline constexpr int kScaleSteps[] = {100, 125, 150, 175, 200};
+
+// One of kScaleSteps written as its number (a trailing "%" allowed), else nothing.
+std::optional<int> ParseScalePercent(std::string_view text);
+
+struct ScaleChoice {
+  int percent = 100;
+  std::string problem;  // why --scale was not taken; "" when it was, or not given
+};
+
+// The arguments for starting the program again at percent: every --scale given
+// is taken out and "--scale PERCENT" put at the end; the rest is kept in order.
+std::vector<std::string> WithScaleArgument(const std::vector<std::string>& arguments, int percent);
+
+// --scale over the setting Scale; anything but a step gives 100 %.
+ScaleChoice ChooseScale(const std::optional<std::string>& option,
+                        const std::optional<std::string>& setting);
 
 enum class LibrarySource {
   CommandLine,       // --library

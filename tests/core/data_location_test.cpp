@@ -28,6 +28,7 @@ struct OptionsCase {
   bool help, version, print;
   std::optional<std::string> library;
   std::string error;
+  std::optional<std::string> scale = std::nullopt;
 };
 
 class StartOptionsTest : public testing::TestWithParam<OptionsCase> {};
@@ -40,6 +41,7 @@ TEST_P(StartOptionsTest, Parses) {
   EXPECT_EQ(options.printLibrary, c.print);
   EXPECT_EQ(options.library, c.library);
   EXPECT_EQ(options.error, c.error);
+  EXPECT_EQ(options.scale, c.scale);
 }
 
 const std::string kNeedsFolder = "--library needs a folder";
@@ -87,15 +89,98 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{
             "library_empty", {"--library", ""}, false, false, false, std::nullopt, kNotEmpty},
         OptionsCase{
-            "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty}),
+            "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty},
+        OptionsCase{"scale_separate",
+                    {"--scale", "150", "--library", "/srv/lab"},
+                    false,
+                    false,
+                    false,
+                    "/srv/lab",
+                    "",
+                    "150"},
+        OptionsCase{"scale_joined_kept_as_given",
+                    {"--scale=abc"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "",
+                    "abc"},
+        OptionsCase{"scale_without_value",
+                    {"--scale"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "--scale needs a percentage"},
+        OptionsCase{"scale_empty",
+                    {"--scale="},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "--scale needs a percentage, not an empty text"},
+        OptionsCase{
+            "scale_prefix_is_no_option", {"--scaled", "7"}, false, false, false, std::nullopt, ""}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 TEST(StartUsageTest, NamesEveryOptionAndPlace) {
   const std::string usage = StartUsage();
-  for (const char* part :
-       {"--library DIR", "--print-library", "--version", "--help", "QUORVANE_LIBRARY",
-        "LibraryFolder", "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
+  for (const char* part : {"--library DIR", "--scale PERCENT", "--print-library", "--version",
+                           "--help", "QUORVANE_LIBRARY", "LibraryFolder",
+                           "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// ---- the scale ----
+
+struct ScaleCase {
+  const char* name;
+  std::optional<std::string> option, setting;
+  int percent;
+  bool problem;
+};
+
+class ChooseScaleTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ChooseScaleTest, Chooses) {
+  const ScaleCase& c = GetParam();
+  const ScaleChoice choice = ChooseScale(c.option, c.setting);
+  EXPECT_EQ(choice.percent, c.percent);
+  EXPECT_EQ(!choice.problem.empty(), c.problem) << choice.problem;
+  if (c.problem) {
+    EXPECT_NE(choice.problem.find("--scale"), std::string::npos);
+    EXPECT_NE(choice.problem.find("\"" + *c.option + "\""), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseScaleTest,
+    testing::Values(ScaleCase{"nothing", std::nullopt, std::nullopt, 100, false},
+                    ScaleCase{"option", "175", std::nullopt, 175, false},
+                    ScaleCase{"option_with_percent_sign", "125%", std::nullopt, 125, false},
+                    ScaleCase{"option_over_setting", "200", "150", 200, false},
+                    ScaleCase{"setting", std::nullopt, "150", 150, false},
+                    ScaleCase{"zero", "0", "150", 100, true},
+                    ScaleCase{"thousand", "1000", std::nullopt, 100, true},
+                    ScaleCase{"letters", "abc", std::nullopt, 100, true},
+                    ScaleCase{"between_steps", "160", std::nullopt, 100, true},
+                    ScaleCase{"negative", "-150", std::nullopt, 100, true},
+                    ScaleCase{"leading_zero", "0150", std::nullopt, 100, true},
+                    ScaleCase{"setting_garbage", std::nullopt, "\x01big", 100, false},
+                    ScaleCase{"setting_empty", std::nullopt, "", 100, false}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST(WithScaleArgumentTest, ReplacesEveryScaleAndKeepsTheRest) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(WithScaleArgument({}, 150), (Args{"--scale", "150"}));
+  EXPECT_EQ(
+      WithScaleArgument(
+          {"--library", "/srv/lab", "--scale", "200", "--scale=abc", "-style", "Fusion"}, 125),
+      (Args{"--library", "/srv/lab", "-style", "Fusion", "--scale", "125"}));
+  // A --scale without its value was the last argument: nothing else is lost.
+  EXPECT_EQ(WithScaleArgument({"--library=/a", "--scale"}, 100),
+            (Args{"--library=/a", "--scale", "100"}));
 }
 
 // ---- the order of the places ----
