@@ -147,6 +147,26 @@ void ProgressKeeper::BeginExercise() {
   m_state.BeginExercise();
 }
 
+bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
+  TriggerRecord record;
+  std::string hash;
+  try {
+    hash = LoadHashedTriggerRecord(m_state.LibraryRoot(), storedPath, record);
+  } catch (const Error&) {
+    return false;
+  }
+  const QString file = FileFor(m_state.LibraryRoot(), storedPath);
+  const std::optional<ExerciseProgress> kept =
+      file.isEmpty() ? std::nullopt : Read(file, storedPath);
+  if (!kept || kept->recordHash != hash) return false;
+  m_state.CurrentTrigger = record;
+  m_state.CurrentRecordHash = hash;
+  m_handedIn = false;
+  m_window.ShowEnteredAnswers(kept->cells);
+  m_state.ResumeExercise(kept->stage);
+  return true;
+}
+
 void ProgressKeeper::Exported() {
   if (m_state.Stage != 8 || !m_state.KeepsProgress()) return;
   QFile::remove(FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str()));

@@ -28,6 +28,11 @@ class ProgressKeeper {
   // The chooser's exercise, after the record was loaded: a kept one of the same
   // record is offered back, otherwise it begins at stage 1.
   void BeginExercise();
+  // The program started again at another scale: the kept exercise of the trigger
+  // at storedPath becomes the worksheet, stage and cells, without asking. False
+  // (nothing changed) when the trigger cannot be read, none was kept or the
+  // trigger has changed since.
+  bool ResumeWithoutAsking(const std::string& storedPath);
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
 

@@ -38,6 +38,13 @@ class SpeedButton : public QToolButton {
     option.text.clear();
     option.icon = QIcon();
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (hasFocus()) {
+      // A flat button shows no bevel at rest, so the focus needs a frame of its own.
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = rect().adjusted(2, 2, -2, -2);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 
     const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
     constexpr int kGap = 4;
@@ -92,8 +99,9 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const Q
   button->setIconSize(QSize(16, 16));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
-  // Speed buttons never take the focus: only a click acts.
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space (Enter in a form); a click does not
+  // take the focus from the field being typed in.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setGeometry(left, top, width, height);
   return button;
 }

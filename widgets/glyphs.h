@@ -16,8 +16,8 @@ QImage RenderSvg(const QString& resource);
 // and the disabled one. resource is a ":/glyphs/NAME.svg" path.
 QIcon GlyphIcon(const QString& resource);
 
-// A flat speed button as the worksheet uses them: glyph left of the caption,
-// takes no keyboard focus.
+// A flat speed button as the worksheet uses them: glyph left of the caption;
+// takes the focus with Tab and shows it.
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
                              const QString& glyphResource, int left, int top, int width,
                              int height);

@@ -206,6 +206,8 @@ QAction* Action(quorvane::MainWindow& w, const char* name) {
   return Child<QAction>(&w, QString::fromLatin1(name));
 }
 
+QString Caption(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
+
 void Choose(quorvane::MainWindow& w, const char* command, int row) {
   AnswerModal([&] { Action(w, command)->trigger(); },
               [row](QWidget* dialog) {

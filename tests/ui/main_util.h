@@ -115,6 +115,8 @@ QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k);
 
 // The main window's menu item by objectName.
 QAction* Action(quorvane::MainWindow& w, const char* name);
+// A menu item's text as the user reads it, without its mnemonic's "&".
+QString Caption(const QAction* action);
 // Opens the chooser through a menu command and picks row `row` of the shown group.
 void Choose(quorvane::MainWindow& w, const char* command, int row);
 // Selects the item `value` of a drop-down answer box.

@@ -73,9 +73,9 @@ class MainWindowTest : public QObject {
     for (const char* name : {"N2", "N17", "N20", "N3", "N7", "N8", "N10", "RS1", "CT1", "N11",
                              "N12", "N13", "N14", "N15", "N21", "N9"})
       QVERIFY2(Action(w, name)->isEnabled(), name);
-    QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
-    QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
-    QCOMPARE(Action(w, "N12")->text(), QStringLiteral("Сокращённая таблица переходов"));
+    QCOMPARE(Caption(Action(w, "N7")), QStringLiteral("Синхронный"));
+    QCOMPARE(Caption(Action(w, "N15")), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(Caption(Action(w, "N12")), QStringLiteral("Сокращённая таблица переходов"));
     QCOMPARE(p.state.Stage, 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
@@ -446,13 +446,12 @@ class MainWindowTest : public QObject {
     TempLibrary lib;
     Program p(lib.Root());
     p.main->show();
-    QStringList shown;
-    QTimer::singleShot(0, p.help, [&] {
-      shown = p.help->HelpPages();
-      p.help->reject();
-    });
     Action(*p.main, qPrintable(action))->trigger();
-    QCOMPARE(shown.join('|').toUpper(), pages.join('|'));
+    // Beside the worksheet, not over it: the main window still takes input.
+    QVERIFY(p.help->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(p.help->HelpPages().join('|').toUpper(), pages.join('|'));
+    QCOMPARE(p.help->HelpPageIndex(), 0);
   }
 };
 
