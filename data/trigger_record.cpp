@@ -36,6 +36,20 @@ EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
   return e;
 }
 
+// Assign keeps the bytes after each new text, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
+  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
+  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
+  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
+  sheet.Formula.Assign(entered.Formula);
+}
+
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.find("..") != std::string_view::npos) return false;
   return std::none_of(name.begin(), name.end(), [](char c) {

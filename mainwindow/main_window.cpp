@@ -18,12 +18,12 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "analysis/dimensions.h"
 #include "data/library_location.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
-#include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"

@@ -19,13 +19,15 @@
 #include <map>
 #include <optional>
 
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/input_names.h"
+#include "analysis/worksheet_check.h"
 #include "data/error.h"
 #include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
 #include "tools/handins.h"
 #include "tools/record_text.h"
 

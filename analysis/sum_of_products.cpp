@@ -1,4 +1,4 @@
-#include "exercise/workbench_sop.h"
+#include "analysis/sum_of_products.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
-#include "exercise/workbench_expr.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "analysis/expression.h"
 
 namespace quorvane {
 namespace {
@@ -26,9 +26,9 @@ struct MatrixCase {
 
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchMatrixCell : public testing::TestWithParam<MatrixCase> {};
+class MatrixCell : public testing::TestWithParam<MatrixCase> {};
 
-TEST_P(WorkbenchMatrixCell, Reads) {
+TEST_P(MatrixCell, Reads) {
   const MatrixCase& c = GetParam();
   std::vector<std::string> variables;
   const ParsedExpression parsed = ParseMatrixCell(c.text, variables);
@@ -43,7 +43,7 @@ TEST_P(WorkbenchMatrixCell, Reads) {
 
 // Tables over (b1, b2, ...) in order of appearance: bit a for assignment a.
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchMatrixCell,
+    , MatrixCell,
     testing::Values(
         MatrixCase{"Variable", "b1", true, {"b1"}, 0b10},
         MatrixCase{"Negated", "nb1", true, {"b1"}, 0b01},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"CapitalB", "B1", false, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WorkbenchMatrixRow, CellsShareVariables) {
+TEST(MatrixRow, CellsShareVariables) {
   std::vector<std::string> variables;
   ASSERT_TRUE(ParseMatrixCell("b1", variables).expression);
   const ParsedExpression second = ParseMatrixCell("nb1b2", variables);
@@ -84,9 +84,9 @@ struct ConditionCase {
 
 void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchCondition : public testing::TestWithParam<ConditionCase> {};
+class Condition : public testing::TestWithParam<ConditionCase> {};
 
-TEST_P(WorkbenchCondition, Reads) {
+TEST_P(Condition, Reads) {
   const ConditionCase& c = GetParam();
   const ParsedExpression parsed = ParseCondition(c.text, c.names);
   ASSERT_EQ(bool(parsed.expression), c.parses) << parsed.error;
@@ -106,7 +106,7 @@ const std::vector<std::string> kSRQ = {"S", "R", "Q"};
 
 // Tables over (S, R) or (S, R, Q): S is bit 0, R bit 1, Q bit 2.
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchCondition,
+    , Condition,
     testing::Values(ConditionCase{"Product", "SnR", kSR, true, 0b0010, true, 1, 2},
                     ConditionCase{"Star", "S*nR", kSR, true, 0b0010, true, 1, 2},
                     ConditionCase{"Formula", "SvnRQ", kSRQ, true, 0b10111010, true, 2, 3},

@@ -1,4 +1,4 @@
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 
 namespace quorvane {
 

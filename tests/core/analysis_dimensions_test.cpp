@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 
 namespace quorvane {
 namespace {

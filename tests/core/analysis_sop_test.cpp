@@ -1,11 +1,11 @@
-#include "exercise/workbench_sop.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "analysis/sum_of_products.h"
 
 namespace quorvane {
 namespace {
@@ -102,7 +102,7 @@ bool MinimalAsBruteForce(int varCount, std::uint16_t on, std::uint16_t dontCare)
 }
 
 // Every function of one to three variables with every pattern of don't-cares.
-TEST(WorkbenchMinimiser, EveryFunctionOfUpToThreeVariables) {
+TEST(Minimiser, EveryFunctionOfUpToThreeVariables) {
   for (int varCount = 1; varCount <= 3; ++varCount) {
     const int minterms = 1 << varCount;
     int patterns = 1;
@@ -120,7 +120,7 @@ TEST(WorkbenchMinimiser, EveryFunctionOfUpToThreeVariables) {
 
 // Four variables: a seeded sample with random don't-cares, the share of
 // don't-cares itself varied from none to most.
-TEST(WorkbenchMinimiser, SampleOfFourVariableFunctions) {
+TEST(Minimiser, SampleOfFourVariableFunctions) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> percent(0, 99);
   for (int sample = 0; sample < 12000; ++sample) {
@@ -148,9 +148,9 @@ struct SpelledCase {
 
 void PrintTo(const SpelledCase& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchMinimiserSpelling : public testing::TestWithParam<SpelledCase> {};
+class MinimiserSpelling : public testing::TestWithParam<SpelledCase> {};
 
-TEST_P(WorkbenchMinimiserSpelling, InTheNotation) {
+TEST_P(MinimiserSpelling, InTheNotation) {
   const SpelledCase& c = GetParam();
   std::uint16_t on = 0, dontCare = 0;
   for (int m : c.on) on |= std::uint16_t(1 << m);
@@ -160,7 +160,7 @@ TEST_P(WorkbenchMinimiserSpelling, InTheNotation) {
 
 // Minterm numbers count with the first variable as the highest digit.
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchMinimiserSpelling,
+    , MinimiserSpelling,
     testing::Values(
         SpelledCase{"RsFormula", 3, {1, 4, 5}, {6, 7}, {"S", "R", "Q"}, "SvnRQ"},
         SpelledCase{"TFormula", 2, {1, 2}, {}, {"T", "Q"}, "TnQvnTQ"},
@@ -180,7 +180,7 @@ struct OrderCase {
   Term a, b;
 };
 
-TEST(WorkbenchMinimiserOrder, FewerLettersThenPlainNegatedAbsent) {
+TEST(MinimiserOrder, FewerLettersThenPlainNegatedAbsent) {
   // Over three variables C, T, Q: bit 2 is C, bit 1 T, bit 0 Q.
   const OrderCase cases[] = {
       {"nCQ", "CTnQ", {0b101, 0b001}, {0b111, 0b110}},  // fewer letters first

@@ -1,6 +1,9 @@
-#include "exercise/table_fill.h"
+#include "analysis/table_fill.h"
 
 #include <algorithm>
+
+#include "analysis/derivation.h"
+#include "analysis/input_names.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-// The workbench's check and the exercise's judge agree on every cell of every
+// The worksheet check and the exercise's judge agree on every cell of every
 // shipped trigger: an entry the judge calls wrong is one the check, finding it
 // stored in that cell, reports as an error (or, for the formula, as not
 // minimal or not a plain sum), and the other way round.
@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/judge.h"
+#include "analysis/notation.h"
+#include "analysis/worksheet_check.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
-#include "exercise/judge.h"
 #include "exercise/stage_model.h"
-#include "exercise/workbench.h"
 
 namespace quorvane {
 namespace {
@@ -181,7 +183,7 @@ void Agree(const TriggerRecord& record, EnteredAnswers entered, const AnswerCell
   EXPECT_EQ(judgement.formulaNotMinimal, check.notMinimal) << where;
 }
 
-TEST(WorkbenchJudgeAgreement, EveryCellOfEveryShippedTrigger) {
+TEST(JudgeAgreement, EveryCellOfEveryShippedTrigger) {
   const std::vector<TriggerRecord> records = ShippedTriggers();
   ASSERT_EQ(records.size(), 7u);
   for (const TriggerRecord& record : records) {
@@ -213,7 +215,7 @@ TEST(WorkbenchJudgeAgreement, EveryCellOfEveryShippedTrigger) {
 }
 
 // A whole matrix row entered otherwise: the variables renumbered, or too many.
-TEST(WorkbenchJudgeAgreement, WholeMatrixRows) {
+TEST(JudgeAgreement, WholeMatrixRows) {
   for (const TriggerRecord& record : ShippedTriggers()) {
     const int n = record.InputCount;
     for (int t = 0; t < 4; ++t) {

@@ -1,12 +1,12 @@
 #pragma once
 // The editor's fill from the full table: stages 2 to 7 derived from the full
-// table the teacher entered, with the workbench's derivation, or the first
+// table the teacher entered, by the derivation, or the first
 // reason why they cannot be, as data the window words in its own language.
 
 #include <string>
 
+#include "analysis/check_issue.h"
 #include "data/trigger_record.h"
-#include "exercise/workbench.h"
 
 namespace quorvane {
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "exercise/workbench.h"
-#include "workbench_cases.h"
+#include "analysis/derivation.h"
+#include "analysis/input_names.h"
+#include "analysis/worksheet_check.h"
+#include "analysis_cases.h"
 
 namespace quorvane {
 namespace {
@@ -27,15 +29,15 @@ std::vector<CheckIssue> OfSeverity(const std::vector<CheckIssue>& issues, Severi
   return kept;
 }
 
-class WorkbenchCheckWorked : public testing::TestWithParam<test::WorkedTrigger> {};
+class CheckWorked : public testing::TestWithParam<test::WorkedTrigger> {};
 
-TEST_P(WorkbenchCheckWorked, FindsNothingInACorrectWorksheet) {
+TEST_P(CheckWorked, FindsNothingInACorrectWorksheet) {
   const TriggerRecord record = RecordOf(GetParam());
   const auto issues = CheckWorksheet(record, {record.IsSynchronous == 1});
   EXPECT_TRUE(issues.empty()) << Listed(issues);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WorkbenchCheckWorked, testing::ValuesIn(test::WorkedTriggers()),
+INSTANTIATE_TEST_SUITE_P(, CheckWorked, testing::ValuesIn(test::WorkedTriggers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One wrong stored cell in an otherwise correct worksheet.
@@ -49,9 +51,9 @@ struct Planted {
 
 void PrintTo(const Planted& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchCheckPlanted : public testing::TestWithParam<Planted> {};
+class CheckPlanted : public testing::TestWithParam<Planted> {};
 
-TEST_P(WorkbenchCheckPlanted, FindsExactlyThatError) {
+TEST_P(CheckPlanted, FindsExactlyThatError) {
   TriggerRecord record = RecordOf(Worked(GetParam().trigger));
   GetParam().plant(record.Answers);
   const auto errors = OfSeverity(CheckWorksheet(record), Severity::Error);
@@ -61,7 +63,7 @@ TEST_P(WorkbenchCheckPlanted, FindsExactlyThatError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchCheckPlanted,
+    , CheckPlanted,
     testing::Values(
         Planted{"FullTableNotAnOption", "CT", [](AnswerSheet& a) { a.FullTable[2].Assign("2"); }, 1,
                 "full table, row 3 (CTQ = 010)"},
@@ -120,9 +122,9 @@ struct Alternative {
 
 void PrintTo(const Alternative& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchCheckAlternative : public testing::TestWithParam<Alternative> {};
+class CheckAlternative : public testing::TestWithParam<Alternative> {};
 
-TEST_P(WorkbenchCheckAlternative, AcceptedByMeaning) {
+TEST_P(CheckAlternative, AcceptedByMeaning) {
   TriggerRecord record = RecordOf(Worked(GetParam().trigger));
   GetParam().plant(record.Answers);
   const auto issues = CheckWorksheet(record);
@@ -139,7 +141,7 @@ TEST_P(WorkbenchCheckAlternative, AcceptedByMeaning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchCheckAlternative,
+    , CheckAlternative,
     testing::Values(
         Alternative{"MatrixOtherNumbering", "CT",
                     [](AnswerSheet& a) {
@@ -190,9 +192,9 @@ struct NameCase {
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchInputName : public testing::TestWithParam<NameCase> {};
+class InputName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(WorkbenchInputName, TypeableOrNot) {
+TEST_P(InputName, TypeableOrNot) {
   const std::string problem = InputNameProblem(GetParam().input, GetParam().others);
   if (*GetParam().problem == '\0')
     EXPECT_EQ(problem, "");
@@ -201,7 +203,7 @@ TEST_P(WorkbenchInputName, TypeableOrNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchInputName,
+    , InputName,
     testing::Values(NameCase{"Capital", "S", {"R"}, ""}, NameCase{"Word", "CLK", {"D"}, ""},
                     NameCase{"V", "V", {}, "N and V"}, NameCase{"N", "N", {}, "N and V"},
                     NameCase{"LowerCase", "s", {}, "capitals"},
@@ -213,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Twice", "S", {"S"}, "told apart from \"S\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WorkbenchCheckHead, InputNameThatCannotBeTyped) {
+TEST(CheckHead, InputNameThatCannotBeTyped) {
   TriggerRecord record = RecordOf(Worked("CD"));
   record.InputNames[1].Assign("V");
   const auto issues = CheckWorksheet(record);
@@ -223,7 +225,7 @@ TEST(WorkbenchCheckHead, InputNameThatCannotBeTyped) {
   EXPECT_EQ(issues[0].severity, Severity::Error);
 }
 
-TEST(WorkbenchCheckHead, GroupMustMatchTheFolder) {
+TEST(CheckHead, GroupMustMatchTheFolder) {
   TriggerRecord record = RecordOf(Worked("CT"));
   record.IsSynchronous = 0;
   EXPECT_TRUE(CheckWorksheet(record).empty());  // folder not known
@@ -234,7 +236,7 @@ TEST(WorkbenchCheckHead, GroupMustMatchTheFolder) {
   EXPECT_TRUE(CheckWorksheet(RecordOf(Worked("RS")), {false}).empty());
 }
 
-TEST(WorkbenchCheckHead, LongNameIsOnlyAWarning) {
+TEST(CheckHead, LongNameIsOnlyAWarning) {
   TriggerRecord record = RecordOf(Worked("CT"));
   record.Name.Assign("CLOCKED T");
   const auto issues = CheckWorksheet(record);
@@ -244,7 +246,7 @@ TEST(WorkbenchCheckHead, LongNameIsOnlyAWarning) {
 }
 
 // Only the cells in use count, as in the program.
-TEST(WorkbenchCheckHead, CellsNotInUseAreIgnored) {
+TEST(CheckHead, CellsNotInUseAreIgnored) {
   TriggerRecord record = RecordOf(Worked("T"));
   record.Answers.FullTable[4].Assign("junk");
   record.Answers.Matrix[1][0].Assign("junk");
@@ -252,7 +254,7 @@ TEST(WorkbenchCheckHead, CellsNotInUseAreIgnored) {
   EXPECT_TRUE(CheckWorksheet(record).empty());
 }
 
-TEST(WorkbenchCheckFormat, StoredAndExpected) {
+TEST(CheckFormat, StoredAndExpected) {
   TriggerRecord record = RecordOf(Worked("RS"));
   record.Answers.ReducedTable[1].Assign("1");
   const auto issues = CheckWorksheet(record);
@@ -262,7 +264,7 @@ TEST(WorkbenchCheckFormat, StoredAndExpected) {
 
 // What the editor asks before saving: the entered worksheet's findings as data,
 // for a front end to word in its own language.
-TEST(WorkbenchCheckFormat, EnteredWorksheetFindingsAsData) {
+TEST(CheckFormat, EnteredWorksheetFindingsAsData) {
   const TriggerRecord record = RecordOf(Worked("CD"));
   EnteredAnswers entered = AnswersAsEntered(record.Answers);
   entered.Matrix[1][3] = "b3";

@@ -1,4 +1,4 @@
-#include "exercise/workbench_expr.h"
+#include "analysis/expression.h"
 
 #include <algorithm>
 

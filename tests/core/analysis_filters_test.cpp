@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "exercise/input_filters.h"
+#include "analysis/input_filters.h"
 
 namespace quorvane {
 namespace {

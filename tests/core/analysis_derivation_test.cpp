@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
-#include "exercise/workbench_expr.h"
-#include "workbench_cases.h"
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/expression.h"
+#include "analysis/matrix_derivation.h"
+#include "analysis/worksheet_check.h"
+#include "analysis_cases.h"
 
 namespace quorvane {
 namespace {
@@ -27,9 +29,9 @@ EnteredAnswers Derive(const std::vector<std::string>& inputs,
   return DeriveWorksheet(ReadFullTable(RecordWithFullTable(inputs, full)), inputs);
 }
 
-class WorkbenchDeriveShipped : public testing::TestWithParam<WorkedTrigger> {};
+class DeriveShipped : public testing::TestWithParam<WorkedTrigger> {};
 
-TEST_P(WorkbenchDeriveShipped, EveryStageAsWorkedByHand) {
+TEST_P(DeriveShipped, EveryStageAsWorkedByHand) {
   const WorkedTrigger& w = GetParam();
   const int n = int(w.inputs.size());
   const EnteredAnswers d = Derive(w.inputs, w.full);
@@ -55,12 +57,12 @@ TEST_P(WorkbenchDeriveShipped, EveryStageAsWorkedByHand) {
   EXPECT_EQ(d.Formula, w.formula);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WorkbenchDeriveShipped, testing::ValuesIn(test::WorkedTriggers()),
+INSTANTIATE_TEST_SUITE_P(, DeriveShipped, testing::ValuesIn(test::WorkedTriggers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every set of input combinations a transition can have: the row yields
 // exactly that set, over the fewest variables, numbered in order of first use.
-TEST(WorkbenchDeriveMatrix, EveryCombinationSetYieldsExactlyItself) {
+TEST(DeriveMatrix, EveryCombinationSetYieldsExactlyItself) {
   for (int n = 1; n <= 3; ++n) {
     for (int set = 0; set < (1 << (1 << n)); ++set) {
       SCOPED_TRACE("inputs " + std::to_string(n) + ", combinations " + std::to_string(set));
@@ -96,7 +98,7 @@ TEST(WorkbenchDeriveMatrix, EveryCombinationSetYieldsExactlyItself) {
 
 // A transition that never happens has empty cells everywhere, and a condition
 // that always holds is written with a letter, since the fields take no digits.
-TEST(WorkbenchDeriveEdges, TransitionsThatNeverOrAlwaysHappen) {
+TEST(DeriveEdges, TransitionsThatNeverOrAlwaysHappen) {
   const EnteredAnswers set = Derive({"A"}, {"1", "1", "1", "1"});  // Q(t+1) = 1
   EXPECT_EQ(set.Alphabet[0][0], "");
   EXPECT_EQ(set.Alphabet[1][0], "01");
@@ -129,14 +131,14 @@ struct RefusedTable {
 
 void PrintTo(const RefusedTable& c, std::ostream* os) { *os << c.name; }
 
-class WorkbenchDeriveRefused : public testing::TestWithParam<RefusedTable> {};
+class DeriveRefused : public testing::TestWithParam<RefusedTable> {};
 
-TEST_P(WorkbenchDeriveRefused, NamesTheCell) {
+TEST_P(DeriveRefused, NamesTheCell) {
   const TriggerRecord record = RecordWithFullTable(GetParam().inputs, GetParam().full);
   try {
     ReadFullTable(record);
     FAIL() << "accepted";
-  } catch (const WorkbenchError& error) {
+  } catch (const DerivationError& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
         << error.what();
   }
@@ -144,7 +146,7 @@ TEST_P(WorkbenchDeriveRefused, NamesTheCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WorkbenchDeriveRefused,
+    , DeriveRefused,
     testing::Values(
         RefusedTable{"Digit", {"T"}, {"0", "1", "2", "0"}, "row 3 (TQ = 10): stored \"2\""},
         RefusedTable{"SmallX", {"T"}, {"0", "1", "x", "x"}, "row 3 (TQ = 10): stored \"x\""},

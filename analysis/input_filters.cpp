@@ -1,4 +1,4 @@
-#include "exercise/input_filters.h"
+#include "analysis/input_filters.h"
 
 #include <algorithm>
 

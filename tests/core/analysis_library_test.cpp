@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/worksheet_check.h"
+#include "analysis_cases.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
-#include "workbench_cases.h"
 
 namespace quorvane {
 namespace {
 
 const std::string kLibrary = std::string(QUORVANE_SOURCE_DIR) + "/library";
 
-class WorkbenchShippedLibrary : public testing::TestWithParam<test::WorkedTrigger> {};
+class ShippedLibrary : public testing::TestWithParam<test::WorkedTrigger> {};
 
 // Each shipped trigger, found and read the way the program's chooser does.
-TEST_P(WorkbenchShippedLibrary, LoadsAsWorkedByHand) {
+TEST_P(ShippedLibrary, LoadsAsWorkedByHand) {
   const test::WorkedTrigger& w = GetParam();
   const TriggerListing listing = ListTriggers(kLibrary, w.folder);
   ASSERT_TRUE(listing.failures.empty()) << listing.failures[0].path;
@@ -61,11 +62,11 @@ TEST_P(WorkbenchShippedLibrary, LoadsAsWorkedByHand) {
   EXPECT_TRUE(issues.empty()) << FormatIssue(issues.front());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WorkbenchShippedLibrary, testing::ValuesIn(test::WorkedTriggers()),
+INSTANTIATE_TEST_SUITE_P(, ShippedLibrary, testing::ValuesIn(test::WorkedTriggers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing but the seven: a stray or duplicate file would show in the chooser.
-TEST(WorkbenchShippedLibraryFolders, HoldExactlyTheShippedTriggers) {
+TEST(ShippedLibraryFolders, HoldExactlyTheShippedTriggers) {
   for (const char* folder : {"SYNC", "ASYNC"}) {
     std::vector<std::string> expected;
     for (const test::WorkedTrigger& w : test::WorkedTriggers())

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "exercise/judge.h"
+#include "analysis/answer_reading.h"
+#include "analysis/judge.h"
+#include "analysis/notation.h"
+#include "analysis_cases.h"
 #include "exercise/stage_model.h"
-#include "workbench_cases.h"
 
 namespace quorvane {
 namespace {

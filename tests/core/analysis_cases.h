@@ -1,6 +1,6 @@
 #pragma once
 // The shipped triggers' worksheets, worked by hand from each trigger's
-// definition (not produced by the workbench): what derivation must give and
+// definition (not produced by the derivation): what derivation must give and
 // what the library files must hold.
 
 #include <ostream>
