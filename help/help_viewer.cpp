@@ -103,12 +103,12 @@ QString HelpViewer::PageResource(const QString& pageName) {
 }
 
 void HelpViewer::LoadHelpPage(const QString& pageName) {
-  const QImage picture = RenderSvg(PageResource(pageName));
+  // Drawn for the screen's pixels, at the size it was designed for in logical ones.
+  const QImage picture = RenderSvg(PageResource(pageName), devicePixelRatioF());
   if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
-  // The page is drawn at the size it was designed for, never scaled.
   m_helpPicture = picture;
   // A top-level widget keeps its top-left corner when resized.
-  setFixedSize(HelpClientSize(m_helpPicture.size()));
+  setFixedSize(HelpClientSize(m_helpPicture.deviceIndependentSize().toSize()));
   if (isVisible()) repaint();
 }
 

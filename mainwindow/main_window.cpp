@@ -64,8 +64,32 @@ class WorksheetSurface : public QWidget {
 
 namespace {
 
+// A picture that paints its 2x pixels where the painter's device has more
+// pixels than logical ones, and the 1x pixels (the label's own) everywhere else,
+// so the exported picture is the same at every scale.
+class Picture : public QLabel {
+ public:
+  Picture(QWidget* parent, QImage twice) : QLabel(parent), m_twice(std::move(twice)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      if (painter.device()->devicePixelRatioF() > 1.0 && !m_twice.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(contentsRect().topLeft(), m_twice);
+        return;
+      }
+    }
+    QLabel::paintEvent(event);
+  }
+
+ private:
+  QImage m_twice;
+};
+
 QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame) {
-  auto* label = new QLabel(parent);
+  auto* label = new Picture(parent, RenderSvg(resource, 2.0));
   label->setObjectName(name);
   label->setGeometry(frame);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -46,7 +46,8 @@ class SpeedButton : public QToolButton {
       painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
-    const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const QPixmap glyph = icon().pixmap(iconSize(), painter.device()->devicePixelRatioF(),
+                                        isEnabled() ? QIcon::Normal : QIcon::Disabled);
     constexpr int kGap = 4;
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const int contentWidth = iconSize().width() + kGap + textWidth;
@@ -62,30 +63,44 @@ class SpeedButton : public QToolButton {
 
 }  // namespace
 
-QImage RenderSvg(const QString& resource) {
-  // The pictures and glyphs are drawn at build time by the same routine; the
-  // help pages and anything else are drawn here.
+QImage RenderSvg(const QString& resource, qreal scale) {
+  // The pictures and glyphs are drawn at build time by the same routine, at 1x
+  // and 2x; the help pages and anything else are drawn here.
   static const bool registered = RegisterDrawnPictures();
   (void)registered;
-  const QResource drawn(QStringLiteral(":/drawn/") + resource.mid(2));
+  const bool twice = scale == 2.0;
+  if (scale != 1.0 && !twice) return DrawSvg(resource, scale);
+  const QResource drawn((twice ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) +
+                        resource.mid(2));
   DrawnPictureHeader header;
   if (!drawn.isValid() || drawn.compressionAlgorithm() != QResource::NoCompression ||
       drawn.size() < qint64(sizeof header))
-    return DrawSvg(resource);
+    return DrawSvg(resource, scale);
   std::memcpy(&header, drawn.data(), sizeof header);
   const qint64 rowBytes = qint64(header.width) * 4;
-  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height) return DrawSvg(resource);
+  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height)
+    return DrawSvg(resource, scale);
   QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < image.height(); ++y)
     std::memcpy(image.scanLine(y), drawn.data() + sizeof header + y * rowBytes, size_t(rowBytes));
+  image.setDevicePixelRatio(scale);
   return image;
 }
 
 QIcon GlyphIcon(const QString& resource) {
-  const QImage sheet = RenderSvg(resource);
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(sheet.copy(0, 0, 16, 16)), QIcon::Normal);
-  icon.addPixmap(QPixmap::fromImage(sheet.copy(16, 0, 16, 16)), QIcon::Disabled);
+  // The icon picks the pixels for the painter's device: the 1x cells for the
+  // exported picture, the 2x ones on a scaled screen.
+  for (const qreal scale : {1.0, 2.0}) {
+    const QImage sheet = RenderSvg(resource, scale);
+    const int cell = qRound(16 * scale);
+    QPixmap normal = QPixmap::fromImage(sheet.copy(0, 0, cell, cell));
+    QPixmap disabled = QPixmap::fromImage(sheet.copy(cell, 0, cell, cell));
+    normal.setDevicePixelRatio(scale);
+    disabled.setDevicePixelRatio(scale);
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(disabled, QIcon::Disabled);
+  }
   return icon;
 }
 
