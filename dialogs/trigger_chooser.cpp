@@ -121,8 +121,11 @@ void TriggerChooser::ShowGroupNames() {
 
 void TriggerChooser::SpeedButton1Click() {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
-  if (selected.isEmpty()) return;
-  const int k = m_list->row(selected.front());
+  // Moved to by the arrow keys, a name is the cursor's even where the list has
+  // not selected it.
+  QListWidgetItem* chosen = selected.isEmpty() ? m_list->currentItem() : selected.front();
+  if (!chosen) return;
+  const int k = m_list->row(chosen);
   const QStringList& paths = m_radioSync->isChecked() ? m_syncPaths : m_asyncPaths;
   if (k < 0 || k >= paths.size()) return;
   const std::string path = ToCp1251(paths[k]).value_or(std::string());
