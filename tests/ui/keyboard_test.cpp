@@ -70,6 +70,24 @@ void TypeAnswer(const std::string& value) {
   for (const QChar c : text) Press(Qt::Key_unknown, QString(c));
 }
 
+// The RS trigger in a fresh library and the program's main window on it, shown
+// and active; at stage 1 of its exercise when begun.
+struct RsAtHand {
+  explicit RsAtHand(bool begin) : p(lib.Root()), w(*p.main) {
+    WriteTrigger(lib.Root(), rs, "ASYNC\\10000.tgr");
+    w.show();
+    if (begin) {
+      p.state.CurrentTrigger = MakeRecord(rs, "ASYNC\\10000.tgr");
+      p.state.BeginExercise();
+    }
+    QApplication::setActiveWindow(&w);
+  }
+  TempLibrary lib;
+  const TriggerWorksheet rs = TwoInputRS();
+  Program p;
+  MainWindow& w;
+};
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -80,13 +98,8 @@ class KeyboardTest : public QObject {
 
   // A whole RS exercise, its help and its export, never touching the mouse.
   void wholeExerciseByKeys() {
-    TempLibrary lib;
-    const TriggerWorksheet rs = TwoInputRS();
-    WriteTrigger(lib.Root(), rs, "ASYNC\\10000.tgr");
-    Program p(lib.Root());
-    MainWindow& w = *p.main;
-    w.show();
-    QApplication::setActiveWindow(&w);
+    RsAtHand at(/*begin=*/false);
+    auto& [lib, rs, p, w] = at;
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     // "Выполнение" → "Асинхронный", Down to the first name, Enter to choose it.
@@ -169,15 +182,8 @@ class KeyboardTest : public QObject {
 
   // The help stays open while the student types, and F1 turns it to the new stage.
   void helpOpenWhileTyping() {
-    TempLibrary lib;
-    const TriggerWorksheet rs = TwoInputRS();
-    WriteTrigger(lib.Root(), rs, "ASYNC\\10000.tgr");
-    Program p(lib.Root());
-    MainWindow& w = *p.main;
-    w.show();
-    p.state.CurrentTrigger = MakeRecord(rs, "ASYNC\\10000.tgr");
-    p.state.BeginExercise();
-    QApplication::setActiveWindow(&w);
+    RsAtHand at(/*begin=*/true);
+    auto& [lib, rs, p, w] = at;
     TabTo(w, QStringLiteral("FullTableBox1"));
     Press(Qt::Key_F1);
     QVERIFY(p.help->isVisible());
@@ -199,14 +205,8 @@ class KeyboardTest : public QObject {
 
   // Enter in a field with errors raises the same box as the button.
   void enterAcceptsWithItsBox() {
-    TempLibrary lib;
-    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
-    Program p(lib.Root());
-    MainWindow& w = *p.main;
-    w.show();
-    p.state.CurrentTrigger = MakeRecord(TwoInputRS(), "ASYNC\\10000.tgr");
-    p.state.BeginExercise();
-    QApplication::setActiveWindow(&w);
+    RsAtHand at(/*begin=*/true);
+    auto& [lib, rs, p, w] = at;
     TabTo(w, QStringLiteral("FullTableBox1"));
     const QString said = MessageOf([] { Press(Qt::Key_Return); });
     QVERIFY2(said.startsWith(QStringLiteral("Ошибки!")), qPrintable(said));
@@ -219,11 +219,8 @@ class KeyboardTest : public QObject {
 
   // Every form: Enter is its default action, Esc leaves it unchanged.
   void formsTakeEnterAndEscape() {
-    TempLibrary lib;
-    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
-    Program p(lib.Root());
-    MainWindow& w = *p.main;
-    w.show();
+    RsAtHand at(/*begin=*/false);
+    auto& [lib, rs, p, w] = at;
     // Esc closes the chooser and chooses nothing.
     std::unique_ptr<QTimer> esc(WhenModal([](QWidget* dialog) {
       QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
