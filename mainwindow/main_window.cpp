@@ -12,11 +12,14 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleOption>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 #include "analysis/dimensions.h"
 #include "data/library_location.h"
@@ -34,6 +37,7 @@
 #include "mainwindow/progress_keeper.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
+#include "widgets/device_pixels.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
 #include "widgets/lab_startup.h"
@@ -75,9 +79,24 @@ class Picture : public QLabel {
   void paintEvent(QPaintEvent* event) override {
     {
       QPainter painter(this);
-      if (painter.device()->devicePixelRatioF() > 1.0 && !m_twice.isNull()) {
+      const qreal ratio = PaintingPixelRatio(this, painter);
+      // As the label draws its pixmap, greyed when disabled; the label itself
+      // would resample the 1x one for the screen's ratio.
+      auto draw = [&](QPixmap pix) {
+        if (!isEnabled()) {
+          QStyleOption option;
+          option.initFrom(this);
+          pix = style()->generatedIconPixmap(QIcon::Disabled, pix, &option);
+        }
+        style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), pix);
+      };
+      if (ratio > 1.0 && !m_twice.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(contentsRect().topLeft(), m_twice);
+        draw(QPixmap::fromImage(m_twice));
+        return;
+      }
+      if (painter.device()->devicePixelRatioF() != ratio) {
+        draw(pixmap());
         return;
       }
     }
@@ -599,8 +618,17 @@ QImage MainWindow::RenderWorksheet() const {
   QImage picture(kClientWidth, kClientHeight, QImage::Format_RGB32);
   picture.setDevicePixelRatio(1.0);
   picture.fill(m_client->palette().color(QPalette::Window));
+  // On a scaled screen the widgets are told, so they draw the pixels of 100 %.
+  // The style caches its frames under names without the pixel ratio: emptied
+  // before and after, so neither picture takes the other's frames.
+  std::optional<OneXPainting> oneX;
+  if (m_client->devicePixelRatioF() != 1.0) {
+    oneX.emplace(picture, m_client);
+    QPixmapCache::clear();
+  }
   m_client->render(&picture, QPoint(0, 0), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  if (oneX) QPixmapCache::clear();
   return picture;
 }
 

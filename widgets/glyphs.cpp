@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstring>
 
+#include "widgets/device_pixels.h"
 #include "widgets/svg_drawing.h"
 
 // The build's drawn pictures live in this static library: registered by hand.
@@ -46,7 +47,7 @@ class SpeedButton : public QToolButton {
       painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
-    const QPixmap glyph = icon().pixmap(iconSize(), painter.device()->devicePixelRatioF(),
+    const QPixmap glyph = icon().pixmap(iconSize(), PaintingPixelRatio(this, painter),
                                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
     constexpr int kGap = 4;
     const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -132,6 +133,10 @@ QFont WorksheetFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   font.setStyleHint(QFont::SansSerif);
+  // Said outright: Qt drops hinting by default once it scales, and the export,
+  // drawn at 1x whatever the scale, would lose the pixels of 100 %. Light
+  // hinting is what Debian's fontconfig gives at 100 %.
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   return font;
 }
 

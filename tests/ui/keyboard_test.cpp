@@ -46,7 +46,9 @@ void Mnemonic(QChar menu, QChar item) {
 // The offscreen platform gives the activation back to no window when a dialog
 // closes; a desktop gives it to the main window, as this does.
 void BackTo(QWidget* window) {
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(window);
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+  QCoreApplication::processEvents();
 }
 
 // Tab until the named control has the focus; fails after a full round.
@@ -56,7 +58,9 @@ void TabTo(MainWindow& w, const QString& name) {
     if (focus && focus->objectName() == name && focus->window() == &w) return;
     Press(Qt::Key_Tab);
   }
-  QFAIL(qPrintable(QStringLiteral("Tab never reached ") + name));
+  QWidget* focus = QApplication::focusWidget();
+  QFAIL(qPrintable(QStringLiteral("Tab never reached ") + name + QStringLiteral(", focus on ") +
+                   (focus ? focus->objectName() : QStringLiteral("nothing"))));
 }
 
 // Types a cell's answer: a drop-down selects by the first character, an edit takes it all.
