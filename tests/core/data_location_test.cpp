@@ -462,6 +462,38 @@ TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
   EXPECT_EQ(argument.err, "");
 }
 
+// A bad --scale is said on the standard error and the window still opens, at
+// 100 %; a Scale setting that names no step is passed over in silence.
+TEST_F(PrintLibrary, BadScaleIsSaidAndTheProgramRuns) {
+  auto start = [&](std::vector<std::string> arguments) {
+    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
+                                [&] {
+                                  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                                  setenv("QUORVANE_QUIT_AFTER_FIRST_PAINT", "1", 1);
+                                  setenv("HOME", tmp.path().c_str(), 1);
+                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
+                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
+                                  setenv("XDG_DATA_HOME", (tmp / "user").c_str(), 1);
+                                  unsetenv("QUORVANE_LIBRARY");
+                                  unsetenv("QT_SCALE_FACTOR");
+                                  if (chdir((tmp / "working").c_str()) != 0)
+                                    throw std::runtime_error("chdir");
+                                });
+  };
+  for (const char* bad : {"0", "1000", "abc"}) {
+    const datatest::ChildRun run = start({"--scale", bad});
+    EXPECT_EQ(run.status, 0) << bad << run.err;
+    EXPECT_NE(run.err.find("quorvane: --scale takes 100, 125, 150, 175 or 200 (per cent), not \"" +
+                           std::string(bad) + "\"; the window is shown at 100 %"),
+              std::string::npos)
+        << run.err;
+  }
+  datatest::WriteBytes(tmp / "user/Quorvane/Quorvane.conf", "[General]\nScale=\x01huge\n");
+  const datatest::ChildRun garbage = start({});
+  EXPECT_EQ(garbage.status, 0) << garbage.err;
+  EXPECT_EQ(garbage.err.find("--scale"), std::string::npos) << garbage.err;
+}
+
 // Written without quotes, a comma makes Qt read a list; the folder is still the one meant.
 TEST_F(PrintLibrary, ASettingWithACommaNamesTheWholeFolder) {
   const std::string library = tmp / "библиотека, кабинет 2";
