@@ -813,7 +813,7 @@ void MainWindow::StepScale(int percent) {
   if (!ScaleRefusal(percent).isEmpty()) return;
   const QString resume =
       m_state.KeepsProgress() ? FromCp1251(m_state.CurrentTrigger.FilePath.Str()) : QString();
-  m_progress->Save();
+  m_progress->HandOver();
   QSettings().setValue(QStringLiteral("Scale"), percent);
   std::vector<std::string> arguments;
   for (const QString& argument : QCoreApplication::arguments().mid(1))
@@ -822,6 +822,7 @@ void MainWindow::StepScale(int percent) {
   for (const std::string& argument : WithScaleArgument(arguments, percent))
     restart << QString::fromStdString(argument);
   if (!m_restarter(restart, resume)) {
+    m_progress->TakeBack();
     ShowStandardErrorBox(QStringLiteral("Программа не запустилась заново; размер окна прежний"),
                          this);
     return;

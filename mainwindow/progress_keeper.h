@@ -40,6 +40,11 @@ class ProgressKeeper {
   // (nothing changed) when the trigger cannot be read, none was kept or the
   // trigger has changed since.
   bool ResumeWithoutAsking(const std::string& storedPath);
+  // Before the program starts again: the exercise is saved and its lock let go,
+  // for the new program to take; nothing more is saved here.
+  void HandOver();
+  // The new program did not start: this one keeps the exercise after all.
+  void TakeBack();
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
 

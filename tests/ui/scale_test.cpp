@@ -221,8 +221,11 @@ class ScaleTest : public QObject {
     QStringList arguments;
     QString resume;
     quorvane::EnteredAnswers before;
+    // Still there while the new one starts, as a program that is closing may be:
+    // the exercise's lock has been handed over.
+    auto first = std::make_unique<Program>(lib.Root());
     {
-      Program p(lib.Root());
+      Program& p = *first;
       MainWindow& w = *p.main;
       w.SetScale(qRound(m_factor * 100));
       w.SetRestarter([&](const QStringList& a, const QString& r) {
