@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error)
-              << "\nTry 'quorvane --help'.\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error) << "\n"
+              << quorvane::StartUsage();
     return 2;
   }
   if (options.help) {
@@ -101,9 +101,10 @@ int main(int argc, char** argv) {
   const QVariant scaleValue = QSettings(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
                                   .value(QStringLiteral("Scale"));
   if (scaleValue.isValid()) scaleSetting = scaleValue.toString().toStdString();
-  const quorvane::ScaleChoice scale = quorvane::ChooseScale(options.scale, scaleSetting);
-  if (!scale.problem.empty()) std::cerr << "quorvane: " << scale.problem << "\n";
-  qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.percent / 100.0));
+  const int scale = quorvane::ChooseScale(options.scale, scaleSetting);
+  if (!options.warning.empty())
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.warning) << "\n";
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
   // Taken once: a later start of its own must not take the exercise up again.
   const QByteArray resume = qgetenv(quorvane::kResumeVariable);
   qunsetenv(quorvane::kResumeVariable);
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   quorvane::PasswordDialog passwordDialog(state, passwords, mainWindow);
   quorvane::HelpViewer help(&mainWindow);
   mainWindow.AttachDialogs(&addDialog, &chooser, &passwordDialog, &help);
-  mainWindow.SetScale(scale.percent);
+  mainWindow.SetScale(scale);
 
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);

@@ -16,11 +16,17 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool printLibrary = false;
-  std::optional<std::string> library;  // --library DIR or --library=DIR
-  std::optional<std::string> scale;    // --scale PERCENT, as given
-  std::string error;                   // a usage mistake; "" when none
+  std::optional<std::string> library;   // --library DIR or --library=DIR
+  std::optional<int> scale;             // --scale PERCENT: 100 to 200 in steps of 25
+  std::optional<std::string> language;  // --lang en: the English interface
+  std::string error;                    // a usage mistake; "" when none
+  std::string warning;                  // a mistake the program runs on; "" when none
 };
 
+// The program's own options, each "--name VALUE" or "--name=VALUE" where it
+// takes one, and Qt's (-platform NAME, -style NAME, -reverse, ... with one dash
+// or two), which are left for the application object. Any other option is a
+// usage mistake; words that are no option are left to Qt as before.
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
 // The text of --help.
@@ -29,21 +35,15 @@ std::string StartUsage();
 // The sizes the windows are shown at, in per cent of their designed pixels.
 inline constexpr int kScaleSteps[] = {100, 125, 150, 175, 200};
 
-// One of kScaleSteps written as its number (a trailing "%" allowed), else nothing.
+// One of kScaleSteps written as its number, else nothing.
 std::optional<int> ParseScalePercent(std::string_view text);
-
-struct ScaleChoice {
-  int percent = 100;
-  std::string problem;  // why --scale was not taken; "" when it was, or not given
-};
 
 // The arguments for starting the program again at percent: every --scale given
 // is taken out and "--scale PERCENT" put at the end; the rest is kept in order.
 std::vector<std::string> WithScaleArgument(const std::vector<std::string>& arguments, int percent);
 
-// --scale over the setting Scale; anything but a step gives 100 %.
-ScaleChoice ChooseScale(const std::optional<std::string>& option,
-                        const std::optional<std::string>& setting);
+// --scale over the setting Scale; a setting that names no step counts as unset: 100 %.
+int ChooseScale(std::optional<int> option, const std::optional<std::string>& setting);
 
 enum class LibrarySource {
   CommandLine,       // --library

@@ -28,7 +28,6 @@ struct OptionsCase {
   bool help, version, print;
   std::optional<std::string> library;
   std::string error;
-  std::optional<std::string> scale = std::nullopt;
 };
 
 class StartOptionsTest : public testing::TestWithParam<OptionsCase> {};
@@ -41,7 +40,6 @@ TEST_P(StartOptionsTest, Parses) {
   EXPECT_EQ(options.printLibrary, c.print);
   EXPECT_EQ(options.library, c.library);
   EXPECT_EQ(options.error, c.error);
-  EXPECT_EQ(options.scale, c.scale);
 }
 
 const std::string kNeedsFolder = "--library needs a folder";
@@ -90,44 +88,96 @@ INSTANTIATE_TEST_SUITE_P(
             "library_empty", {"--library", ""}, false, false, false, std::nullopt, kNotEmpty},
         OptionsCase{
             "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty},
-        OptionsCase{"scale_separate",
-                    {"--scale", "150", "--library", "/srv/lab"},
+        // Qt's own options, with their values, one dash or two.
+        OptionsCase{"qt_options",
+                    {"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "T",
+                     "--library", "/a"},
                     false,
                     false,
                     false,
-                    "/srv/lab",
-                    "",
-                    "150"},
-        OptionsCase{"scale_joined_kept_as_given",
-                    {"--scale=abc"},
-                    false,
-                    false,
-                    false,
-                    std::nullopt,
-                    "",
-                    "abc"},
-        OptionsCase{"scale_without_value",
-                    {"--scale"},
+                    "/a",
+                    ""},
+        OptionsCase{"qt_value_is_no_option",
+                    {"-platform", "--print-library"},
                     false,
                     false,
                     false,
                     std::nullopt,
-                    "--scale needs a percentage"},
-        OptionsCase{"scale_empty",
-                    {"--scale="},
+                    ""},
+        OptionsCase{"unknown_option",
+                    {"--print-library", "--bogus"},
+                    false,
+                    false,
+                    true,
+                    std::nullopt,
+                    "unknown option \"--bogus\""},
+        OptionsCase{"unknown_single_dash",
+                    {"-x"},
                     false,
                     false,
                     false,
                     std::nullopt,
-                    "--scale needs a percentage, not an empty text"},
-        OptionsCase{
-            "scale_prefix_is_no_option", {"--scaled", "7"}, false, false, false, std::nullopt, ""}),
+                    "unknown option \"-x\""},
+        OptionsCase{"flag_with_value",
+                    {"--help=yes"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "--help takes no value"},
+        OptionsCase{"words_left_to_qt", {"file.jpg", "-"}, false, false, false, std::nullopt, ""}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+struct ValueCase {
+  std::vector<std::string> arguments;
+  std::optional<int> scale;
+  std::optional<std::string> language;
+  std::string error;
+  std::string warning = "";
+};
+
+// The interface options take only the values the windows are drawn for.
+TEST(StartOptionsValues, ScaleAndLanguage) {
+  const ValueCase cases[] = {
+      {{"--scale", "100"}, 100, std::nullopt, ""},
+      {{"--scale=125"}, 125, std::nullopt, ""},
+      {{"--scale", "200", "--lang", "en"}, 200, "en", ""},
+      {{"--lang=ru"}, std::nullopt, "ru", ""},
+      // A value that is no step is said, and the program runs at 100 %.
+      {{"--scale", "110"},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"110\"; the window is shown at "
+       "100 %"},
+      {{"--scale", "225"},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"225\"; the window is shown at "
+       "100 %"},
+      {{"--scale=abc", "--lang", "en"},
+       std::nullopt,
+       "en",
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"abc\"; the window is shown at "
+       "100 %"},
+      {{"--scale"}, std::nullopt, std::nullopt, "--scale needs a value"},
+      {{"--lang", "de"}, std::nullopt, std::nullopt, "--lang takes en or ru, not \"de\""},
+  };
+  for (const ValueCase& c : cases) {
+    const StartOptions options = ParseStartOptions(c.arguments);
+    EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
+    EXPECT_EQ(options.language, c.language) << c.arguments[0];
+    EXPECT_EQ(options.error, c.error) << c.arguments[0];
+    EXPECT_EQ(options.warning, c.warning) << c.arguments[0];
+  }
+}
 
 TEST(StartUsageTest, NamesEveryOptionAndPlace) {
   const std::string usage = StartUsage();
-  for (const char* part : {"--library DIR", "--scale PERCENT", "--print-library", "--version",
-                           "--help", "QUORVANE_LIBRARY", "LibraryFolder",
+  for (const char* part : {"--library DIR", "--scale PERCENT", "--lang en", "--print-library",
+                           "--version", "--help", "QUORVANE_LIBRARY", "LibraryFolder",
                            "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
@@ -136,39 +186,28 @@ TEST(StartUsageTest, NamesEveryOptionAndPlace) {
 
 struct ScaleCase {
   const char* name;
-  std::optional<std::string> option, setting;
+  std::optional<int> option;
+  std::optional<std::string> setting;
   int percent;
-  bool problem;
 };
 
 class ChooseScaleTest : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ChooseScaleTest, Chooses) {
   const ScaleCase& c = GetParam();
-  const ScaleChoice choice = ChooseScale(c.option, c.setting);
-  EXPECT_EQ(choice.percent, c.percent);
-  EXPECT_EQ(!choice.problem.empty(), c.problem) << choice.problem;
-  if (c.problem) {
-    EXPECT_NE(choice.problem.find("--scale"), std::string::npos);
-    EXPECT_NE(choice.problem.find("\"" + *c.option + "\""), std::string::npos);
-  }
+  EXPECT_EQ(ChooseScale(c.option, c.setting), c.percent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseScaleTest,
-    testing::Values(ScaleCase{"nothing", std::nullopt, std::nullopt, 100, false},
-                    ScaleCase{"option", "175", std::nullopt, 175, false},
-                    ScaleCase{"option_with_percent_sign", "125%", std::nullopt, 125, false},
-                    ScaleCase{"option_over_setting", "200", "150", 200, false},
-                    ScaleCase{"setting", std::nullopt, "150", 150, false},
-                    ScaleCase{"zero", "0", "150", 100, true},
-                    ScaleCase{"thousand", "1000", std::nullopt, 100, true},
-                    ScaleCase{"letters", "abc", std::nullopt, 100, true},
-                    ScaleCase{"between_steps", "160", std::nullopt, 100, true},
-                    ScaleCase{"negative", "-150", std::nullopt, 100, true},
-                    ScaleCase{"leading_zero", "0150", std::nullopt, 100, true},
-                    ScaleCase{"setting_garbage", std::nullopt, "\x01big", 100, false},
-                    ScaleCase{"setting_empty", std::nullopt, "", 100, false}),
+    testing::Values(ScaleCase{"nothing", std::nullopt, std::nullopt, 100},
+                    ScaleCase{"option", 175, std::nullopt, 175},
+                    ScaleCase{"option_over_setting", 200, "150", 200},
+                    ScaleCase{"setting", std::nullopt, "150", 150},
+                    ScaleCase{"setting_between_steps", std::nullopt, "160", 100},
+                    ScaleCase{"setting_zero", std::nullopt, "0", 100},
+                    ScaleCase{"setting_garbage", std::nullopt, "\x01big", 100},
+                    ScaleCase{"setting_empty", std::nullopt, "", 100}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(WithScaleArgumentTest, ReplacesEveryScaleAndKeepsTheRest) {
@@ -433,6 +472,24 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
   const datatest::ChildRun version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quorvane ", 0), 0u) << version.out;
+}
+
+// A mistake on the command line is said with the usage, before any display is needed.
+TEST_F(PrintLibrary, AnUnknownOptionGetsTheUsage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale"}}) {
+    const datatest::ChildRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("quorvane: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(StartUsage())) << run.err;
+  }
+  // Qt's own options stay, and so do the interface's.
+  const std::string installed = tmp / "prefix/share/quorvane/library";
+  const datatest::ChildRun qt = Run(
+      {"-platform", "offscreen", "--scale", "150", "--lang", "en", "-reverse", "--print-library"});
+  EXPECT_EQ(qt.status, 0) << qt.err;
+  EXPECT_EQ(qt.out, Line(installed, LibrarySource::Installed));
 }
 
 TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
