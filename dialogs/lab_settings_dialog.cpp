@@ -46,6 +46,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
                       QStringLiteral(":/glyphs/decline.svg"), 160, 92, 105, 33);
   connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
+  SetKeyButtons(save, cancel);
 }
 
 void LabSettingsDialog::showEvent(QShowEvent* event) {

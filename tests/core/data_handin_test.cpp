@@ -88,7 +88,9 @@ TEST_P(JpegMarkerCases, Found) {
   EXPECT_EQ(found.comments.size(), GetParam().comments);
   // Hardly a byte of the scan; a run of fill bytes is given up on early.
   const std::size_t scan = in.bytes.find("\xFF\xDA");
-  if (scan != std::string::npos) EXPECT_LT(in.taken, scan + 2 + kJpegReadAhead);
+  if (scan != std::string::npos) {
+    EXPECT_LT(in.taken, scan + 2 + kJpegReadAhead);
+  }
   EXPECT_LT(in.taken, 70000u);
 }
 
