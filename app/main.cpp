@@ -1,10 +1,8 @@
 // Quorvane: the lab course's worksheet on triggers.
 
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +19,7 @@
 #include "widgets/error_box.h"
 #include "widgets/first_paint.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
   if (options.printLibrary) {
     std::cout << library.root << " (" << quorvane::LibrarySourceName(library.source) << ")\n";
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << library.problem << "\n";
+    std::cerr << "quorvane: " << library.problem.English() << "\n";
     return 1;
   }
 
@@ -90,12 +89,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
-  // The interface is Russian whatever the desktop's language: Qt's own dialogs
-  // (the export's file dialog, the message boxes' buttons) follow it.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QStringLiteral("qtbase_ru"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  // The interface is Russian whatever the desktop's language, unless English is asked for.
+  quorvane::InstallTranslations(app,
+                                quorvane::EnglishWanted(options.lang, std::getenv("LANGUAGE")));
 
   // Everything below finds the library folders, the password file and the
   // lab's settings in this root, resolved once for the run.
@@ -121,7 +117,7 @@ int main(int argc, char** argv) {
   // A folder that was named but cannot serve is said once the window is up; the
   // program then runs on it rather than guessing another.
   if (!library.problem.empty()) {
-    const QString problem = QString::fromStdString(library.problem);
+    const QString problem = quorvane::MessageText(library.problem);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, problem] {
       quorvane::ShowStandardErrorBox(problem, &mainWindow);
     });

@@ -26,7 +26,7 @@ std::string BaseNameOf(const std::string& hostPath) {
 // program; regular files ignore the flag.
 FileReader::FileReader(const std::string& hostPath)
     : m_fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-  if (m_fd < 0) throw Error(IoErrorMessageForPath(errno, hostPath));
+  if (m_fd < 0) throw Error(IoErrorForPath(errno, hostPath));
 }
 
 FileReader::~FileReader() { close(m_fd); }

@@ -108,37 +108,36 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
   const std::vector<Line> lines = SplitLines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
-    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
+    const auto problem = [&](MessageKind kind, std::vector<std::string> words = {}) {
+      reading.problem = Message(kind).At(name).OnLine(int(n + 1));
+      reading.problem.words = std::move(words);
+    };
     if (line.header) {
       if (Trimmed(line.text).back() != ']') {
-        reading.problem = where + "a group's name has no closing \"]\"";
+        problem(MessageKind::LabGroupUnclosed);
         break;
       }
       continue;
     }
     if (!line.general || line.comment) continue;
     if (!line.hasEquals) {
-      reading.problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      problem(MessageKind::LabNotKeyValue, {Shown(Trimmed(line.text))});
       break;
     }
     const LabSettingKey* key = KnownKey(line.key);
     if (!key) continue;  // kept for whoever wrote it
     const std::size_t k = std::size_t(key - kLabSettingKeys);
     if (seen[k]) {
-      reading.problem = where + key->name + " is given a second time";
+      problem(MessageKind::LabKeyRepeated, {key->name});
       break;
     }
     seen[k] = true;
     if (!ParseLabBoolean(line.value, settings.*(key->field))) {
-      reading.problem =
-          where + key->name + " must be true or false, not \"" + Shown(line.value) + "\"";
+      problem(MessageKind::LabNotBoolean, {key->name, Shown(line.value)});
       break;
     }
   }
-  if (reading.problem.empty())
-    reading.settings = settings;
-  else
-    reading.problem += "; every lab setting keeps its default";
+  if (reading.problem.empty()) reading.settings = settings;
   return reading;
 }
 
@@ -148,11 +147,11 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return reading;  // no file: every default
-    reading.problem = path + ": " + IoErrorMessage(errno);
+    reading.problem = Message(MessageKind::LabSettingsUnreadable).At(path).Because(IoError(errno));
     return reading;
   }
   if (S_ISDIR(st.st_mode)) {
-    reading.problem = path + " is a folder, not a settings file";
+    reading.problem = Message(MessageKind::LabSettingsFolder).At(path);
     return reading;
   }
   std::string text(kMaxLabSettingsBytes + 1, '\0');
@@ -160,12 +159,13 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
     FileReader file(path);
     text.resize(file.Read(text.data(), text.size()));
   } catch (const Error& error) {
-    reading.problem = path + ": " + error.what();
+    reading.problem = Message(MessageKind::LabSettingsUnreadable).At(path).Because(error.message());
     return reading;
   }
   if (text.size() > kMaxLabSettingsBytes) {
-    reading.problem = path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
-                      " KiB, which no settings file is; every lab setting keeps its default";
+    reading.problem = Message(MessageKind::LabSettingsTooLarge)
+                          .At(path)
+                          .With(std::to_string(kMaxLabSettingsBytes / 1024));
     return reading;
   }
   return ParseLabSettings(text, path);

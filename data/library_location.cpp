@@ -13,21 +13,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::string_view kLibraryOption = "--library";
-
-// The path as a message shows it: a very long one keeps its two ends, cut on
-// whole UTF-8 characters, so the box stays on the screen.
-std::string ShownPath(const std::string& path) {
-  constexpr std::size_t kKeep = 80;
-  if (path.size() <= 2 * kKeep + 3) return "\"" + path + "\"";
-  auto isContinuation = [&](std::size_t i) {
-    return (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80;
-  };
-  std::size_t headEnd = kKeep;
-  while (headEnd > 0 && isContinuation(headEnd)) --headEnd;
-  std::size_t tailStart = path.size() - kKeep;
-  while (tailStart < path.size() && isContinuation(tailStart)) ++tailStart;
-  return "\"" + path.substr(0, headEnd) + "..." + path.substr(tailStart) + "\"";
-}
+constexpr std::string_view kLangOption = "--lang";
 
 std::string Absolute(const std::string& path, const std::string& workingDirectory) {
   std::filesystem::path p(path);
@@ -47,18 +33,19 @@ bool HoldsGroups(const std::string& root) {
   return IsFolder(root + "/SYNC") || IsFolder(root + "/ASYNC");
 }
 
-// Why a named folder cannot serve as the library, or "".
-std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
-  const std::string head =
-      "Library folder " + ShownPath(root) + " named by " + std::string(LibrarySourceName(source));
+// Why a named folder cannot serve as the library, or nothing.
+Message NamedFolderProblem(const std::string& root, LibrarySource source) {
+  const auto problem = [&](MessageKind kind) {
+    return Message(kind).At(root).Naming(std::string(LibrarySourceName(source)));
+  };
   struct stat st;
   if (stat(root.c_str(), &st) != 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return head + " does not exist";
-    return head + " cannot be opened: " + IoErrorMessage(err);
+    if (err == ENOENT || err == ENOTDIR) return problem(MessageKind::LibraryMissing);
+    return problem(MessageKind::LibraryUnopenable).Because(IoError(err));
   }
-  if (!S_ISDIR(st.st_mode)) return head + " is not a folder";
-  if (!HoldsGroups(root)) return head + " holds neither SYNC nor ASYNC";
+  if (!S_ISDIR(st.st_mode)) return problem(MessageKind::LibraryNotAFolder);
+  if (!HoldsGroups(root)) return problem(MessageKind::LibraryWithoutGroups);
   return {};
 }
 
@@ -68,39 +55,54 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
   StartOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // An option with a value, "--NAME VALUE" or "--NAME=VALUE"; nullopt when
+    // this is another one, or when the value is missing (options.error says so).
+    const auto valueOf = [&](std::string_view name,
+                             std::string_view what) -> std::optional<std::string> {
+      if (!argument.starts_with(name)) return std::nullopt;
+      const std::string_view rest = std::string_view(argument).substr(name.size());
+      std::string value;
+      if (rest.empty()) {
+        if (i + 1 == arguments.size()) {
+          options.error = std::string(name) + " needs " + std::string(what);
+          return std::nullopt;
+        }
+        value = arguments[++i];
+      } else if (rest.front() == '=') {
+        value = rest.substr(1);
+      } else {
+        return std::nullopt;
+      }
+      if (!value.empty()) return value;
+      options.error = std::string(name) + " needs " + std::string(what) + ", not an empty text";
+      return std::nullopt;
+    };
     if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
     } else if (argument == "--print-library") {
       options.printLibrary = true;
-    } else if (argument == kLibraryOption || argument.starts_with("--library=")) {
-      std::string value;
-      if (argument == kLibraryOption) {
-        if (i + 1 == arguments.size()) {
-          options.error = "--library needs a folder";
-          return options;
-        }
-        value = arguments[++i];
-      } else {
-        value = argument.substr(kLibraryOption.size() + 1);
-      }
-      if (value.empty()) {
-        options.error = "--library needs a folder, not an empty text";
-        return options;
-      }
-      options.library = value;
+    } else if (std::optional<std::string> folder = valueOf(kLibraryOption, "a folder")) {
+      options.library = folder;
+    } else if (std::optional<std::string> lang = valueOf(kLangOption, "en or ru")) {
+      if (*lang != "en" && *lang != "ru")
+        options.error = "--lang takes en or ru, not \"" + *lang + "\"";
+      options.lang = lang;
     }
+    if (!options.error.empty()) return options;
   }
   return options;
 }
 
 std::string StartUsage() {
-  return "Usage: quorvane [--library DIR] [--print-library] [--version] [--help]\n"
+  return "Usage: quorvane [--library DIR] [--lang en|ru] [--print-library] [--version] [--help]\n"
          "The lab course's worksheet on flip-flops (triggers).\n"
          "\n"
          "Options:\n"
          "  --library DIR    use the trigger library in DIR (the folders SYNC and ASYNC)\n"
+         "  --lang en|ru     the interface's messages in English or Russian (the default,\n"
+         "                   unless the first language of LANGUAGE is English)\n"
          "  --print-library  print the library folder in use and what named it, then exit\n"
          "  --version        print the version and exit\n"
          "  --help           print this text and exit\n"
@@ -152,9 +154,9 @@ LibraryLocation ResolveLibrary(const LibraryInputs& inputs) {
   return {working, LibrarySource::Fallback, {}};
 }
 
-std::string MissingLibraryMessage(const std::string& root) {
+Message MissingLibraryMessage(const std::string& root) {
   if (IsFolder(root)) return {};
-  return "Library folder " + ShownPath(root) + " does not exist";
+  return Message(MessageKind::LibraryGone).At(root);
 }
 
 }  // namespace quorvane

@@ -13,14 +13,9 @@
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace quorvane {
-
-namespace {
-
-QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
 
 TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
     : QDialog(main.HostWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -94,18 +89,18 @@ void TriggerChooser::FormShow() {
     for (const std::string& name : listing.names) names << FromCp1251(name);
     for (const std::string& path : listing.paths) paths << FromCp1251(path);
     for (const ListingFailure& f : listing.failures)
-      failures << FromCp1251(f.path) + QStringLiteral(": ") + Utf(f.message);
+      failures << FromCp1251(f.path) + QStringLiteral(": ") + MessageText(f.message);
   };
   list(kSyncFolder, m_syncNames, m_syncPaths);
   list(kAsyncFolder, m_asyncNames, m_asyncPaths);
   ShowGroupNames();
 
   // A library folder gone since start-up (a share unmounted) lists nothing; say why.
-  const std::string missing = MissingLibraryMessage(m_state.LibraryRoot());
+  const Message missing = MissingLibraryMessage(m_state.LibraryRoot());
   if (!missing.empty() || !failures.isEmpty()) {
     // Named together once the chooser is on screen; the readable triggers stay listed.
     const QString message = !missing.empty()
-                                ? Utf(missing)
+                                ? MessageText(missing)
                                 : QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
                                       failures.join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(

@@ -75,7 +75,8 @@ QString HelpViewer::PageResource(const QString& pageName) {
 
 void HelpViewer::LoadHelpPage(const QString& pageName) {
   const QImage picture = RenderSvg(PageResource(pageName));
-  if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
+  if (picture.isNull())
+    throw Error(Message(MessageKind::ResourceNotFound).With(pageName.toStdString()));
   // The page is drawn at the size it was designed for, never scaled.
   m_helpPicture = picture;
   // A top-level widget keeps its top-left corner when resized.

@@ -31,6 +31,7 @@
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 #include "widgets/lab_startup.h"
 
 namespace quorvane {
@@ -405,6 +406,10 @@ void MainWindow::ShowInformation(const std::string& text) {
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("InformationBox"));
   box.exec();
+}
+
+void MainWindow::ShowSavedWarning(const Message& warning) {
+  ShowInformation(MessageText(warning).toStdString());
 }
 
 void MainWindow::ClearAnswers() {

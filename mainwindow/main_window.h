@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void SetTitlePanelVisible(bool visible) override;
   void RepaintNow() override;
   void ShowInformation(const std::string& text) override;
+  void ShowSavedWarning(const Message& warning) override;
 
  public slots:
   void SpeedButton1Click();

@@ -41,7 +41,7 @@ class ProgressKeeper {
   // Nothing for a missing file; a file that cannot be read is removed.
   std::optional<ExerciseProgress> Read(const QString& file, const std::string& storedPath);
   void Prune();
-  void ShowFailureOnce(const char* message);
+  void ShowFailureOnce(const Message& message);
 
   ExerciseState& m_state;
   MainWindow& m_window;

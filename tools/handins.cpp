@@ -45,10 +45,9 @@ QString LibraryStatus(const QString& library, const HandinRecord& record) {
   try {
     hash = LoadHashedTriggerRecord(Bytes(library), *stored, loaded);
   } catch (const Error& error) {
-    const std::string message = error.what();
-    if (message == IoErrorMessage(ENOENT) || message == IoErrorMessage(ENOTDIR))
+    if (error.kind() == MessageKind::FileNotFound || error.kind() == MessageKind::InvalidFilename)
       return QStringLiteral("not in the library");
-    return Utf(message);
+    return Utf(error.what());
   }
   return hash == record.record ? QStringLiteral("matches") : QStringLiteral("changed");
 }

@@ -170,7 +170,7 @@ class LabSettingsTest : public QObject {
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
-    QCOMPARE(QString::fromStdString(reading.problem), QString());
+    QVERIFY(reading.problem.empty());
     QVERIFY(reading.settings == chosen);
     const QByteArray file = quorvane::test::ReadAll(LabFile(lib));
     for (const char* kept : {"; the lab of room 204", "Theme=dark", "[Other]", "x=y"})
