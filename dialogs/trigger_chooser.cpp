@@ -42,6 +42,7 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   m_radioAsync->setGeometry(16, 48, 97, 17);
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setAccessibleName(QStringLiteral("Триггеры"));
   m_list->setGeometry(120, 8, 121, 177);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setUniformItemSizes(true);
