@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "data/library_location.h"
 #include "data/password_store.h"
+#include "data/terminal_text.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
@@ -48,8 +50,10 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
   // used, or at least named in the error box, instead of silently passed over.
   if (folder.typeId() == QMetaType::QStringList)
     inputs.setting = folder.toStringList().join(QStringLiteral(", ")).toStdString();
-  else if (folder.isValid())
+  else if (folder.isValid() && folder.canConvert<QString>())
     inputs.setting = folder.toString().toStdString();
+  else if (settings.contains(QStringLiteral("LibraryFolder")))
+    inputs.settingProblem = quorvane::Message(quorvane::MessageKind::LibrarySettingNotText);
   inputs.workingDirectory = WorkingDirectory();
   inputs.executableDirectory = ExecutableDirectory();
   return quorvane::ResolveLibrary(inputs);
@@ -58,11 +62,15 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit a save fails with EFBIG and says so, the worksheet
+  // still on screen; the signal would end the program there and then.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Our options come before the application object, which needs a display.
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << options.error << "\nTry 'quorvane --help'.\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error)
+              << "\nTry 'quorvane --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -75,9 +83,11 @@ int main(int argc, char** argv) {
   }
   const quorvane::LibraryLocation library = FindLibrary(options);
   if (options.printLibrary) {
-    std::cout << library.root << " (" << quorvane::LibrarySourceName(library.source) << ")\n";
+    // The folder may come from anybody's argument or setting: printed escaped.
+    std::cout << quorvane::EscapeForTerminal(library.root) << " ("
+              << quorvane::LibrarySourceName(library.source) << ")\n";
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << library.problem.English() << "\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem.English()) << "\n";
     return 1;
   }
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "exercise/judge.h"
+#include "analysis/judge.h"
+#include "analysis/notation.h"
 #include "exercise/stage_model.h"
 
 namespace {

@@ -18,7 +18,6 @@ namespace {
   X(EEXIST, "file exists")                              \
   X(EBUSY, "device or resource busy")                   \
   X(ETXTBSY, "text file busy")                          \
-  X(EFBIG, "file too large")                            \
   X(EXDEV, "invalid cross-device link")                 \
   X(ESTALE, "stale file handle")                        \
   X(ENXIO, "no such device or address")                 \
@@ -170,6 +169,7 @@ Message IoError(int err) {
       return of(MessageKind::FileAccessDenied);
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a file size limit (ulimit -f) is a full disk for this file
       return of(MessageKind::DiskFull);
     default:
       return of(MessageKind::IoError);

@@ -15,45 +15,45 @@ namespace quorvane {
 // {line}, {1} and {2} (the words), {term} (a fixed English phrase the windows
 // translate too) and {cause} (the message that led to this one). A new kind is
 // one line here (and its translation beside the windows).
-#define QUORVANE_MESSAGE_KINDS(X)                                                               \
-  X(None, "")                                                                                   \
-  X(Text, "{1}")                                                                                \
-  X(FileNotFound, "File not found")                                                             \
-  X(InvalidFilename, "Invalid filename")                                                        \
-  X(TooManyOpenFiles, "Too many open files")                                                    \
-  X(FileAccessDenied, "File access denied")                                                     \
-  X(ReadBeyondEndOfFile, "Read beyond end of file")                                             \
-  X(DiskFull, "Disk full")                                                                      \
-  X(IoError, "I/O error {errno}")                                                               \
-  X(CannotCreateFile, "Cannot create file {path}")                                              \
-  X(ResourceNotFound, "Resource {1} not found")                                                 \
-  X(JpegError, "JPEG error #{errno}")                                                           \
-  X(InvalidTriggerFile, "Invalid trigger file")                                                 \
-  X(SodiumUnavailable, "libsodium cannot be initialised")                                       \
-  X(EmptyPassword, "The editor password must not be empty")                                     \
-  X(NotDurable, "Saved, durability not confirmed: {cause}")                                     \
-  X(TemporaryLeft, "Saved, temporary file not removed: {cause}")                                \
-  X(LibraryMissing, "Library folder \"{path}\" named by {term} does not exist")                 \
-  X(LibraryUnopenable, "Library folder \"{path}\" named by {term} cannot be opened: {cause}")   \
-  X(LibraryNotAFolder, "Library folder \"{path}\" named by {term} is not a folder")             \
-  X(LibraryWithoutGroups,                                                                       \
-    "Library folder \"{path}\" named by {term} holds neither SYNC nor ASYNC")                   \
-  X(LibraryGone, "Library folder \"{path}\" does not exist")                                    \
-  X(LabSettingsUnreadable, "{path}: {cause}")                                                   \
-  X(LabSettingsFolder, "{path} is a folder, not a settings file")                               \
-  X(LabSettingsTooLarge,                                                                        \
-    "{path} is larger than {1} KiB, which no settings file is; every lab setting keeps its "    \
-    "default")                                                                                  \
-  X(LabGroupUnclosed,                                                                           \
-    "{path}, line {line}: a group's name has no closing \"]\"; every lab setting keeps its "    \
-    "default")                                                                                  \
-  X(LabNotKeyValue,                                                                             \
-    "{path}, line {line}: \"{1}\" is no key=value line; every lab setting keeps its default")   \
-  X(LabKeyRepeated,                                                                             \
-    "{path}, line {line}: {1} is given a second time; every lab setting keeps its default")     \
-  X(LabNotBoolean,                                                                              \
-    "{path}, line {line}: {1} must be true or false, not \"{2}\"; every lab setting keeps its " \
-    "default")
+#define QUORVANE_MESSAGE_KINDS(X)                                                             \
+  X(None, "")                                                                                 \
+  X(Text, "{1}")                                                                              \
+  X(FileNotFound, "File not found")                                                           \
+  X(InvalidFilename, "Invalid filename")                                                      \
+  X(TooManyOpenFiles, "Too many open files")                                                  \
+  X(FileAccessDenied, "File access denied")                                                   \
+  X(ReadBeyondEndOfFile, "Read beyond end of file")                                           \
+  X(DiskFull, "Disk full")                                                                    \
+  X(IoError, "I/O error {errno}")                                                             \
+  X(CannotCreateFile, "Cannot create file {path}")                                            \
+  X(ResourceNotFound, "Resource {1} not found")                                               \
+  X(JpegError, "JPEG error #{errno}")                                                         \
+  X(InvalidTriggerFile, "Invalid trigger file")                                               \
+  X(NotRegularFile, "Not a regular file")                                                     \
+  X(FileLocked, "File locked by another program")                                             \
+  X(SodiumUnavailable, "libsodium cannot be initialised")                                     \
+  X(EmptyPassword, "The editor password must not be empty")                                   \
+  X(NotDurable, "Saved, durability not confirmed: {cause}")                                   \
+  X(TemporaryLeft, "Saved, temporary file not removed: {cause}")                              \
+  X(LibraryMissing, "Library folder \"{path}\" named by {term} does not exist")               \
+  X(LibraryUnopenable, "Library folder \"{path}\" named by {term} cannot be opened: {cause}") \
+  X(LibraryNotAFolder, "Library folder \"{path}\" named by {term} is not a folder")           \
+  X(LibraryWithoutGroups,                                                                     \
+    "Library folder \"{path}\" named by {term} holds neither SYNC nor ASYNC")                 \
+  X(LibraryGone, "Library folder \"{path}\" does not exist")                                  \
+  X(LibrarySettingNotText,                                                                    \
+    "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so it " \
+    "was passed over")                                                                        \
+  X(LabSettingsUnreadable, "{path}: {cause}")                                                 \
+  X(LabSettingsFolder, "{path} is a folder, not a settings file")                             \
+  X(LabSettingsNotRegular, "{path} is not a regular file")                                    \
+  X(LabSettingsTooLarge, "{path} is larger than {1} KiB, which no settings file is")          \
+  X(LabGroupUnclosed, "{path}, line {line}: a group's name has no closing \"]\"")             \
+  X(LabNotKeyValue, "{path}, line {line}: \"{1}\" is no key=value line")                      \
+  X(LabKeyRepeated, "{path}, line {line}: {1} is given a second time")                        \
+  X(LabNotBoolean, "{path}, line {line}: {1} must be true or false, not \"{2}\"")             \
+  X(LabSettingsIgnored, "{cause}; every lab setting keeps its default")                       \
+  X(LabSettingsUnchanged, "{cause}; nothing was changed")
 
 enum class MessageKind {
 #define QUORVANE_MESSAGE_ENUM(kind, text) kind,
@@ -135,8 +135,8 @@ class Error : public std::runtime_error {
 };
 
 // The fixed input/output message for an errno value: "File not found",
-// "Invalid filename", "Too many open files", "File access denied", "Disk full",
-// otherwise "I/O error %d".
+// "Invalid filename", "Too many open files", "File access denied", "Disk full"
+// (a file size limit too), otherwise "I/O error %d".
 Message IoError(int err);
 std::string IoErrorMessage(int err);
 
@@ -146,5 +146,18 @@ Message IoErrorForPath(int err, const std::string& hostPath);
 
 // Throws Error(IoError(err)).
 [[noreturn]] void ThrowIoError(int err);
+
+// A path that names neither a regular file nor a folder (a FIFO, a device, a
+// socket): nothing reads it, so nothing can hang on it.
+class NotRegularFileError : public Error {
+ public:
+  NotRegularFileError() : Error(Message(MessageKind::NotRegularFile)) {}
+};
+
+// Another process kept a lock for longer than a change waits.
+class FileLockedError : public Error {
+ public:
+  FileLockedError() : Error(Message(MessageKind::FileLocked)) {}
+};
 
 }  // namespace quorvane

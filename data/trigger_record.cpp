@@ -36,6 +36,20 @@ EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
   return e;
 }
 
+// Assign keeps the bytes after each new text, as stored files expect.
+void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
+  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
+  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
+  for (int i = 0; i < 3; ++i)
+    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
+  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
+  sheet.Formula.Assign(entered.Formula);
+}
+
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.find("..") != std::string_view::npos) return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
@@ -108,11 +122,8 @@ void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
   TriggerRecord loaded;
   {
     FileReader file(hostPath);
-    // A regular file's size tells what a whole read would find; any other kind
-    // of file is read whole.
-    const std::optional<std::uint64_t> size = file.RegularFileSize();
-    const std::size_t wanted = size ? kTriggerHeadSize : sizeof loaded;
-    if ((size && *size < sizeof loaded) || file.Read(&loaded, wanted) != wanted)
+    // The file's size tells what a whole read would find.
+    if (file.Size() < sizeof loaded || file.Read(&loaded, kTriggerHeadSize) != kTriggerHeadSize)
       throw Error(Message(MessageKind::ReadBeyondEndOfFile));
   }
   if (loaded.InputCount < 1 || loaded.InputCount > 3)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/dimensions.h"
 #include "data/trigger_library.h"
-#include "exercise/dimensions.h"
 
 namespace quorvane {
 
@@ -13,16 +13,6 @@ namespace {
 constexpr int kGroupCount = 7;
 
 bool IsGroup(int g) { return g >= 1 && g <= kGroupCount; }
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Only ASCII letters fold: the formula filter admits no others, and a byte of
-// another code page (a Cyrillic letter from a file written elsewhere) compares
-// exactly rather than by some guess at its case.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
 
 // 1 ошибка, 2-4 ошибки, 5-20 ошибок, then by the last digit (21 ошибка, 22 ошибки).
 std::string ErrorCountLine(int n) {
@@ -43,30 +33,6 @@ std::string ErrorReportText(const ErrorReport& report) {
     text += "\r\nВерно по смыслу, но записано не по правилам ввода: " +
             std::to_string(report.misspelt) + ".\r\nПравила — «Помощь» → «О заполнении формы».";
   return text;
-}
-
-std::vector<std::string> SplitVList(std::string_view text) {
-  std::vector<std::string> pieces;
-  while (!text.empty()) {
-    const std::size_t p = text.find('v');
-    const std::string_view piece = text.substr(0, p);
-    if (!piece.empty()) pieces.emplace_back(piece);
-    text.remove_prefix(p == std::string_view::npos ? text.size() : p + 1);
-  }
-  return pieces;
-}
-
-// A piece of entered may answer several stored pieces, so a stored repeat
-// accepts any extra term but not the other way round.
-bool SameTermSet(std::string_view stored, std::string_view entered) {
-  const std::vector<std::string> s = SplitVList(stored);
-  const std::vector<std::string> e = SplitVList(entered);
-  if (s.size() != e.size()) return false;
-  return std::all_of(s.begin(), s.end(), [&e](const std::string& term) {
-    return std::any_of(e.begin(), e.end(), [&term](const std::string& candidate) {
-      return EqualIgnoringAsciiCase(term, candidate);
-    });
-  });
 }
 
 ExerciseState::ExerciseState(std::string libraryRoot) : m_root(std::move(libraryRoot)) {}
@@ -191,20 +157,6 @@ void ExerciseState::HideAllAnswers() {
 void ExerciseState::ShowAllForEditing() {
   Exercising = false;
   SetStage(7);
-}
-
-// Assign keeps the bytes after each new text, as stored files expect.
-void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
-  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
-  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
-  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
-  sheet.Formula.Assign(entered.Formula);
 }
 
 void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {

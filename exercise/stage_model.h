@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/judge.h"
 #include "data/lab_settings.h"
 #include "data/trigger_record.h"
-#include "exercise/judge.h"
 
 namespace quorvane {
 
@@ -47,14 +47,6 @@ struct ErrorReport {
 // "Формула верна, но не минимальна." or, for misspelt cells, the count and where
 // the rules are; lines joined by CR LF (UTF-8).
 std::string ErrorReportText(const ErrorReport& report);
-
-// The non-empty runs between lower-case "v" letters, in order.
-std::vector<std::string> SplitVList(std::string_view text);
-bool SameTermSet(std::string_view stored, std::string_view entered);
-
-// Every cell of the sheet takes the entered text, cut to 255 bytes; the bytes
-// after each text stay, as stored files expect.
-void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet);
 
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.

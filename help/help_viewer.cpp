@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/notation.h"
 #include "data/error.h"
 #include "exercise/stage_model.h"
 #include "widgets/error_box.h"

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 #include "mainwindow/answer_controls.h"
 
 namespace quorvane {

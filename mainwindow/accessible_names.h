@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "exercise/judge.h"
+#include "analysis/judge.h"
 
 namespace quorvane {
 

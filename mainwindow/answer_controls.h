@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "exercise/input_filters.h"
+#include "analysis/input_filters.h"
 
 namespace quorvane {
 

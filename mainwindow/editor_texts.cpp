@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "exercise/judge.h"
+#include "analysis/answer_reading.h"
+#include "analysis/input_names.h"
+#include "analysis/judge.h"
 #include "widgets/cp1251.h"
 
 namespace quorvane {
@@ -23,7 +25,7 @@ QString Cell(const std::string& bytes) {
   return QStringLiteral("«%1»").arg(Cut(FromCp1251(bytes)));
 }
 
-// The workbench's labels and combination lists are ASCII apart from the names.
+// The check's labels and combination lists are ASCII apart from the names.
 QString Label(const std::string& bytes) {
   if (bytes == "nothing") return QStringLiteral("ничего");
   return Cut(FromCp1251(bytes));

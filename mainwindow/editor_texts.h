@@ -5,9 +5,10 @@
 #include <QString>
 #include <vector>
 
+#include "analysis/derivation.h"
+#include "analysis/table_fill.h"
+#include "analysis/worksheet_check.h"
 #include "data/trigger_record.h"
-#include "exercise/table_fill.h"
-#include "exercise/workbench.h"
 
 namespace quorvane {
 
@@ -18,7 +19,7 @@ inline constexpr int kShownCellLength = 40;
 inline constexpr int kShownFindings = 15;
 
 // One finding of the check in a line: "Матрица, переход 0->0, вход S: «b1», нужно
-// «0»"; what is needed is the workbench's derivation. trigger gives the input names.
+// «0»"; what is needed is the derivation. trigger gives the input names.
 QString FindingText(const CheckIssue& issue, const TriggerRecord& trigger);
 // Why "Заполнить по таблице переходов" changed nothing, for the error box.
 QString TableFillRefusalText(const TableFill& fill, const TriggerRecord& trigger);

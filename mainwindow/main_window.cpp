@@ -14,11 +14,11 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "analysis/dimensions.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
-#include "exercise/dimensions.h"
 #include "help/help_viewer.h"
 #include "mainwindow/accessible_names.h"
 #include "mainwindow/answer_controls.h"
@@ -478,7 +478,7 @@ void MainWindow::ShowEnteredAnswers(const EnteredAnswers& entered) {
 void MainWindow::BeginExercise() { m_progress->BeginExercise(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  m_progress->Save();
+  m_progress->Leave();
   QMainWindow::closeEvent(event);
 }
 
@@ -605,7 +605,7 @@ void MainWindow::N3Click() { close(); }
 
 void MainWindow::OpenChooser(std::uint8_t mode) {
   // Opening the chooser empties the worksheet, cancelled or not.
-  m_progress->Save();
+  m_progress->Leave();
   m_state.ChooserMode = mode;
   if (m_chooser) m_chooser->exec();
 }
@@ -625,7 +625,7 @@ void MainWindow::N18Click() { OpenChooser(1); }
 void MainWindow::N19Click() { OpenChooser(2); }
 
 void MainWindow::N16Click() {
-  m_progress->Save();
+  m_progress->Leave();
   if (m_addDialog) m_addDialog->exec();
 }
 
@@ -640,7 +640,7 @@ void MainWindow::N22Click() {
 }
 
 void MainWindow::N20Click() {
-  m_progress->Save();
+  m_progress->Leave();
   m_state.N20Click();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "exercise/dimensions.h"
+#include "analysis/dimensions.h"
 
 namespace quorvane {
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Holds the layers' direction: a folder includes only its own headers and those of the
-# folders below it (app -> mainwindow -> dialogs, help -> widgets -> exercise -> data).
+# folders below it (app -> mainwindow -> dialogs, help -> widgets -> exercise -> analysis
+# -> data; tools -> exercise, analysis, data).
 # The core folders include no Qt header.
+# Checks the tree it lies in, or the one given: scripts/check_layers.sh [ROOT].
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 declare -A allowed=(
   [data]="data"
-  [exercise]="data exercise"
-  [widgets]="data exercise widgets"
-  [help]="data exercise widgets help"
-  [dialogs]="data exercise widgets dialogs"
-  [mainwindow]="data exercise widgets dialogs help mainwindow"
-  [tools]="data exercise tools"
+  [analysis]="data analysis"
+  [exercise]="data analysis exercise"
+  [widgets]="data analysis exercise widgets"
+  [help]="data analysis exercise widgets help"
+  [dialogs]="data analysis exercise widgets dialogs"
+  [mainwindow]="data analysis exercise widgets dialogs help mainwindow"
+  [tools]="data analysis exercise tools"
 )
 
 status=0
@@ -29,7 +32,7 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -rHE '^\s*#\s*include\s+"' "$folder" --include='*.h' --include='*.cpp' || true)
 done
-for folder in data exercise; do
+for folder in data analysis exercise; do
   if hits=$(grep -rnE '^\s*#\s*include\s+<Q' "$folder" --include='*.h' --include='*.cpp'); then
     echo "$hits"
     echo "the core ($folder) includes a Qt header"

@@ -8,8 +8,9 @@
 #include <QStringEncoder>
 #include <QStringList>
 
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/worksheet_check.h"
 
 namespace quorvane {
 

@@ -92,24 +92,48 @@
         <translation>{path} — папка, а не файл настроек</translation>
     </message>
     <message>
-        <source>{path} is larger than {1} KiB, which no settings file is; every lab setting keeps its default</source>
-        <translation>{path} больше {1} КиБ, а файл настроек таким не бывает; все настройки лаборатории остаются по умолчанию</translation>
+        <source>Not a regular file</source>
+        <translation>Не обычный файл</translation>
     </message>
     <message>
-        <source>{path}, line {line}: a group's name has no closing &quot;]&quot;; every lab setting keeps its default</source>
-        <translation>{path}, строка {line}: у имени группы нет закрывающей «]»; все настройки лаборатории остаются по умолчанию</translation>
+        <source>File locked by another program</source>
+        <translation>Файл заблокирован другой программой</translation>
     </message>
     <message>
-        <source>{path}, line {line}: &quot;{1}&quot; is no key=value line; every lab setting keeps its default</source>
-        <translation>{path}, строка {line}: «{1}» — не строка вида ключ=значение; все настройки лаборатории остаются по умолчанию</translation>
+        <source>The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so it was passed over</source>
+        <translation>Настройка LibraryFolder не содержит имени папки (её значение не читается как текст) и пропущена</translation>
     </message>
     <message>
-        <source>{path}, line {line}: {1} is given a second time; every lab setting keeps its default</source>
-        <translation>{path}, строка {line}: {1} задан второй раз; все настройки лаборатории остаются по умолчанию</translation>
+        <source>{path} is not a regular file</source>
+        <translation>{path} — не обычный файл</translation>
     </message>
     <message>
-        <source>{path}, line {line}: {1} must be true or false, not &quot;{2}&quot;; every lab setting keeps its default</source>
-        <translation>{path}, строка {line}: {1} должен быть true или false, а не «{2}»; все настройки лаборатории остаются по умолчанию</translation>
+        <source>{path} is larger than {1} KiB, which no settings file is</source>
+        <translation>{path} больше {1} КиБ, а файл настроек таким не бывает</translation>
+    </message>
+    <message>
+        <source>{path}, line {line}: a group's name has no closing &quot;]&quot;</source>
+        <translation>{path}, строка {line}: у имени группы нет закрывающей «]»</translation>
+    </message>
+    <message>
+        <source>{path}, line {line}: &quot;{1}&quot; is no key=value line</source>
+        <translation>{path}, строка {line}: «{1}» — не строка вида ключ=значение</translation>
+    </message>
+    <message>
+        <source>{path}, line {line}: {1} is given a second time</source>
+        <translation>{path}, строка {line}: {1} задан второй раз</translation>
+    </message>
+    <message>
+        <source>{path}, line {line}: {1} must be true or false, not &quot;{2}&quot;</source>
+        <translation>{path}, строка {line}: {1} должен быть true или false, а не «{2}»</translation>
+    </message>
+    <message>
+        <source>{cause}; every lab setting keeps its default</source>
+        <translation>{cause}; все настройки лаборатории остаются по умолчанию</translation>
+    </message>
+    <message>
+        <source>{cause}; nothing was changed</source>
+        <translation>{cause}; ничего не изменено</translation>
     </message>
 </context>
 <context>
@@ -133,10 +157,6 @@
     <message>
         <source>text file busy</source>
         <translation>текстовый файл занят</translation>
-    </message>
-    <message>
-        <source>file too large</source>
-        <translation>файл слишком велик</translation>
     </message>
     <message>
         <source>invalid cross-device link</source>

@@ -63,11 +63,12 @@ TEST(MessageText, ArgumentsCausesAndLongPaths) {
   EXPECT_EQ(warning.English(), "Saved, durability not confirmed: Disk full");
   EXPECT_EQ(warning.cause->kind, MessageKind::DiskFull);
 
-  const Message lab = Message(MessageKind::LabNotBoolean)
-                          .At("/srv/lab.ini")
-                          .OnLine(3)
-                          .With("ShowWrongCells")
-                          .With("x");
+  Message lab(MessageKind::LabSettingsIgnored);
+  lab.Because(Message(MessageKind::LabNotBoolean)
+                  .At("/srv/lab.ini")
+                  .OnLine(3)
+                  .With("ShowWrongCells")
+                  .With("x"));
   EXPECT_EQ(lab.English(),
             "/srv/lab.ini, line 3: ShowWrongCells must be true or false, not \"x\"; every lab "
             "setting keeps its default");

@@ -1,4 +1,4 @@
-// The workbench's check and derivation on any record: never a crash, and a
+// The worksheet check and the derivation on any record: never a crash, and a
 // worksheet derived from a full table passes its own check when its input
 // names can be typed.
 
@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exercise/workbench.h"
+#include "analysis/derivation.h"
+#include "analysis/worksheet_check.h"
 #include "fuzz_util.h"
 
 using namespace quorvane;

@@ -1,4 +1,4 @@
-// The workbench's expression parsers on any cell text (at most 255 bytes, as
+// The expression parsers on any cell text (at most 255 bytes, as
 // stored): a text parses or says why not, and a plain sum of products means
 // what the expression evaluates to.
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "exercise/workbench_expr.h"
+#include "analysis/expression.h"
 #include "fuzz_util.h"
 
 using namespace quorvane;

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "exercise/input_filters.h"
+#include "analysis/input_filters.h"
 #include "fuzz_util.h"
 
 using namespace quorvane;

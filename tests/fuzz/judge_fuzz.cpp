@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exercise/dimensions.h"
-#include "exercise/judge.h"
-#include "exercise/stage_model.h"
-#include "exercise/workbench.h"
+#include "analysis/answer_reading.h"
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/judge.h"
+#include "analysis/notation.h"
+#include "analysis/worksheet_check.h"
 #include "fuzz_util.h"
 
 using namespace quorvane;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "exercise/stage_model.h"
+#include "analysis/notation.h"
 #include "fuzz_util.h"
 
 using namespace quorvane;

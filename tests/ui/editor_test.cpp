@@ -9,11 +9,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/worksheet_check.h"
 #include "data/trigger_record.h"
 #include "dialogs_util.h"
 #include "editor_util.h"
-#include "exercise/dimensions.h"
-#include "exercise/workbench.h"
 #include "main_util.h"
 #include "mainwindow/editor_texts.h"
 #include "mainwindow/main_window.h"
@@ -69,7 +70,7 @@ void CompareDerivedStages(const quorvane::TriggerRecord& saved, const EnteredAns
   QCOMPARE(s.Formula.Str(), expected.Formula);
 }
 
-// A trigger whose every stage is the workbench's derivation of `full`.
+// A trigger whose every stage is the derivation of `full`.
 TriggerWorksheet Derived(const std::string& name, const std::vector<std::string>& inputs,
                          const std::vector<std::string>& full) {
   TriggerWorksheet t;
@@ -147,7 +148,7 @@ class EditorTest : public QObject {
     QVERIFY(!fill->isEnabled());
   }
 
-  void fillsAThreeInputTriggerAsTheWorkbenchDerives() {
+  void fillsAThreeInputTriggerAsTheDerivationDoes() {
     TempLibrary lib;
     Program p(lib.Root());
     p.main->show();

@@ -19,8 +19,8 @@
 #include <QtTest>
 #include <string>
 
+#include "analysis/dimensions.h"
 #include "data/trigger_record.h"
-#include "exercise/dimensions.h"
 
 namespace {
 

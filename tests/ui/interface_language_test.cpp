@@ -67,13 +67,20 @@ const std::vector<Worded>& RussianCases() {
       {"library gone", Message(MessageKind::LibraryGone).At("/srv/lab"),
        "Папка библиотеки «/srv/lab» не существует"},
       {"lab.ini boolean",
-       Message(MessageKind::LabNotBoolean)
-           .At("/srv/lab/lab.ini")
-           .OnLine(3)
-           .With("ShowWrongCells")
-           .With("x"),
+       Message(MessageKind::LabSettingsIgnored)
+           .Because(Message(MessageKind::LabNotBoolean)
+                        .At("/srv/lab/lab.ini")
+                        .OnLine(3)
+                        .With("ShowWrongCells")
+                        .With("x")),
        "/srv/lab/lab.ini, строка 3: ShowWrongCells должен быть true или false, а не «x»; все "
        "настройки лаборатории остаются по умолчанию"},
+      {"lab.ini refused change",
+       Message(MessageKind::LabSettingsUnchanged)
+           .Because(Message(MessageKind::LabSettingsTooLarge).At("/srv/lab/lab.ini").With("64")),
+       "/srv/lab/lab.ini больше 64 КиБ, а файл настроек таким не бывает; ничего не изменено"},
+      {"not a regular file", Message(MessageKind::NotRegularFile), "Не обычный файл"},
+      {"file locked", Message(MessageKind::FileLocked), "Файл заблокирован другой программой"},
       {"lab.ini unreadable",
        Message(MessageKind::LabSettingsUnreadable).At("/srv/lab/lab.ini").Because(IoError(EIO)),
        "/srv/lab/lab.ini: Ошибка ввода-вывода: сбой носителя или устройства"},

@@ -1,0 +1,178 @@
+#include "analysis/matrix_derivation.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <vector>
+
+#include "analysis/sum_of_products.h"
+
+namespace quorvane {
+
+namespace {
+
+// The minimal sums of every function of up to three b-variables.
+struct SmallFunction {
+  Sop sop;
+  int literals = 0;
+  int negations = 0;
+};
+
+const SmallFunction& SmallMinimal(int k, int table) {
+  static const auto cache = [] {
+    std::array<std::vector<SmallFunction>, 4> functions;
+    for (int k = 1; k <= 3; ++k) {
+      for (int tt = 0; tt < (1 << (1 << k)); ++tt) {
+        SmallFunction f{MinimalSop(k, std::uint16_t(tt), 0)};
+        f.literals = CostOf(f.sop).literals;
+        for (const Term& t : f.sop) f.negations += std::popcount(std::uint8_t(t.care & ~t.value));
+        functions[k].push_back(std::move(f));
+      }
+    }
+    return functions;
+  }();
+  return cache[k][table];
+}
+
+// Variables appear first in the order of their numbers, as the notation numbers them.
+bool NumberedByFirstUse(const std::vector<std::string>& cells, int firstVariable, int count) {
+  int expected = firstVariable;
+  std::vector<int> seen;
+  for (const std::string& cell : cells) {
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+      if (cell[i] != 'b') continue;
+      int number = 0;
+      while (i + 1 < cell.size() && cell[i + 1] >= '0' && cell[i + 1] <= '9')
+        number = number * 10 + (cell[++i] - '0');
+      if (std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
+      if (number != expected) return false;
+      seen.push_back(number);
+      ++expected;
+    }
+  }
+  return expected == firstVariable + count;
+}
+
+// The non-constant functions of k variables by the letters of their minimal sum.
+const std::vector<int>& FunctionsWithLetters(int k, int letters) {
+  static const auto lists = [] {
+    std::array<std::array<std::vector<int>, 13>, 4> byLetters;
+    for (int k = 1; k <= 3; ++k) {
+      const int last = (1 << (1 << k)) - 1;
+      for (int tt = 1; tt < last; ++tt) byLetters[k][SmallMinimal(k, tt).literals].push_back(tt);
+    }
+    return byLetters;
+  }();
+  return lists[k][letters];
+}
+
+// The free inputs' functions of the k variables, tried in order of their
+// total letters; the first total with a row that yields exactly the
+// transition's combinations wins, and among its rows the simplest.
+class MatrixSearch {
+ public:
+  MatrixSearch(int inputCount, std::vector<int> members, std::vector<int> freeInputs, int k,
+               int firstVariable)
+      : m_n(inputCount),
+        m_members(std::move(members)),
+        m_free(std::move(freeInputs)),
+        m_k(k),
+        m_first(firstVariable),
+        m_tables(m_free.size()) {
+    for (int c : m_members) m_wanted |= 1u << c;
+    for (int j = 0; j < k; ++j) m_names.push_back("b" + std::to_string(firstVariable + j));
+  }
+
+  std::vector<std::string> Run() {
+    const int most = 12 * int(m_free.size());
+    for (int total = int(m_free.size()); total <= most && m_bestKey.empty(); ++total)
+      Choose(0, total);
+    return m_best.empty() ? m_fallback : m_best;
+  }
+
+ private:
+  void Choose(std::size_t f, int lettersLeft) {
+    const int inputsLeft = int(m_free.size() - f);
+    if (inputsLeft == 0) {
+      if (lettersLeft == 0) Consider();
+      return;
+    }
+    for (int letters = 1; letters <= std::min(12, lettersLeft - (inputsLeft - 1)); ++letters) {
+      for (int table : FunctionsWithLetters(m_k, letters)) {
+        m_tables[f] = table;
+        Choose(f + 1, lettersLeft - letters);
+      }
+    }
+  }
+
+  void Consider() {
+    int fixedPart = m_members[0];
+    for (int input : m_free) fixedPart &= ~(1 << (m_n - 1 - input));
+    std::uint32_t yields = 0;
+    for (int p = 0; p < (1 << m_k); ++p) {
+      int c = fixedPart;
+      for (std::size_t f = 0; f < m_free.size(); ++f)
+        if ((m_tables[f] >> p) & 1) c |= 1 << (m_n - 1 - m_free[f]);
+      yields |= 1u << c;
+    }
+    if (yields != m_wanted) return;
+
+    std::vector<int> key, negations(1, 0);
+    for (int table : m_tables) {
+      key.push_back(SmallMinimal(m_k, table).literals);
+      negations[0] += SmallMinimal(m_k, table).negations;
+      negations.push_back(SmallMinimal(m_k, table).negations);
+    }
+    key.insert(key.end(), negations.begin(), negations.end());
+    if (!m_bestKey.empty() && key > m_bestKey) return;
+    std::vector<std::string> cells;
+    for (int table : m_tables) cells.push_back(SpellSop(SmallMinimal(m_k, table).sop, m_names));
+    if (m_fallback.empty()) m_fallback = cells;
+    if (!NumberedByFirstUse(cells, m_first, m_k)) return;
+    if (m_bestKey.empty() || key < m_bestKey || cells < m_best) {
+      m_bestKey = std::move(key);
+      m_best = std::move(cells);
+    }
+  }
+
+  int m_n;
+  std::vector<int> m_members;
+  std::vector<int> m_free;
+  int m_k;
+  int m_first;
+  std::uint32_t m_wanted = 0;
+  std::vector<std::string> m_names;
+  std::vector<int> m_tables;
+  std::vector<int> m_bestKey;
+  std::vector<std::string> m_best, m_fallback;
+};
+
+}  // namespace
+
+MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
+  MatrixRow row;
+  std::vector<int> members;
+  for (int c = 0; c < (1 << inputCount); ++c)
+    if ((combinations >> c) & 1) members.push_back(c);
+  if (members.empty()) return row;
+  std::vector<int> freeInputs;
+  for (int i = 0; i < inputCount; ++i) {
+    const int bit = 1 << (inputCount - 1 - i);
+    const bool someOne =
+        std::any_of(members.begin(), members.end(), [&](int c) { return c & bit; });
+    const bool someZero =
+        std::any_of(members.begin(), members.end(), [&](int c) { return !(c & bit); });
+    if (someOne && someZero)
+      freeInputs.push_back(i);
+    else
+      row.cells[i] = someOne ? "1" : "0";
+  }
+  while ((1 << row.variables) < int(members.size())) ++row.variables;
+  if (row.variables == 0) return row;
+  const std::vector<std::string> cells =
+      MatrixSearch(inputCount, members, freeInputs, row.variables, firstVariable).Run();
+  for (std::size_t f = 0; f < freeInputs.size(); ++f) row.cells[freeInputs[f]] = cells[f];
+  return row;
+}
+
+}  // namespace quorvane
