@@ -52,21 +52,30 @@ bool InUse(const AnswerCell& cell, int n) {
 // Arcs in the order of the graph edits: top, right loop, left loop, bottom.
 constexpr const char* kArcTransitions[4] = {"01", "11", "00", "10"};
 
-class AnswerBoxAccessible : public QAccessibleWidget {
+// The box's value is also its text, read-only, so a reader that reads a combo
+// box's text says the chosen item.
+class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit AnswerBoxAccessible(AnswerBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
-    addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+      QAccessibleValueChangeEvent event(box, box->SelectedText());
+      QAccessible::updateAccessibility(&event);
+    });
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
   }
 
   QString text(QAccessible::Text t) const override {
-    const auto* box = static_cast<const AnswerBox*>(widget());
     switch (t) {
       case QAccessible::Name:
-        return box->accessibleName();
+        return Box()->accessibleName();
       case QAccessible::Value:
-        return box->SelectedText();
+        return Box()->SelectedText();
       case QAccessible::Description:
-        return box->accessibleDescription();
+        return Box()->accessibleDescription();
       default:
         return QAccessibleWidget::text(t);
     }
@@ -82,10 +91,34 @@ class AnswerBoxAccessible : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action == showMenuAction() || action == pressAction())
-      static_cast<AnswerBox*>(widget())->showPopup();
+      Box()->showPopup();
     else
       QAccessibleWidget::doAction(action);
   }
+
+  // QAccessibleTextInterface: the chosen item, read-only, without a caret.
+  QString text(int start, int end) const override {
+    return Box()->SelectedText().mid(start, end - start);
+  }
+  int characterCount() const override { return int(Box()->SelectedText().size()); }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  int selectionCount() const override { return 0; }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  AnswerBox* Box() const { return static_cast<AnswerBox*>(widget()); }
 };
 
 QAccessibleInterface* AnswerBoxFactory(const QString& className, QObject* object) {

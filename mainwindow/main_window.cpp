@@ -211,7 +211,6 @@ void MainWindow::ListAnswerCells() {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) add(6, c, r, m_karnaughBoxes[c][r]);
   add(7, -1, -1, m_formulaEdit);
-  InstallAnswerBoxAccessibility();
   for (int group = 1; group <= 7; ++group) NameGroupCells(group, 3);
 }
 
@@ -301,6 +300,9 @@ void MainWindow::CreateOptionLists() {
 }
 
 void MainWindow::CreateAnswerControls() {
+  // Before the first box: a reader's bridge asks for each control's interface
+  // as it is made, and keeps the one it got.
+  InstallAnswerBoxAccessibility();
   // Creation order is the keyboard order: they follow Edit1..Edit5 and Panel1.
   auto makeBox = [this](const QString& name, QRect geometry, const QStringList& items) {
     auto* box = new AnswerBox(m_client);

@@ -177,6 +177,10 @@ class AccessibilityTest : public QObject {
     auto* box = Child<QComboBox>(s.p.main.get(), "KarnaughBox11");
     QCOMPARE(Of(box)->text(QAccessible::Value), QString::fromStdString(s.sheet.karnaugh[0][0]));
     QCOMPARE(Of(box)->role(), QAccessible::ComboBox);
+    // Read as text too, as a reader reads a combo box.
+    QAccessibleTextInterface* text = Of(box)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QString::fromStdString(s.sheet.karnaugh[0][0]));
     auto* edit = Child<QLineEdit>(s.p.main.get(), "MatrixEdit11");
     QCOMPARE(Of(edit)->text(QAccessible::Value), edit->text());
     QVERIFY(!edit->text().isEmpty());
