@@ -44,6 +44,7 @@ namespace quorvane {
   X(LibrarySettingNotText,                                                                    \
     "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so it " \
     "was passed over")                                                                        \
+  X(ProgressFolder, "{path} is a folder, not a progress file")                                \
   X(LabSettingsUnreadable, "{path}: {cause}")                                                 \
   X(LabSettingsFolder, "{path} is a folder, not a settings file")                             \
   X(LabSettingsNotRegular, "{path} is not a regular file")                                    \

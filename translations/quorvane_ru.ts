@@ -135,6 +135,10 @@
         <source>{cause}; nothing was changed</source>
         <translation>{cause}; ничего не изменено</translation>
     </message>
+    <message>
+        <source>{path} is a folder, not a progress file</source>
+        <translation>{path} — папка, а не файл выполнения задания</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
