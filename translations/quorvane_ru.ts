@@ -267,7 +267,7 @@
     <name>Term</name>
     <message>
         <source>--library</source>
-        <translation>параметром --library</translation>
+        <translation>параметром ‑‑library</translation>
     </message>
     <message>
         <source>QUORVANE_LIBRARY</source>

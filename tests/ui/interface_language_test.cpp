@@ -59,7 +59,7 @@ const std::vector<Worded>& RussianCases() {
            .At("/srv/lab")
            .Naming("--library")
            .Because(IoError(EACCES)),
-       "Папку библиотеки «/srv/lab», указанную параметром --library, не удаётся открыть: "
+       "Папку библиотеки «/srv/lab», указанную параметром ‑‑library, не удаётся открыть: "
        "Доступ к файлу запрещён"},
       {"library missing",
        Message(MessageKind::LibraryMissing).At("/srv/lab").Naming("the setting LibraryFolder"),
