@@ -408,6 +408,19 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(version.out.rfind("quorvane ", 0), 0u) << version.out;
 }
 
+// --lang is the program's own; a language it has no texts for is a usage mistake.
+TEST_F(PrintLibrary, LangOption) {
+  const datatest::ChildRun other = Run({"--lang", "de", "--print-library"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_EQ(other.out, "");
+  EXPECT_EQ(other.err.rfind("quorvane: --lang takes en or ru, not \"de\"\n", 0), 0u) << other.err;
+  for (const char* lang : {"--lang=en", "--lang=ru"}) {
+    const datatest::ChildRun run = Run({lang, "--print-library"});
+    EXPECT_NE(run.status, 2) << lang << ": " << run.err;
+    EXPECT_NE(run.out, "") << lang;
+  }
+}
+
 TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
   const std::string installed = tmp / "prefix/share/quorvane/library";
   EXPECT_EQ(Run({"--print-library"}).out, Line(installed, LibrarySource::Installed));
