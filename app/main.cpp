@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error)
-              << "\nTry 'quorvane --help'.\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error) << "\n"
+              << quorvane::StartUsage();
     return 2;
   }
   if (options.help) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(quorvane::WorksheetFont());
   // The interface is Russian whatever the desktop's language, unless English is asked for.
   quorvane::InstallTranslations(app,
-                                quorvane::EnglishWanted(options.lang, std::getenv("LANGUAGE")));
+                                quorvane::EnglishWanted(options.language, std::getenv("LANGUAGE")));
 
   // Everything below finds the library folders, the password file and the
   // lab's settings in this root, resolved once for the run.

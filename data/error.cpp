@@ -116,6 +116,8 @@ std::string FillMessage(std::string_view text, const Message& message, const Mes
     if (name == "errno")
       out += std::to_string(message.err);
     else if (name == "path")
+      out += message.path;
+    else if (name == "shortpath")
       out += ShownPath(message.path);
     else if (name == "line")
       out += std::to_string(message.line);

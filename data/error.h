@@ -11,49 +11,49 @@
 
 namespace quorvane {
 
-// Every kind with its English text. A text's placeholders: {errno}, {path},
-// {line}, {1} and {2} (the words), {term} (a fixed English phrase the windows
-// translate too) and {cause} (the message that led to this one). A new kind is
-// one line here (and its translation beside the windows).
-#define QUORVANE_MESSAGE_KINDS(X)                                                             \
-  X(None, "")                                                                                 \
-  X(Text, "{1}")                                                                              \
-  X(FileNotFound, "File not found")                                                           \
-  X(InvalidFilename, "Invalid filename")                                                      \
-  X(TooManyOpenFiles, "Too many open files")                                                  \
-  X(FileAccessDenied, "File access denied")                                                   \
-  X(ReadBeyondEndOfFile, "Read beyond end of file")                                           \
-  X(DiskFull, "Disk full")                                                                    \
-  X(IoError, "I/O error {errno}")                                                             \
-  X(CannotCreateFile, "Cannot create file {path}")                                            \
-  X(ResourceNotFound, "Resource {1} not found")                                               \
-  X(JpegError, "JPEG error #{errno}")                                                         \
-  X(InvalidTriggerFile, "Invalid trigger file")                                               \
-  X(NotRegularFile, "Not a regular file")                                                     \
-  X(FileLocked, "File locked by another program")                                             \
-  X(SodiumUnavailable, "libsodium cannot be initialised")                                     \
-  X(EmptyPassword, "The editor password must not be empty")                                   \
-  X(NotDurable, "Saved, durability not confirmed: {cause}")                                   \
-  X(TemporaryLeft, "Saved, temporary file not removed: {cause}")                              \
-  X(LibraryMissing, "Library folder \"{path}\" named by {term} does not exist")               \
-  X(LibraryUnopenable, "Library folder \"{path}\" named by {term} cannot be opened: {cause}") \
-  X(LibraryNotAFolder, "Library folder \"{path}\" named by {term} is not a folder")           \
-  X(LibraryWithoutGroups,                                                                     \
-    "Library folder \"{path}\" named by {term} holds neither SYNC nor ASYNC")                 \
-  X(LibraryGone, "Library folder \"{path}\" does not exist")                                  \
-  X(LibrarySettingNotText,                                                                    \
-    "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so it " \
-    "was passed over")                                                                        \
-  X(ProgressFolder, "{path} is a folder, not a progress file")                                \
-  X(LabSettingsUnreadable, "{path}: {cause}")                                                 \
-  X(LabSettingsFolder, "{path} is a folder, not a settings file")                             \
-  X(LabSettingsNotRegular, "{path} is not a regular file")                                    \
-  X(LabSettingsTooLarge, "{path} is larger than {1} KiB, which no settings file is")          \
-  X(LabGroupUnclosed, "{path}, line {line}: a group's name has no closing \"]\"")             \
-  X(LabNotKeyValue, "{path}, line {line}: \"{1}\" is no key=value line")                      \
-  X(LabKeyRepeated, "{path}, line {line}: {1} is given a second time")                        \
-  X(LabNotBoolean, "{path}, line {line}: {1} must be true or false, not \"{2}\"")             \
-  X(LabSettingsIgnored, "{cause}; every lab setting keeps its default")                       \
+// Every kind with its English text. A text's placeholders: {errno}, {path}
+// ({shortpath}: cut to its two ends when long), {line}, {1} and {2} (the words), {term} (a fixed
+// English phrase the windows translate too) and {cause} (the message that led to this one). A new
+// kind is one line here (and its translation beside the windows).
+#define QUORVANE_MESSAGE_KINDS(X)                                                                  \
+  X(None, "")                                                                                      \
+  X(Text, "{1}")                                                                                   \
+  X(FileNotFound, "File not found")                                                                \
+  X(InvalidFilename, "Invalid filename")                                                           \
+  X(TooManyOpenFiles, "Too many open files")                                                       \
+  X(FileAccessDenied, "File access denied")                                                        \
+  X(ReadBeyondEndOfFile, "Read beyond end of file")                                                \
+  X(DiskFull, "Disk full")                                                                         \
+  X(IoError, "I/O error {errno}")                                                                  \
+  X(CannotCreateFile, "Cannot create file {path}")                                                 \
+  X(ResourceNotFound, "Resource {1} not found")                                                    \
+  X(JpegError, "JPEG error #{errno}")                                                              \
+  X(InvalidTriggerFile, "Invalid trigger file")                                                    \
+  X(NotRegularFile, "Not a regular file")                                                          \
+  X(FileLocked, "File locked by another program")                                                  \
+  X(SodiumUnavailable, "libsodium cannot be initialised")                                          \
+  X(EmptyPassword, "The editor password must not be empty")                                        \
+  X(NotDurable, "Saved, durability not confirmed: {cause}")                                        \
+  X(TemporaryLeft, "Saved, temporary file not removed: {cause}")                                   \
+  X(LibraryMissing, "Library folder \"{shortpath}\" named by {term} does not exist")               \
+  X(LibraryUnopenable, "Library folder \"{shortpath}\" named by {term} cannot be opened: {cause}") \
+  X(LibraryNotAFolder, "Library folder \"{shortpath}\" named by {term} is not a folder")           \
+  X(LibraryWithoutGroups,                                                                          \
+    "Library folder \"{shortpath}\" named by {term} holds neither SYNC nor ASYNC")                 \
+  X(LibraryGone, "Library folder \"{shortpath}\" does not exist")                                  \
+  X(LibrarySettingNotText,                                                                         \
+    "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so it "      \
+    "was passed over")                                                                             \
+  X(ProgressFolder, "{path} is a folder, not a progress file")                                     \
+  X(LabSettingsUnreadable, "{path}: {cause}")                                                      \
+  X(LabSettingsFolder, "{path} is a folder, not a settings file")                                  \
+  X(LabSettingsNotRegular, "{path} is not a regular file")                                         \
+  X(LabSettingsTooLarge, "{path} is larger than {1} KiB, which no settings file is")               \
+  X(LabGroupUnclosed, "{path}, line {line}: a group's name has no closing \"]\"")                  \
+  X(LabNotKeyValue, "{path}, line {line}: \"{1}\" is no key=value line")                           \
+  X(LabKeyRepeated, "{path}, line {line}: {1} is given a second time")                             \
+  X(LabNotBoolean, "{path}, line {line}: {1} must be true or false, not \"{2}\"")                  \
+  X(LabSettingsIgnored, "{cause}; every lab setting keeps its default")                            \
   X(LabSettingsUnchanged, "{cause}; nothing was changed")
 
 enum class MessageKind {
@@ -114,7 +114,7 @@ struct MessageParts {
 std::string FillMessage(std::string_view text, const Message& message, const MessageParts& parts);
 
 // A long path keeps its two ends, cut on whole UTF-8 characters, so a box stays
-// on the screen. {path} shows it so.
+// on the screen. {shortpath} shows it so.
 std::string ShownPath(const std::string& path);
 
 // The English name of an errno value's reason ("too many levels of symbolic

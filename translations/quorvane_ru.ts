@@ -64,24 +64,24 @@
         <translation>Сохранено, но временный файл не удалён: {cause}</translation>
     </message>
     <message>
-        <source>Library folder &quot;{path}&quot; named by {term} does not exist</source>
-        <translation>Папка библиотеки «{path}», указанная {term}, не существует</translation>
+        <source>Library folder &quot;{shortpath}&quot; named by {term} does not exist</source>
+        <translation>Папка библиотеки «{shortpath}», указанная {term}, не существует</translation>
     </message>
     <message>
-        <source>Library folder &quot;{path}&quot; named by {term} cannot be opened: {cause}</source>
-        <translation>Папку библиотеки «{path}», указанную {term}, не удаётся открыть: {cause}</translation>
+        <source>Library folder &quot;{shortpath}&quot; named by {term} cannot be opened: {cause}</source>
+        <translation>Папку библиотеки «{shortpath}», указанную {term}, не удаётся открыть: {cause}</translation>
     </message>
     <message>
-        <source>Library folder &quot;{path}&quot; named by {term} is not a folder</source>
-        <translation>«{path}», указанный {term} как папка библиотеки, не является папкой</translation>
+        <source>Library folder &quot;{shortpath}&quot; named by {term} is not a folder</source>
+        <translation>«{shortpath}», указанный {term} как папка библиотеки, не является папкой</translation>
     </message>
     <message>
-        <source>Library folder &quot;{path}&quot; named by {term} holds neither SYNC nor ASYNC</source>
-        <translation>В папке библиотеки «{path}», указанной {term}, нет ни SYNC, ни ASYNC</translation>
+        <source>Library folder &quot;{shortpath}&quot; named by {term} holds neither SYNC nor ASYNC</source>
+        <translation>В папке библиотеки «{shortpath}», указанной {term}, нет ни SYNC, ни ASYNC</translation>
     </message>
     <message>
-        <source>Library folder &quot;{path}&quot; does not exist</source>
-        <translation>Папка библиотеки «{path}» не существует</translation>
+        <source>Library folder &quot;{shortpath}&quot; does not exist</source>
+        <translation>Папка библиотеки «{shortpath}» не существует</translation>
     </message>
     <message>
         <source>{path}: {cause}</source>

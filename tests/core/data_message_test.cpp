@@ -81,6 +81,9 @@ TEST(MessageText, ArgumentsCausesAndLongPaths) {
   EXPECT_LT(text.size(), 200u);
   EXPECT_NE(text.find("aaa...aaa"), std::string::npos) << text;
   EXPECT_NE(text.find("/end\" does not exist"), std::string::npos) << text;
+  // A file's own message names it whole: it is the file to look for.
+  EXPECT_EQ(Message(MessageKind::ProgressFolder).At(longPath).English(),
+            longPath + " is a folder, not a progress file");
 
   // A text of no kind stays as it is, braces included.
   EXPECT_EQ(Error(std::string("odd {path} text")).message().English(), "odd {path} text");
@@ -89,7 +92,8 @@ TEST(MessageText, ArgumentsCausesAndLongPaths) {
 
 // Every template uses only the placeholders a window knows how to fill.
 TEST(MessageText, EveryTemplateUsesKnownPlaceholders) {
-  const std::set<std::string> known = {"errno", "path", "line", "1", "2", "term", "cause"};
+  const std::set<std::string> known = {"errno", "path", "shortpath", "line",
+                                       "1",     "2",    "term",      "cause"};
   std::set<MessageKind> seen;
   for (const MessageKind kind : AllMessageKinds()) {
     EXPECT_TRUE(seen.insert(kind).second);
