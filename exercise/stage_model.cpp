@@ -11,6 +11,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kGroupCount = 7;
+// More than a stage has cells.
+constexpr int kAllLines = 64;
 
 bool IsGroup(int g) { return g >= 1 && g <= kGroupCount; }
 
@@ -25,13 +27,17 @@ std::string ErrorCountLine(int n) {
 
 }  // namespace
 
-std::string ErrorReportText(const ErrorReport& report) {
+std::string ErrorReportText(const ErrorReport& report,
+                            const std::vector<std::string>& explanations) {
   std::string text = "Ошибки!\r\n" + ErrorCountLine(report.errors);
+  const bool rules = !report.formulaNotMinimal && report.misspelt > 0;
   if (report.formulaNotMinimal)
     text += "\r\nФормула верна, но не минимальна.";
-  else if (report.misspelt > 0)
+  else if (rules)
     text += "\r\nВерно по смыслу, но записано не по правилам ввода: " +
-            std::to_string(report.misspelt) + ".\r\nПравила — «Помощь» → «О заполнении формы».";
+            std::to_string(report.misspelt) + ".";
+  for (const std::string& line : explanations) text += "\r\n" + CutLine(line);
+  if (rules) text += "\r\nПравила — «Помощь» → «О заполнении формы».";
   return text;
 }
 
@@ -69,6 +75,7 @@ void ExerciseState::DisableStageGroup(int g) {
 
 void ExerciseState::EnterStage(std::uint8_t s, int firstShown) {
   LastJudgement = {};
+  LastDiagnosis.clear();
   Stage = s;
   TitlePanelShown = s == 0;
   if (m_view) m_view->SetTitlePanelVisible(TitlePanelShown);
@@ -94,8 +101,16 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   }
   if (Stage < 1 || Stage > 7) return;
   const ErrorReport report = JudgeAnswers(Stage, entered, &LastJudgement);
+  LastDiagnosis.clear();
   if (report.errors > 0) {
-    ReportErrors(report);
+    std::vector<std::string> explanations;
+    if (Settings.ExplainMistakes) {
+      // Every line for the cells' tool tips; the box has room for the first few.
+      LastDiagnosis = DiagnoseStage(CurrentTrigger, Stage, entered, LastJudgement, kAllLines);
+      for (int k = 0; k < int(LastDiagnosis.size()) && k < kMaxDiagnosisLines; ++k)
+        explanations.push_back(LastDiagnosis[std::size_t(k)].text);
+    }
+    ReportErrors(report, explanations);
     return;
   }
   if (Stage == 7) {
@@ -138,8 +153,20 @@ ErrorReport ExerciseState::JudgeAnswers(int k, const EnteredAnswers& entered,
   return report;
 }
 
-void ExerciseState::ReportErrors(const ErrorReport& report) {
-  if (m_view) m_view->ShowInformation(ErrorReportText(report));
+void ExerciseState::ReportErrors(const ErrorReport& report,
+                                 const std::vector<std::string>& explanations) {
+  if (m_view) m_view->ShowInformation(ErrorReportText(report, explanations));
+}
+
+std::string ExerciseState::CellNote(const AnswerCell& cell) const {
+  if (!Settings.ShowWrongCells) return {};
+  for (const CellVerdict& judged : LastJudgement.cells) {
+    if (judged.cell != cell || judged.verdict == Verdict::Right) continue;
+    if (const DiagnosisLine* line = LineAbout(LastDiagnosis, cell)) return CutLine(line->text);
+    return judged.verdict == Verdict::Wrong ? "Ошибка"
+                                            : "Верно по смыслу, но записано не по правилам ввода";
+  }
+  return {};
 }
 
 void ExerciseState::N20Click() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnosis.h"
 #include "analysis/judge.h"
 #include "data/lab_settings.h"
 #include "data/trigger_record.h"
@@ -42,8 +43,10 @@ struct ErrorReport {
 
 // "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
 // "Формула верна, но не минимальна." or, for misspelt cells, the count and where
-// the rules are; lines joined by CR LF (UTF-8).
-std::string ErrorReportText(const ErrorReport& report);
+// the rules are; the explanations (the diagnosis's lines, each cut to what the
+// box shows) after those lines and before the rules; lines joined by CR LF (UTF-8).
+std::string ErrorReportText(const ErrorReport& report,
+                            const std::vector<std::string>& explanations = {});
 
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.
@@ -62,6 +65,8 @@ class ExerciseState {
   // Each cell's verdict at the last Accept that found errors (kind b kept as
   // SameMeaning whatever the setting), until the stage changes.
   StageJudgement LastJudgement{};
+  // Every line the diagnosis found at that Accept, when the lab explains mistakes.
+  std::vector<DiagnosisLine> LastDiagnosis;
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
   // True from the chooser's exercise until an example or the editor takes the worksheet.
@@ -95,7 +100,10 @@ class ExerciseState {
   // The count and what the box says about it, with each cell's verdict.
   ErrorReport JudgeAnswers(int k, const EnteredAnswers& entered,
                            StageJudgement* cells = nullptr) const;
-  void ReportErrors(const ErrorReport& report);
+  void ReportErrors(const ErrorReport& report, const std::vector<std::string>& explanations = {});
+  // The tool tip of a framed cell with ShowWrongCells: the line about it, else
+  // what its frame means; "" for a cell not framed.
+  std::string CellNote(const AnswerCell& cell) const;
   // "Прекратить заполнение".
   void N20Click();
   // Hides every answer control and the Accept button, stage 0.

@@ -222,7 +222,16 @@ void MainWindow::ForgetVerdict(const AnswerCell& cell) {
       judged.verdict = Verdict::Right;
       changed = true;
     }
-  if (changed) m_frames->update();
+  if (changed) {
+    m_frames->update();
+    UpdateCellNotes();
+  }
+}
+
+// A framed cell says why in its tool tip; the others have none.
+void MainWindow::UpdateCellNotes() {
+  for (const auto& [cell, control] : m_answerCells)
+    control->setToolTip(QString::fromStdString(m_state.CellNote(cell)));
 }
 
 void MainWindow::CreateStaticComponents() {
@@ -391,6 +400,7 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
 // change and this ask for together: a repaint here would paint it a second time.
 void MainWindow::RepaintNow() {
   UpdateFillCommand();
+  UpdateCellNotes();
   m_client->update();
 }
 
@@ -399,6 +409,7 @@ void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.Editing
 void MainWindow::ShowInformation(const std::string& text) {
   // The frames of the cells just judged show while the box is up.
   m_frames->update();
+  UpdateCellNotes();
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kInformationCaption), shown,
@@ -497,6 +508,7 @@ void MainWindow::UpdateExamplesCommand() {
 
 void MainWindow::LabSettingsChanged() {
   UpdateExamplesCommand();
+  UpdateCellNotes();
   m_frames->update();
 }
 

@@ -132,6 +132,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QRect CellRect(const AnswerCell& cell) const;
   // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
   void ForgetVerdict(const AnswerCell& cell);
+  void UpdateCellNotes();
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;

@@ -454,7 +454,8 @@ int Settings(const QStringList& arguments) {
                   "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
                   "sets the keys given and saves the file (atomically, every other line "
                   "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-                  "(default false), ExamplesEnabled (default true); values true or false.");
+                  "(default false), ExamplesEnabled (default true), ExplainMistakes (default "
+                  "true); values true or false.");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
@@ -484,7 +485,7 @@ int Settings(const QStringList& arguments) {
     if (equals < 0 || found == std::end(kLabSettingKeys))
       throw ToolError("\"" + pair.toStdString() +
                       "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
-                      "ExamplesEnabled; nothing was changed");
+                      "ExamplesEnabled, ExplainMistakes; nothing was changed");
     std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
     if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
     bool value = false;

@@ -12,6 +12,7 @@
 #include "analysis/judge.h"
 #include "analysis/notation.h"
 #include "analysis_cases.h"
+#include "exercise/stage_model.h"
 
 namespace quorvane {
 namespace {
@@ -432,6 +433,22 @@ TEST(StageDiagnosisText, CutLineAndCodePage) {
   EXPECT_EQ(cut.size(), std::size_t(kMaxDiagnosisLineChars - 1) + std::string("…").size());
   EXPECT_EQ(Cp1251ToUtf8("S\xC6\xB8\x01\xB9"), "SЖё №");
   EXPECT_EQ(Cp1251ToUtf8("\x98\xFF"), "\xC2\x98я");
+}
+
+// The box: the lines after the count and the line on misspellings, before the
+// rules; each cut to what the box shows.
+TEST(StageDiagnosisBox, LinesAfterTheCountBeforeTheRules) {
+  const std::string misspelt = ErrorReportText({2, 1});
+  const std::size_t rules = misspelt.find("\r\nПравила");
+  ASSERT_NE(rules, std::string::npos);
+  EXPECT_EQ(ErrorReportText({2, 1}, {"A", "B"}),
+            misspelt.substr(0, rules) + "\r\nA\r\nB" + misspelt.substr(rules));
+  EXPECT_EQ(ErrorReportText({1, 0, true}, {"A"}),
+            "Ошибки!\r\nСделана 1 ошибка.\r\nФормула верна, но не минимальна.\r\nA");
+  EXPECT_EQ(ErrorReportText({3}, {"A", "B", "C"}), "Ошибки!\r\nСделано 3 ошибки.\r\nA\r\nB\r\nC");
+  EXPECT_EQ(ErrorReportText({3}, {}), ErrorReportText({3}));
+  const std::string cut = ErrorReportText({1}, {std::string(300, 'x')});
+  EXPECT_TRUE(cut.ends_with("\r\n" + std::string(kMaxDiagnosisLineChars - 1, 'x') + "…")) << cut;
 }
 
 // --- never a line on a right answer --------------------------------------------------

@@ -488,7 +488,8 @@ TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
 }
 
 constexpr const char* kDefaultListing =
-    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n";
+    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
+    "ExplainMistakes=true\n";
 
 TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   const ToolRun none = Run({"settings", Library()});
@@ -510,7 +511,10 @@ TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   // One key changed, the others as the file has them.
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
   EXPECT_EQ(Run({"settings", Library()}).out,
-            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n");
+            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n"
+            "ExplainMistakes=true\n");
+  ASSERT_EQ(Run({"settings", Library(), "ExplainMistakes=false"}).status, 0);
+  EXPECT_FALSE(ReadLabSettings(Library()).settings.ExplainMistakes);
 }
 
 TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
