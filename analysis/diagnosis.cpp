@@ -441,6 +441,21 @@ std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
   return lines;
 }
 
+std::vector<DiagnosisLine> DiagnoseEnteredWorksheet(const TriggerRecord& head,
+                                                    const EnteredAnswers& entered) {
+  TriggerRecord reference = head;
+  StoreEnteredAnswers(entered, reference.Answers);
+  if (!FullTableIssues(reference).empty()) return {};
+  StoreDerived(DeriveWorksheet(ReadFullTable(reference), InputNamesOf(reference)), reference);
+  std::vector<DiagnosisLine> lines;
+  for (int k = 2; k <= 7; ++k) {
+    std::vector<DiagnosisLine> stage =
+        DiagnoseStage(reference, k, entered, JudgeStage(reference, k, entered));
+    lines.insert(lines.end(), stage.begin(), stage.end());
+  }
+  return lines;
+}
+
 const DiagnosisLine* LineAbout(const std::vector<DiagnosisLine>& lines, const AnswerCell& cell) {
   for (const DiagnosisLine& line : lines)
     if (std::find(line.cells.begin(), line.cells.end(), cell) != line.cells.end()) return &line;

@@ -34,6 +34,12 @@ std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
                                          const StageJudgement& judgement,
                                          int limit = kMaxDiagnosisLines);
 
+// The lines of stages 2 to 7 of a worksheet being entered (the editor's, before
+// saving), its own full table the reference: the record's head with the
+// stages derived from the entered full table. None when that table cannot be read.
+std::vector<DiagnosisLine> DiagnoseEnteredWorksheet(const TriggerRecord& head,
+                                                    const EnteredAnswers& entered);
+
 // The first line that concerns the cell, or nullptr.
 const DiagnosisLine* LineAbout(const std::vector<DiagnosisLine>& lines, const AnswerCell& cell);
 

@@ -550,7 +550,8 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
   const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
   if (findings.empty()) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
-                  SaveQuestionText(findings, m_state.CurrentTrigger),
+                  SaveQuestionText(findings, m_state.CurrentTrigger,
+                                   DiagnoseEnteredWorksheet(m_state.CurrentTrigger, entered)),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName(QStringLiteral("SaveQuestionBox"));
   box.setDefaultButton(QMessageBox::No);
