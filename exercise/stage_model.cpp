@@ -102,6 +102,10 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   if (Stage < 1 || Stage > 7) return;
   const ErrorReport report = JudgeAnswers(Stage, entered, &LastJudgement);
   LastDiagnosis.clear();
+  if (Exercising) {
+    ++Tally.attempts[Stage - 1];
+    Tally.errors[Stage - 1] += std::uint32_t(report.errors);
+  }
   if (report.errors > 0) {
     std::vector<std::string> explanations;
     if (Settings.ExplainMistakes) {
@@ -190,7 +194,10 @@ void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
   StoreEnteredAnswers(entered, CurrentTrigger.Answers);
 }
 
-void ExerciseState::BeginExercise() { ResumeExercise(1); }
+void ExerciseState::BeginExercise() {
+  Tally = {};
+  ResumeExercise(1);
+}
 
 void ExerciseState::ResumeExercise(std::uint8_t s) {
   EditingRecord = false;
@@ -205,6 +212,10 @@ void ExerciseState::ResumeExercise(std::uint8_t s) {
 
 bool ExerciseState::KeepsProgress() const {
   return Exercising && !EditingRecord && Stage >= 1 && Stage <= 8;
+}
+
+void ExerciseState::AddActiveSeconds(std::uint32_t seconds) {
+  if (KeepsProgress() && Stage <= kGroupCount) Tally.seconds[Stage - 1] += seconds;
 }
 
 void ExerciseState::BeginExample() {

@@ -11,6 +11,7 @@
 #include "analysis/diagnosis.h"
 #include "analysis/judge.h"
 #include "data/lab_settings.h"
+#include "data/stage_tally.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -65,6 +66,8 @@ class ExerciseState {
   // Each cell's verdict at the last Accept that found errors (kind b kept as
   // SameMeaning whatever the setting), until the stage changes.
   StageJudgement LastJudgement{};
+  // The exercise's Accepts, errors and active seconds per stage; taken up with it.
+  StageTally Tally{};
   // Every line the diagnosis found at that Accept, when the lab explains mistakes.
   std::vector<DiagnosisLine> LastDiagnosis;
   std::uint8_t Stage = 0;
@@ -121,6 +124,8 @@ class ExerciseState {
   void ResumeExercise(std::uint8_t s);
   // Whether the worksheet is an exercise worth keeping: stages 1 to 8, not the editor.
   bool KeepsProgress() const;
+  // Time the student spent on the window: counted to the stage open, if any.
+  void AddActiveSeconds(std::uint32_t seconds);
 
  private:
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.

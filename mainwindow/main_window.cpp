@@ -20,6 +20,7 @@
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
+#include "mainwindow/active_clock.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
@@ -108,6 +109,13 @@ MainWindow::MainWindow(ExerciseState& state)
   FormCreate();
   m_state.AttachView(this);
   m_progress = std::make_unique<ProgressKeeper>(state, *this);
+  new ActiveClock(
+      state,
+      [this] {
+        const QWidget* active = QApplication::activeWindow();
+        return active && (active == this || active == m_help);
+      },
+      this);
 }
 
 MainWindow::~MainWindow() { m_state.AttachView(nullptr); }

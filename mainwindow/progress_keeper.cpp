@@ -110,6 +110,7 @@ void ProgressKeeper::Save() {
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
+  progress.tally = m_state.Tally;
   m_window.CollectEnteredAnswers(progress.cells);
   try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
@@ -138,6 +139,7 @@ void ProgressKeeper::BeginExercise() {
                          : QStringLiteral("Продолжить выполнение с этапа %1?").arg(kept->stage);
     if (Ask(&m_window, question)) {
       m_window.ShowEnteredAnswers(kept->cells);
+      m_state.Tally = kept->tally;
       m_state.ResumeExercise(kept->stage);
       return;
     }

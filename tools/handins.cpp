@@ -10,6 +10,7 @@
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/stage_tally.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
 #include "tools/record_text.h"
@@ -82,6 +83,13 @@ HandinRow ReadOne(const QString& shown, const QString& path,
   row.complete = Utf(record->complete);
   row.example = record->stage == "example" ? QStringLiteral("yes") : QStringLiteral("no");
   row.exported = Utf(record->exported);
+  // Only what reads as seven numbers: a damaged field is shown empty.
+  const auto numbers = [](const std::string& text) {
+    return ParseStageNumbers(text) ? Utf(text) : QString();
+  };
+  row.attempts = numbers(record->attempts);
+  row.errors = numbers(record->errors);
+  row.seconds = numbers(record->seconds);
   if (library) row.library = LibraryStatus(*library, *record);
   return row;
 }
@@ -111,16 +119,22 @@ QString Printable(QString text) {
   return text;
 }
 
-QStringList Fields(const HandinRow& row, bool withLibrary) {
-  QStringList fields = {row.file,     row.trigger, row.group,   row.stage,
-                        row.complete, row.example, row.exported};
+// The table has room for the attempts; CSV takes the errors and seconds too.
+QStringList Fields(const HandinRow& row, bool withLibrary, bool csv) {
+  QStringList fields = {row.file,     row.trigger, row.group,    row.stage,
+                        row.complete, row.example, row.exported, row.attempts};
+  if (csv) fields << row.errors << row.seconds;
   if (withLibrary) fields << row.library;
   for (QString& field : fields) field = Printable(field);
   return fields;
 }
 
-QStringList Header(bool withLibrary) {
-  QStringList header = {"file", "trigger", "group", "stage", "complete", "example", "exported"};
+QStringList Header(bool withLibrary, bool csv) {
+  QStringList header = {"file",     "trigger", "group",    "stage",
+                        "complete", "example", "exported", "attempts"};
+  if (csv)
+    header << "errors"
+           << "seconds";
   if (withLibrary) header << "library";
   return header;
 }
@@ -153,8 +167,8 @@ std::vector<HandinRow> ReadHandins(const QStringList& paths, bool recursive,
 }
 
 QString HandinTable(const std::vector<HandinRow>& rows, bool withLibrary) {
-  std::vector<QStringList> lines = {Header(withLibrary)};
-  for (const HandinRow& row : rows) lines.push_back(Fields(row, withLibrary));
+  std::vector<QStringList> lines = {Header(withLibrary, false)};
+  for (const HandinRow& row : rows) lines.push_back(Fields(row, withLibrary, false));
   std::vector<qsizetype> widths(lines.front().size(), 0);
   for (const QStringList& line : lines)
     for (qsizetype k = 0; k < line.size(); ++k) widths[k] = std::max(widths[k], line[k].size());
@@ -170,9 +184,9 @@ QString HandinTable(const std::vector<HandinRow>& rows, bool withLibrary) {
 }
 
 QString HandinCsv(const std::vector<HandinRow>& rows, bool withLibrary) {
-  QString out = Header(withLibrary).join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  QString out = Header(withLibrary, true).join(QLatin1Char(',')) + QStringLiteral("\r\n");
   for (const HandinRow& row : rows) {
-    QStringList fields = Fields(row, withLibrary);
+    QStringList fields = Fields(row, withLibrary, true);
     for (QString& field : fields) field = CsvField(field);
     out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
   }

@@ -17,6 +17,10 @@ struct HandinRow {
   QString complete;
   QString example;
   QString exported;
+  // Per stage, seven numbers separated by spaces; empty for an older hand-in.
+  QString attempts;
+  QString errors;
+  QString seconds;
   QString library;   // with a library: "matches", "changed", "not in the library"
   bool read = true;  // false when the file could not be opened or read
 };
@@ -26,7 +30,8 @@ struct HandinRow {
 std::vector<HandinRow> ReadHandins(const QStringList& paths, bool recursive,
                                    const std::optional<QString>& library);
 
-// The table for a terminal, and CSV (RFC 4180, CRLF) with a header row. Control
+// The table for a terminal (attempts beside the stage reached), and CSV
+// (RFC 4180, CRLF) with a header row and attempts, errors and seconds. Control
 // characters from a file become "?"; a CSV field that a spreadsheet would take
 // for a formula gets a leading "'".
 QString HandinTable(const std::vector<HandinRow>& rows, bool withLibrary);

@@ -569,7 +569,8 @@ std::string Comment(const std::string& stage, const std::string& record,
          "\nexported=2026-12-22T08:00:00+03:00\n";
 }
 
-constexpr const char* kHeader = "file,trigger,group,stage,complete,example,exported";
+constexpr const char* kHeader =
+    "file,trigger,group,stage,complete,example,exported,attempts,errors,seconds";
 
 TEST_F(WorkbenchTool, HandinsListsThePile) {
   MakeFolder(m_tmp / "pile");
@@ -586,14 +587,14 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   const std::string t = ",2026-12-22T08:00:00+03:00";
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 kHeader,
-                                m_tmp / "named,RS,ASYNC,0,no,no" + t,
-                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t,
-                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t,
+                                m_tmp / "named,RS,ASYNC,0,no,no" + t + ",,,",
+                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t + ",,,",
+                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t + ",,,",
                             }));
   run = Run({"handins", "--csv", "--recursive", pile});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out).size(), 4u) << run.out;
-  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t);
+  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t + ",,,");
 
   // The table: a header and one aligned row per file.
   run = Run({"handins", pile + "/b.JPG"});
@@ -601,6 +602,35 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   EXPECT_TRUE(run.out.starts_with("file")) << run.out;
   EXPECT_TRUE(Has(run.out, "RS       ASYNC  3      no        no       2026-12-22T08:00:00+03:00"))
       << run.out;
+}
+
+// A hand-in with the tally: attempts in the table, all three in CSV; older ones
+// and damaged fields empty.
+TEST_F(WorkbenchTool, HandinsWithTheTally) {
+  MakeFolder(m_tmp / "tally");
+  const std::string pile = m_tmp / "tally";
+  WriteBytes(pile + "/new.jpg",
+             datatest::Jpeg(Comment("3", "x") +
+                            "attempts=1 4 2 0 0 0 0\nerrors=0 7 3 0 0 0 0\nseconds=30 600 "
+                            "95 0 0 0 0\n"));
+  WriteBytes(pile + "/old.jpg", datatest::Jpeg(Comment("3", "x")));
+  WriteBytes(pile + "/odd.jpg",
+             datatest::Jpeg(Comment("3", "x") + "attempts=1 2\nerrors=-1 0 0 0 0 0 0\n"));
+  ToolRun run = Run({"handins", "--csv", pile});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string t = ",2026-12-22T08:00:00+03:00";
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                kHeader,
+                                pile + "/new.jpg,RS,ASYNC,3,no,no" + t +
+                                    ",1 4 2 0 0 0 0,0 7 3 0 0 0 0,30 600 95 0 0 0 0",
+                                pile + "/odd.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                                pile + "/old.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                            }));
+  run = Run({"handins", pile + "/new.jpg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "exported                   attempts\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "2026-12-22T08:00:00+03:00  1 4 2 0 0 0 0\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "30 600")) << run.out;
 }
 
 // Every kind of file a pile may hold gets its row; only an unreadable one
@@ -620,18 +650,18 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 kHeader,
-                                bad + "/cut-comment.jpg,,,no record,,,",
-                                bad + "/empty.jpg,,,not a JPEG,,,",
-                                bad + "/garbage-comment.jpg,,,no record,,,",
-                                bad + "/picture.jpg,,,not a JPEG,,,",
-                                bad + "/plain.jpg,,,no record,,,",
-                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00",
+                                bad + "/cut-comment.jpg,,,no record,,,,,,",
+                                bad + "/empty.jpg,,,not a JPEG,,,,,,",
+                                bad + "/garbage-comment.jpg,,,no record,,,,,,",
+                                bad + "/picture.jpg,,,not a JPEG,,,,,,",
+                                bad + "/plain.jpg,,,no record,,,,,,",
+                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
                             }));
 
   run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,")) << run.out;
-  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,,,,")) << run.out;
 }
 
 TEST_F(WorkbenchTool, HandinsFolderOfTenThousand) {
