@@ -8,6 +8,7 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/file_io.h"
+#include "data/file_lock.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -46,6 +47,7 @@ const LabSettingKey* KnownKey(std::string_view name) {
 // A line of the file, read once for parsing and for rewriting.
 struct Line {
   std::string_view text;  // without its line end, untrimmed
+  std::string_view end;   // "\n", "\r\n", or "" for a last line without one
   bool header = false;    // "[...]"
   bool general = false;   // in [General], or before any group
   bool comment = false;   // blank, ";..." or "#..."
@@ -53,17 +55,30 @@ struct Line {
   bool hasEquals = false;
 };
 
+// Editors on some systems start a UTF-8 file with a byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// Lines end at "\n", a "\r" before it belonging to the line end; a lone "\r"
+// is part of its line.
 std::vector<Line> SplitLines(std::string_view text) {
+  text = WithoutByteOrderMark(text);
   std::vector<Line> lines;
   bool general = true;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::size_t newline = text.find('\n');
+    std::size_t length = newline == std::string_view::npos ? text.size() : newline;
+    const std::size_t whole = newline == std::string_view::npos ? text.size() : newline + 1;
+    if (newline != std::string_view::npos && length > 0 && text[length - 1] == '\r') --length;
     Line line;
-    line.text = raw;
-    const std::string_view trimmed = Trimmed(raw);
+    line.text = text.substr(0, length);
+    line.end = text.substr(length, whole - length);
+    text.remove_prefix(whole);
+    const std::string_view trimmed = Trimmed(line.text);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
       line.comment = true;
     } else if (trimmed.front() == '[') {
@@ -102,7 +117,12 @@ bool ParseLabBoolean(std::string_view text, bool& value) {
   return false;
 }
 
-LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
+namespace {
+
+constexpr std::string_view kKeepsDefaults = "; every lab setting keeps its default";
+
+// The settings of the text and the first problem without what follows from it.
+LabSettingsReading Parse(std::string_view text, const std::string& name) {
   LabSettingsReading reading;
   LabSettings settings;
   bool seen[kLabSettingCount] = {};
@@ -136,10 +156,20 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
       break;
     }
   }
-  if (reading.problem.empty())
-    reading.settings = settings;
-  else
-    reading.problem += "; every lab setting keeps its default";
+  if (reading.problem.empty()) reading.settings = settings;
+  return reading;
+}
+
+std::string TooLarge(const std::string& path) {
+  return path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
+         " KiB, which no settings file is";
+}
+
+}  // namespace
+
+LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
+  LabSettingsReading reading = Parse(text, name);
+  if (!reading.problem.empty()) reading.problem += kKeepsDefaults;
   return reading;
 }
 
@@ -160,13 +190,15 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   try {
     FileReader file(path);
     text.resize(file.Read(text.data(), text.size()));
+  } catch (const NotRegularFileError&) {
+    reading.problem = path + " is not a regular file" + std::string(kKeepsDefaults);
+    return reading;
   } catch (const Error& error) {
     reading.problem = path + ": " + error.what();
     return reading;
   }
   if (text.size() > kMaxLabSettingsBytes) {
-    reading.problem = path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
-                      " KiB, which no settings file is; every lab setting keeps its default";
+    reading.problem = TooLarge(path) + std::string(kKeepsDefaults);
     return reading;
   }
   return ParseLabSettings(text, path);
@@ -180,13 +212,23 @@ LabSettingChanges AllOf(const LabSettings& settings) {
 }
 
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
-  const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::vector<Line> lines = SplitLines(previous);
+  // A line made here ends as the line before it, else the file's first line, or with "\n".
+  std::string_view eol = "\n";
+  for (const Line& line : lines)
+    if (!line.end.empty()) {
+      eol = line.end;
+      break;
+    }
   auto keyLine = [&changes](std::size_t k) {
     return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
   };
 
-  std::vector<std::string> out;
+  struct OutLine {
+    std::string text;
+    std::string_view end;
+  };
+  std::vector<OutLine> out;
   bool written[kLabSettingCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
   // group, or of the lines before any group.
@@ -197,7 +239,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
       sawHeader = true;
       inFirstGeneralHeader = line.general && !sawGeneralHeader;
       sawGeneralHeader |= line.general;
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
       if (inFirstGeneralHeader) insertAt = out.size();
       continue;
     }
@@ -206,44 +248,58 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     if (key && changes[k]) {
       if (written[k]) continue;  // a repeat goes
       written[k] = true;
-      out.push_back(keyLine(k));
+      out.push_back({keyLine(k), line.end});
     } else {
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
     }
     if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
   }
-  std::vector<std::string> missing;
+  // Added lines end as the line before them does.
+  if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
+    eol = out[insertAt - 1].end;
+  std::vector<OutLine> missing;
   for (std::size_t k = 0; k < kLabSettingCount; ++k)
-    if (changes[k] && !written[k]) missing.push_back(keyLine(k));
+    if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {
-      missing.insert(missing.begin(), "[" + std::string(kGeneral) + "]");
-      if (!out.empty()) missing.emplace_back();
+      missing.insert(missing.begin(), {"[" + std::string(kGeneral) + "]", eol});
+      if (!out.empty()) missing.push_back({std::string(), eol});
       insertAt = 0;
     }
     out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
-  std::string text;
-  for (const std::string& line : out) text += line + eol;
+  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    text += out[n].text;
+    // A last line without an end gets one when lines now follow it.
+    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+  }
   return text;
 }
 
-SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            std::chrono::milliseconds lockWait) {
   const std::string path = LibraryPath(root, kLabSettingsFile);
+  // Another writer's change is read before this one is made, never written over.
+  const FileLock lock = TakeFileLock(LockPathFor(path), lockWait);
+  if (!lock.Held()) throw FileLockedError();
   std::string previous;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      std::size_t(st.st_size) <= kMaxLabSettingsBytes) {
-    try {
-      previous.resize(kMaxLabSettingsBytes + 1);
-      FileReader file(path);
-      previous.resize(file.Read(previous.data(), previous.size()));
-      if (previous.size() > kMaxLabSettingsBytes) previous.clear();
-    } catch (const Error&) {
-      previous.clear();  // the write below meets the same refusal and says so
-    }
+  if (stat(path.c_str(), &st) == 0) {
+    FileReader file(path);
+    previous.resize(kMaxLabSettingsBytes + 1);
+    previous.resize(file.Read(previous.data(), previous.size()));
+    if (previous.size() > kMaxLabSettingsBytes) previous.clear();  // noise, not settings
+  } else if (errno != ENOENT) {
+    ThrowIoError(errno);
   }
-  return WriteFileAtomically(path, RewriteLabSettings(previous, changes));
+  const std::string text = RewriteLabSettings(previous, changes);
+  // What the program would refuse to read is not written: the old file stays.
+  if (text.size() > kMaxLabSettingsBytes)
+    throw LabSettingsRefused(TooLarge(path) + "; nothing was changed");
+  const LabSettingsReading check = Parse(text, path);
+  if (!check.problem.empty()) throw LabSettingsRefused(check.problem + "; nothing was changed");
+  return WriteFileAtomically(path, text);
 }
 
 }  // namespace quorvane
