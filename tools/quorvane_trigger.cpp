@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -29,6 +30,7 @@
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
+#include "tools/handin_report.h"
 #include "tools/handins.h"
 #include "tools/record_text.h"
 
@@ -529,7 +531,12 @@ int Handins(const QStringList& arguments) {
   const QCommandLineOption csv("csv", "Print CSV instead of a table.");
   const QCommandLineOption library(
       "library", "Also say whether each trigger's record still matches this library.", "DIR");
-  command.parser().addOptions({recursive, csv, library});
+  const QCommandLineOption report(
+      "report",
+      "Also write one self-contained HTML page for the teacher (a table per hand-in, "
+      "attempts per stage and how many reached each stage, for printing on A4).",
+      "FILE.html");
+  command.parser().addOptions({recursive, csv, library, report});
   command.parser().addPositionalArgument(
       "PATH", "Exported files (whatever their names) or folders (their .jpg and .jpeg files).",
       "PATH...");
@@ -543,8 +550,18 @@ int Handins(const QStringList& arguments) {
   const std::vector<HandinRow> rows =
       ReadHandins(command.positional(), command.parser().isSet(recursive), libraryDir);
   const bool withLibrary = libraryDir.has_value();
-  Print(command.parser().isSet(csv) ? HandinCsv(rows, withLibrary)
-                                    : HandinTable(rows, withLibrary));
+  if (command.parser().isSet(report)) {
+    const QString file = command.parser().value(report);
+    const QString made = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QByteArray page = HandinReportHtml(rows, withLibrary, made).toUtf8();
+    const SaveResult saved = WriteFileAtomically(
+        Bytes(file), std::string_view(page.constData(), size_t(page.size())), 0644);
+    Print(file + ": report of " + QString::number(rows.size()) + " hand-ins written\n");
+    ReportWarning(file, saved);
+  } else {
+    Print(command.parser().isSet(csv) ? HandinCsv(rows, withLibrary)
+                                      : HandinTable(rows, withLibrary));
+  }
   const bool allRead =
       std::all_of(rows.begin(), rows.end(), [](const HandinRow& row) { return row.read; });
   return allRead ? 0 : kExitFailure;
@@ -564,7 +581,7 @@ const char* const kUsage =
     "  settings LIBRARY [KEY=VALUE...]\n"
     "                            print or set the lab's settings (lab.ini)\n"
     "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
-    "                            --library DIR)\n\n"
+    "                            --library DIR, --report FILE.html)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
 
 }  // namespace
