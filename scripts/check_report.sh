@@ -15,25 +15,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-report-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/handins"
 
-# A hand-in: a JPEG whose first comment is the record, before the markers of a
-# small exported picture (the tool reads only the markers).
-base=tests/fuzz/corpus/handin/export_stage3
-handin() {
-  local file=$1 comment=$2 length
-  length=$((${#comment} + 2))
-  {
-    printf '\xff\xd8\xff\xfe'
-    printf "\\x$(printf %02x $((length >> 8)))\\x$(printf %02x $((length & 255)))"
-    printf '%s' "$comment"
-    tail -c +3 "$base"
-  } >"$work/handins/$file"
-}
 for k in $(seq 1 40); do
   stage=$((k % 9))
   attempts="$((k % 3 + 1)) $((k % 5 + 1)) $((k % 2 + 1)) $((k % 4)) $((k % 3)) 1 $((k % 2))"
   errors="$((k % 4)) $((k % 7)) 1 0 $((k % 3)) 0 0"
   seconds="$((k * 7)) $((k * 11)) 60 90 $((k * 3)) 20 40"
-  handin "$(printf '%02d' "$k") <&\"x'.jpg" "program=Quorvane
+  quorvane_handin "$work/handins/$(printf '%02d' "$k") <&\"x'.jpg" "program=Quorvane
 version=1.0
 trigger=RS<&\"'
 group=ASYNC
@@ -47,7 +34,7 @@ errors=$errors
 seconds=$seconds
 "
 done
-handin "old.jpg" "program=Quorvane
+quorvane_handin "$work/handins/old.jpg" "program=Quorvane
 version=1.0
 trigger=CT
 group=SYNC
