@@ -43,9 +43,10 @@ struct ErrorReport {
 };
 
 // "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
-// "Формула верна, но не минимальна." or, for misspelt cells, the count and where
-// the rules are; the explanations (the diagnosis's lines, each cut to what the
-// box shows) after those lines and before the rules; lines joined by CR LF (UTF-8).
+// "Формула верна, но не минимальна." or, for misspelt cells, how many of the
+// errors they are (some, all, the one) and where the rules are; the
+// explanations (the diagnosis's lines, each cut to what the box shows) after
+// those lines and before the rules; lines joined by CR LF (UTF-8).
 std::string ErrorReportText(const ErrorReport& report,
                             const std::vector<std::string>& explanations = {});
 

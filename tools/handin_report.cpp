@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/stage_tally.h"
+#include "data/terminal_text.h"
 
 namespace quorvane {
 
@@ -25,17 +26,17 @@ const char* const kStyle =
     ".charts{display:flex;flex-wrap:wrap;gap:6mm}.chart{page-break-inside:avoid}"
     "svg text{font-family:'DejaVu Sans',Arial,sans-serif;font-size:10px}";
 
-std::optional<StageNumbers> Numbers(const QString& field) {
-  return ParseStageNumbers(field.toStdString());
-}
+std::optional<StageNumbers> Numbers(const std::string& field) { return ParseStageNumbers(field); }
+
+// A file's name or a comment's text as the page shows it: a byte that is no
+// UTF-8, and a control character, as "\xNN".
+QString Shown(const std::string& text) { return QString::fromStdString(EscapeForTerminal(text)); }
 
 // The stage reached as a number, or nothing for an example, the editor or a
 // file without a record.
 std::optional<int> StageReached(const HandinRow& row) {
-  bool ok = false;
-  const int stage = row.stage.toInt(&ok);
-  if (!ok || stage < 0 || stage > 8 || row.stage.size() != 1) return std::nullopt;
-  return stage;
+  if (row.stage.size() != 1 || row.stage[0] < '0' || row.stage[0] > '8') return std::nullopt;
+  return row.stage[0] - '0';
 }
 
 QString Seconds(std::uint64_t total) {
@@ -191,16 +192,16 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
         if ((*attempts)[std::size_t(k)] > 0)
           attemptsByStage[std::size_t(k)].push_back((*attempts)[std::size_t(k)]);
     }
-    body += QStringLiteral("<tr>") + Cell(row.file) + Cell(row.trigger) + Cell(row.group) +
-            Cell(row.stage, true);
-    body += Cell(attempts ? row.attempts : QString(), true);
-    body += Cell(errors ? row.errors : QString(), true);
+    body += QStringLiteral("<tr>") + Cell(Shown(row.file)) + Cell(Shown(row.trigger)) +
+            Cell(Shown(row.group)) + Cell(Shown(row.stage), true);
+    body += Cell(attempts ? Shown(row.attempts) : QString(), true);
+    body += Cell(errors ? Shown(row.errors) : QString(), true);
     std::uint64_t total = 0;
     if (seconds)
       for (const std::uint32_t s : *seconds) total += s;
     body += Cell(seconds ? Seconds(total) : QString(), true);
-    body += Cell(row.exported);
-    if (withLibrary) body += Cell(row.library);
+    body += Cell(QString::fromStdString(EscapeForTerminal(LocalExportTime(row.exported, false))));
+    if (withLibrary) body += Cell(Shown(row.library));
     body += QStringLiteral("</tr>\n");
   }
 

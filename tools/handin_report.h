@@ -5,6 +5,7 @@
 // reached each stage.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "tools/handins.h"

@@ -102,8 +102,10 @@ class ToolReport : public testing::Test {
  protected:
   datatest::TempFolder m_tmp;
   datatest::ChildRun Run(std::vector<std::string> arguments) {
-    return datatest::RunProgram(kTool, std::move(arguments), m_tmp.path(), "",
-                                [this] { setenv("HOME", m_tmp.path().c_str(), 1); });
+    return datatest::RunProgram(kTool, std::move(arguments), m_tmp.path(), "", [this] {
+      setenv("HOME", m_tmp.path().c_str(), 1);
+      setenv("TZ", "UTC-3", 1);  // export times read three hours east
+    });
   }
 };
 
@@ -122,10 +124,11 @@ TEST_F(ToolReport, EveryHandinARowEscapedAndTheChartsDrawn) {
                                               "attempts=2 3 1 0 0 0 0\nerrors=4 5 0 0 0 0 0\n"
                                               "seconds=60 61 5 0 0 0 0\n")));
   datatest::WriteBytes(pile + "/b <&>.jpg", datatest::Jpeg(Comment("T", "8")));
-  datatest::WriteBytes(pile + "/c.jpg", "not a picture");
+  datatest::WriteBytes(pile + "/c.jpg", "not a picture: in a folder, only counted");
   datatest::WriteBytes(pile + "/d.jpg", datatest::Jpeg(Comment("JK", "example")));
+  datatest::WriteBytes(m_tmp / "zz.jpg", "not a picture, named: a row");
   const std::string report = m_tmp / "report.html";
-  const datatest::ChildRun run = Run({"handins", pile, "--report", report});
+  const datatest::ChildRun run = Run({"handins", pile, m_tmp / "zz.jpg", "--report", report});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, report + ": report of 4 hand-ins written\n");
   const std::string html = datatest::ReadBytes(report);
@@ -135,12 +138,12 @@ TEST_F(ToolReport, EveryHandinARowEscapedAndTheChartsDrawn) {
   ASSERT_EQ(page.rows.size(), 4u);
   EXPECT_EQ(page.rows[0], (std::vector<std::string>{pile + "/a.jpg", "<b>&\"RS'</b>", "ASYNC", "3",
                                                     "2 3 1 0 0 0 0", "4 5 0 0 0 0 0", "2:06",
-                                                    "2026-12-22T08:00:00+03:00"}));
+                                                    "2026-12-22 08:00:00 +03:00"}));
   EXPECT_EQ(page.rows[1][0], pile + "/b <&>.jpg");
   EXPECT_EQ(page.rows[1][3], "8");
   EXPECT_EQ(page.rows[1][4], "");  // an older hand-in: no attempts
-  EXPECT_EQ(page.rows[2][3], "not a JPEG");
-  EXPECT_EQ(page.rows[3][3], "example");
+  EXPECT_EQ(page.rows[2][3], "example");
+  EXPECT_EQ(page.rows[3][3], "not a JPEG");
   EXPECT_EQ(page.svgs, 2);
   // Self-contained: no script, nothing fetched, printed on A4, in Russian.
   for (const std::string& tag : page.tags) {

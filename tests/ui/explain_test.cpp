@@ -89,7 +89,8 @@ class ExplainTest : public QObject {
                "\nГраф, дуга 0→0: клетка не заполнена.";
     QTest::newRow("misspelt line, then the line, then the rules")
         << "" << 5 << QStringList{"Edit1=nRS", "Edit2=R"} << true
-        << kBox + "Сделано 2 ошибки.\nВерно по смыслу, но записано не по правилам ввода: 1.\n" +
+        << kBox +
+               "Сделано 2 ошибки.\nИз них верны по смыслу, но записаны не по правилам ввода: 1.\n" +
                arc11 + kRules;
     QTest::newRow("setting off") << "" << 5 << QStringList{"Edit1=nR", "Edit2=R"} << false
                                  << kBox + "Сделано 2 ошибки.";
