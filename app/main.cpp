@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "data/library_location.h"
@@ -118,13 +119,23 @@ int main(int argc, char** argv) {
   if (setting.isValid()) defaultPassword = setting.toString().toStdString();
   quorvane::EditorPasswordStore passwords(state.LibraryRoot(), defaultPassword);
 
-  // The five windows, in their order; the first is the main window.
+  // The five windows; the first is the main window. The add-trigger dialog
+  // and the chooser are made when first opened: start-up need not lay them out.
   quorvane::MainWindow mainWindow(state);
-  quorvane::AddTriggerDialog addDialog(state, mainWindow);
-  quorvane::TriggerChooser chooser(state, mainWindow);
+  std::unique_ptr<quorvane::AddTriggerDialog> addDialog;
+  std::unique_ptr<quorvane::TriggerChooser> chooser;
   quorvane::PasswordDialog passwordDialog(state, passwords, mainWindow);
   quorvane::HelpViewer help(&mainWindow);
-  mainWindow.AttachDialogs(&addDialog, &chooser, &passwordDialog, &help);
+  mainWindow.AttachDialogs(
+      [&] {
+        if (!addDialog) addDialog = std::make_unique<quorvane::AddTriggerDialog>(state, mainWindow);
+        return addDialog.get();
+      },
+      [&] {
+        if (!chooser) chooser = std::make_unique<quorvane::TriggerChooser>(state, mainWindow);
+        return chooser.get();
+      },
+      &passwordDialog, &help);
 
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);

@@ -75,10 +75,15 @@ QString HelpViewer::PageResource(const QString& pageName) {
 }
 
 void HelpViewer::LoadHelpPage(const QString& pageName) {
-  const QImage picture = RenderSvg(PageResource(pageName));
-  if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
-  // The page is drawn at the size it was designed for, never scaled.
-  m_helpPicture = picture;
+  const QString resource = PageResource(pageName);
+  // The page on view is kept: opening the same topic again copies nothing.
+  if (resource.isEmpty() || resource != m_shownResource) {
+    const QImage picture = RenderSvg(resource);
+    if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
+    // The page is drawn at the size it was designed for, never scaled.
+    m_helpPicture = picture;
+    m_shownResource = resource;
+  }
   // A top-level widget keeps its top-left corner when resized.
   setFixedSize(HelpClientSize(m_helpPicture.size()));
   if (isVisible()) repaint();

@@ -62,6 +62,8 @@ class HelpViewer : public QDialog {
   QStringList m_helpPages;
   int m_helpPageIndex = 0;
   QImage m_helpPicture;
+  QPixmap m_helpPixmap;     // the same page, as painted
+  QString m_shownResource;  // the resource m_helpPicture was drawn from
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
   bool m_placed = false;

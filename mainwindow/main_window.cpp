@@ -122,10 +122,28 @@ MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
 
 void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
                                PasswordDialog* password, HelpViewer* help) {
-  m_addDialog = add;
-  m_chooser = chooser;
+  AttachDialogs([add] { return add; }, [chooser] { return chooser; }, password, help);
+}
+
+void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                               std::function<TriggerChooser*()> makeChooser,
+                               PasswordDialog* password, HelpViewer* help) {
+  m_addDialog = nullptr;
+  m_chooser = nullptr;
+  m_makeAdd = std::move(makeAdd);
+  m_makeChooser = std::move(makeChooser);
   m_passwordDialog = password;
   m_help = help;
+}
+
+AddTriggerDialog* MainWindow::AddDialog() {
+  if (!m_addDialog && m_makeAdd) m_addDialog = m_makeAdd();
+  return m_addDialog;
+}
+
+TriggerChooser* MainWindow::Chooser() {
+  if (!m_chooser && m_makeChooser) m_chooser = m_makeChooser();
+  return m_chooser;
 }
 
 QWidget* MainWindow::ClientArea() const { return m_client; }
@@ -584,16 +602,16 @@ void MainWindow::OpenChooser(std::uint8_t mode) {
   // Opening the chooser empties the worksheet, cancelled or not.
   m_progress->Leave();
   m_state.ChooserMode = mode;
-  if (m_chooser) m_chooser->exec();
+  if (TriggerChooser* chooser = Chooser()) chooser->exec();
 }
 
 void MainWindow::N7Click() {
-  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/true);
+  if (TriggerChooser* chooser = Chooser()) chooser->SelectGroup(/*synchronous=*/true);
   OpenChooser(0);
 }
 
 void MainWindow::N8Click() {
-  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/false);
+  if (TriggerChooser* chooser = Chooser()) chooser->SelectGroup(/*synchronous=*/false);
   OpenChooser(0);
 }
 
@@ -603,7 +621,7 @@ void MainWindow::N19Click() { OpenChooser(2); }
 
 void MainWindow::N16Click() {
   m_progress->Leave();
-  if (m_addDialog) m_addDialog->exec();
+  if (AddTriggerDialog* add = AddDialog()) add->exec();
 }
 
 void MainWindow::N17Click() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -46,6 +47,14 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The other windows are created after this one; main() hands them over.
   void AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser, PasswordDialog* password,
                      HelpViewer* help);
+  // The same, with the add-trigger dialog and the chooser made when first
+  // asked for, so that start-up does not lay them out.
+  void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                     std::function<TriggerChooser*()> makeChooser, PasswordDialog* password,
+                     HelpViewer* help);
+  // The dialogs, made now if they are made on first use (nullptr when none is attached).
+  AddTriggerDialog* AddDialog();
+  TriggerChooser* Chooser();
 
   ExerciseState& State() { return m_state; }
   // The 592 x 434 client area under the menu bar; every answer control is its child.
@@ -138,6 +147,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   WorksheetSurface* m_client = nullptr;
   AddTriggerDialog* m_addDialog = nullptr;
   TriggerChooser* m_chooser = nullptr;
+  std::function<AddTriggerDialog*()> m_makeAdd;
+  std::function<TriggerChooser*()> m_makeChooser;
   PasswordDialog* m_passwordDialog = nullptr;
   HelpViewer* m_help = nullptr;
   LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening

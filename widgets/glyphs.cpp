@@ -31,8 +31,19 @@ class SpeedButton : public QToolButton {
   using QToolButton::QToolButton;
 
  protected:
+  // Opaque: pressing and releasing repaint the button alone, not the sheet
+  // under it, whose background the button lays down itself. The style's
+  // polish clears the attribute, so it is set after it.
+  bool event(QEvent* event) override {
+    const bool done = QToolButton::event(event);
+    if (event->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
+    const QWidget* under = parentWidget();
+    painter.fillRect(rect(), under->palette().brush(under->backgroundRole()));
     QStyleOptionToolButton option;
     initStyleOption(&option);
     option.text.clear();

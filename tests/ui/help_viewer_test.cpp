@@ -3,6 +3,7 @@
 #include "help/help_viewer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +15,7 @@
 
 #include "data/error.h"
 #include "help_util.h"
+#include "widgets/glyphs.h"
 
 using quorvane::HelpViewer;
 
@@ -42,13 +44,21 @@ QSize PageSize(const QString& name) {
 }
 
 // The page as its source file draws it, for telling pages apart by content.
-QImage SourcePage(const QString& name) {
+// The page's SVG source drawn unscaled.
+QImage DrawnSource(const QString& name) {
   QSvgRenderer renderer(QStringLiteral(QUORVANE_SOURCE_DIR "/assets/help/%1.svg").arg(name));
   QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   renderer.render(&painter);
   return image;
+}
+
+// The page as the build drew it ahead; drawnAhead checks it against the source.
+// Drawn again later in this process, after many other texts, a page's glyphs
+// may differ in a few hundred pixels of anti-aliasing.
+QImage SourcePage(const QString& name) {
+  return quorvane::RenderSvg(QStringLiteral(":/help/%1.svg").arg(name));
 }
 
 QToolButton* Button(const HelpViewer& viewer, const char* name) {
@@ -103,6 +113,18 @@ class HelpViewerTest : public QObject {
   void initTestCase() {
     Q_INIT_RESOURCE(quorvane);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+  }
+
+  // First, while this process has drawn no text: every page the build drew
+  // ahead is its source drawn unscaled, pixel for pixel.
+  void drawnAhead() {
+    const QStringList pages =
+        QDir(QStringLiteral(QUORVANE_SOURCE_DIR "/assets/help")).entryList({"*.svg"});
+    QCOMPARE(pages.size(), 22);
+    for (const QString& file : pages) {
+      const QString name = file.chopped(4);
+      QVERIFY2(SourcePage(name) == DrawnSource(name), qPrintable(name));
+    }
   }
 
   void window() {

@@ -14,19 +14,25 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "dialogs/add_trigger_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
 #include "help_util.h"
 #include "main_util.h"
 
 using namespace testutil;
+using quorvane::AddTriggerDialog;
+using quorvane::ExerciseState;
 using quorvane::MainWindow;
+using quorvane::TriggerChooser;
 
 namespace {
 
@@ -375,7 +381,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(e->cursorPosition(), caretAfter);
   }
 
-  // A correct Accept changes the stage and the sheet is painted once for it.
+  // A correct Accept by a real press and release changes the stage, and the
+  // sheet is painted once for it: the button's own repaints stay on the button.
   void acceptPaintsTheSheetOnce() {
     TempLibrary lib;
     WriteTrigger(lib.Root(), ThreeInputCJK(), "SYNC\\10000.tgr");
@@ -386,10 +393,36 @@ class MainWindowTest : public QObject {
     w.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     PaintLog sheet(w.ClientArea());
-    QCOMPARE(Accept(w), QString());
+    auto* accept = Child<QToolButton>(&w, QStringLiteral("SpeedButton1"));
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
     QApplication::processEvents();
     QCOMPARE(p.state.Stage, 2);
     QCOMPARE(sheet.rects.size(), size_t(1));
+  }
+
+  // Dialogs attached by their makers are made when first asked for, once.
+  void dialogsMadeOnFirstUse() {
+    TempLibrary lib;
+    QStandardPaths::setTestModeEnabled(true);
+    ExerciseState state(lib.Root());
+    MainWindow w(state);
+    int made = 0;
+    std::unique_ptr<TriggerChooser> chooser;
+    w.AttachDialogs([] { return static_cast<AddTriggerDialog*>(nullptr); },
+                    [&] {
+                      ++made;
+                      chooser = std::make_unique<TriggerChooser>(state, w);
+                      return chooser.get();
+                    },
+                    nullptr, nullptr);
+    QCOMPARE(made, 0);
+    QVERIFY(w.findChild<TriggerChooser*>() == nullptr);
+    TriggerChooser* first = w.Chooser();
+    QVERIFY(first != nullptr);
+    QCOMPARE(first, chooser.get());
+    QCOMPARE(w.Chooser(), first);
+    QCOMPARE(made, 1);
+    QCOMPARE(w.AddDialog(), nullptr);
   }
 
   // Typing in an answer field asks the sheet for the field's pixels alone.
