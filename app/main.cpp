@@ -1,10 +1,8 @@
 // Quorvane: the lab course's worksheet on triggers.
 
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +19,11 @@
 #include "exercise/stage_model.h"
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
+#include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/first_paint.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace {
 
@@ -55,9 +55,7 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
   else if (folder.isValid() && folder.canConvert<QString>())
     inputs.setting = folder.toString().toStdString();
   else if (settings.contains(QStringLiteral("LibraryFolder")))
-    inputs.settingProblem =
-        "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so "
-        "it was passed over";
+    inputs.settingProblem = quorvane::Message(quorvane::MessageKind::LibrarySettingNotText);
   inputs.workingDirectory = WorkingDirectory();
   inputs.executableDirectory = ExecutableDirectory();
   return quorvane::ResolveLibrary(inputs);
@@ -91,9 +89,23 @@ int main(int argc, char** argv) {
     std::cout << quorvane::EscapeForTerminal(library.root) << " ("
               << quorvane::LibrarySourceName(library.source) << ")\n";
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem) << "\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem.English()) << "\n";
     return 1;
   }
+
+  // Qt scales whole programs only, and only as it starts: the menu's steps start
+  // the program again with --scale.
+  std::optional<std::string> scaleSetting;
+  const QVariant scaleValue = QSettings(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
+                                  .value(QStringLiteral("Scale"));
+  if (scaleValue.isValid()) scaleSetting = scaleValue.toString().toStdString();
+  const int scale = quorvane::ChooseScale(options.scale, scaleSetting);
+  if (!options.warning.empty())
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.warning) << "\n";
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
+  // Taken once: a later start of its own must not take the exercise up again.
+  const QByteArray resume = qgetenv(quorvane::kResumeVariable);
+  qunsetenv(quorvane::kResumeVariable);
 
   Q_INIT_RESOURCE(quorvane);
   quorvane::QuorvaneApplication app(argc, argv);
@@ -103,12 +115,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
-  // The interface is Russian whatever the desktop's language: Qt's own dialogs
-  // (the export's file dialog, the message boxes' buttons) follow it.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QStringLiteral("qtbase_ru"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  // The interface is Russian whatever the desktop's language, unless English is asked for.
+  quorvane::InstallTranslations(app,
+                                quorvane::EnglishWanted(options.language, std::getenv("LANGUAGE")));
 
   // Everything below finds the library folders, the password file and the
   // lab's settings in this root, resolved once for the run.
@@ -136,6 +145,7 @@ int main(int argc, char** argv) {
         return chooser.get();
       },
       &passwordDialog, &help);
+  mainWindow.SetScale(scale);
 
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
@@ -144,7 +154,7 @@ int main(int argc, char** argv) {
   // A folder that was named but cannot serve is said once the window is up; the
   // program then runs on it rather than guessing another.
   if (!library.problem.empty()) {
-    const QString problem = QString::fromStdString(library.problem);
+    const QString problem = quorvane::MessageText(library.problem);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, problem] {
       quorvane::ShowStandardErrorBox(problem, &mainWindow);
     });
@@ -152,5 +162,11 @@ int main(int argc, char** argv) {
   // The lab's settings live with the library they govern; a file that cannot be
   // used is said after the library's own problem.
   QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.LoadLabSettings(); });
+  if (!resume.isEmpty())
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, resume] {
+      // The stored path went out as text; the records hold it as Windows-1251.
+      if (const auto path = quorvane::ToCp1251(QString::fromLocal8Bit(resume)))
+        mainWindow.ResumeAfterRestart(*path);
+    });
   return app.exec();
 }

@@ -40,7 +40,7 @@ extern const LabSettingKey kLabSettingKeys[kLabSettingCount];
 
 struct LabSettingsReading {
   LabSettings settings;  // the defaults when problem is not empty
-  std::string problem;   // what could not be used, "" when nothing
+  Message problem;       // what could not be used, empty when nothing
 };
 
 // Never throws. A missing file is every default without a problem; a file that
@@ -48,7 +48,7 @@ struct LabSettingsReading {
 // key given twice, a value other than true/false, a line that is no key=value)
 // gives every default and the first problem found.
 LabSettingsReading ReadLabSettings(const std::string& root);
-// The same on the file's text; `name` starts the problem text.
+// The same on the file's text; `name` is the problem's path.
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
 
 // A value for each of kLabSettingKeys, in its order; nullopt leaves that key as it is.

@@ -47,6 +47,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
                       QStringLiteral(":/glyphs/decline.svg"), 160, 116, 105, 33);
   connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
+  SetKeyButtons(save, cancel);
 }
 
 void LabSettingsDialog::showEvent(QShowEvent* event) {

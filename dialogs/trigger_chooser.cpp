@@ -13,25 +13,16 @@
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace quorvane {
 
-namespace {
-
-QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
-
 TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
-    : QDialog(main.HostWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                     Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state),
-      m_main(main) {
+    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Выбор триггера"));
-  setFont(WorksheetFont());
   setFixedSize(261, 196);
-  setModal(true);
 
   auto* label = new QLabel(QStringLiteral("Тип триггера:"), this);
   label->setObjectName(QStringLiteral("Label1"));
@@ -47,6 +38,7 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   m_radioAsync->setGeometry(16, 48, 97, 17);
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setAccessibleName(QStringLiteral("Триггеры"));
   m_list->setGeometry(120, 8, 121, 177);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setUniformItemSizes(true);
@@ -58,6 +50,7 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   connect(m_radioSync, &QRadioButton::toggled, this, &TriggerChooser::ShowGroupNames);
   connect(m_chooseButton, &QToolButton::clicked, this, &TriggerChooser::SpeedButton1Click);
   connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::SpeedButton1Click);
+  SetKeyButtons(m_chooseButton, nullptr);
 }
 
 void TriggerChooser::SelectGroup(bool synchronous) {
@@ -94,23 +87,25 @@ void TriggerChooser::FormShow() {
     for (const std::string& name : listing.names) names << FromCp1251(name);
     for (const std::string& path : listing.paths) paths << FromCp1251(path);
     for (const ListingFailure& f : listing.failures)
-      failures << FromCp1251(f.path) + QStringLiteral(": ") + Utf(f.message);
+      failures << FromCp1251(f.path) + QStringLiteral(": ") + MessageText(f.message);
   };
   list(kSyncFolder, m_syncNames, m_syncPaths);
   list(kAsyncFolder, m_asyncNames, m_asyncPaths);
   ShowGroupNames();
 
   // A library folder gone since start-up (a share unmounted) lists nothing; say why.
-  const std::string missing = MissingLibraryMessage(m_state.LibraryRoot());
+  const Message missing = MissingLibraryMessage(m_state.LibraryRoot());
   if (!missing.empty() || !failures.isEmpty()) {
     // Named together once the chooser is on screen; the readable triggers stay listed.
     const QString message = !missing.empty()
-                                ? Utf(missing)
+                                ? MessageText(missing)
                                 : QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
                                       failures.join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(
         this, [this, message] { ShowStandardErrorBox(message, this); }, Qt::QueuedConnection);
   }
+  // Down picks the first name and Enter chooses it.
+  m_list->setFocus();
 }
 
 void TriggerChooser::ShowGroupNames() {
@@ -122,8 +117,11 @@ void TriggerChooser::ShowGroupNames() {
 
 void TriggerChooser::SpeedButton1Click() {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
-  if (selected.isEmpty()) return;
-  const int k = m_list->row(selected.front());
+  // Moved to by the arrow keys, a name is the cursor's even where the list has
+  // not selected it.
+  QListWidgetItem* chosen = selected.isEmpty() ? m_list->currentItem() : selected.front();
+  if (!chosen) return;
+  const int k = m_list->row(chosen);
   const QStringList& paths = m_radioSync->isChecked() ? m_syncPaths : m_asyncPaths;
   if (k < 0 || k >= paths.size()) return;
   const std::string path = ToCp1251(paths[k]).value_or(std::string());

@@ -36,6 +36,10 @@ class WorksheetSurface;
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 434;
 
+// Set for the program started again at another scale: the stored path of the
+// trigger whose kept exercise it takes up without asking.
+inline constexpr char kResumeVariable[] = "QUORVANE_RESUME";
+
 class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   Q_OBJECT
   Q_DISABLE_COPY(MainWindow)
@@ -81,6 +85,20 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // not be used is said once in the standard error box.
   void LoadLabSettings();
 
+  // The scale the program was started at, in per cent (QT_SCALE_FACTOR is made
+  // from it before the application object); the menu steps from here.
+  void SetScale(int percent);
+  int Scale() const { return m_scale; }
+  // Why the window cannot go to `percent`, for the command's status tip; "" when it can.
+  QString ScaleRefusal(int percent) const;
+  // Starts the program again with these arguments (and kResumeVariable set to
+  // resumePath unless empty); false when it could not be started. Tests replace it.
+  using Restarter = std::function<bool(const QStringList& arguments, const QString& resumePath)>;
+  void SetRestarter(Restarter restarter) { m_restarter = std::move(restarter); }
+  // After a restart at another scale: the kept exercise of the trigger, exactly
+  // as it was, without the question. False when there is none to take up.
+  bool ResumeAfterRestart(const std::string& storedPath);
+
   // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;
   void HideGroupControls(int group) override;
@@ -89,6 +107,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void SetTitlePanelVisible(bool visible) override;
   void RepaintNow() override;
   void ShowInformation(const std::string& text) override;
+  void ShowSavedWarning(const Message& warning) override;
 
  public slots:
   void SpeedButton1Click();
@@ -112,11 +131,18 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void N22Click();
   void N23Click();
   void N24Click();
+  void N26Click();
+  void N27Click();
+  void N28Click();
+  // F1: the help at the page of the open stage.
+  void HelpForStage();
   void RS1Click();
   void CT1Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter in an answer field accepts the open stage, as the Accept button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();
@@ -126,7 +152,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void CreateOptionLists();
   void CreateAnswerControls();
   void OpenChooser(std::uint8_t mode);
-  void OpenHelpTopic(const QString& topic);
+  void OpenHelpTopic(const QString& topic, int page = 0);
+  void StepScale(int percent);
+  void UpdateScaleCommands();
   QList<QWidget*> GroupWidgets(int group) const;
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
@@ -139,9 +167,14 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // Every answer control with its cell, for the frames of ShowWrongCells.
   void ListAnswerCells();
   QRect CellRect(const AnswerCell& cell) const;
+  // Accessible names of group's cells by their place on an n-input sheet.
+  void NameGroupCells(int group, int n);
+  // A framed cell's accessible description says what its frame means.
+  void DescribeFramedCells();
+  // The frames follow the last verdicts; so do the descriptions.
+  void FramesChanged();
   // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
   void ForgetVerdict(const AnswerCell& cell);
-  void UpdateCellNotes();
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
@@ -181,6 +214,11 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QAction* m_fillCommand = nullptr;             // N24
   QAction* m_examplesCommand = nullptr;         // N11
   bool m_editorUnlocked = false;
+  bool m_framesExplained = false;  // the first box with frames says what they mean
+
+  int m_scale = 100;
+  std::array<QAction*, 3> m_scaleCommands{};  // N26, N27, N28
+  Restarter m_restarter;
 };
 
 }  // namespace quorvane

@@ -134,15 +134,15 @@ void ProgressKeeper::Save() {
     // A durability warning is not worth a box here: the next save writes it again.
     WriteProgressFile(HostName(file), progress);
   } catch (const Error& error) {
-    ShowFailureOnce(error.what());
+    ShowFailureOnce(error.message());
   }
 }
 
 // A data folder that cannot be written fails every time; once a run is enough.
-void ProgressKeeper::ShowFailureOnce(const char* message) {
+void ProgressKeeper::ShowFailureOnce(const Message& message) {
   if (m_failureShown) return;
   m_failureShown = true;
-  ShowStandardErrorBox(QString::fromUtf8(message), &m_window);
+  ShowStandardErrorBox(message, &m_window);
 }
 
 void ProgressKeeper::Leave() {
@@ -195,6 +195,46 @@ void ProgressKeeper::BeginExercise() {
   // Declined, or the teacher has changed the trigger since: it starts afresh.
   if (kept) QFile::remove(file);
   m_state.BeginExercise();
+}
+
+bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
+  TriggerRecord record;
+  std::string hash;
+  try {
+    hash = LoadHashedTriggerRecord(m_state.LibraryRoot(), storedPath, record);
+  } catch (const Error&) {
+    return false;
+  }
+  const QString file = FileFor(m_state.LibraryRoot(), storedPath);
+  if (file.isEmpty() || !Claim(file)) {
+    m_lock.Release();
+    return false;
+  }
+  const std::optional<ExerciseProgress> kept = Read(file, storedPath);
+  if (!kept || kept->recordHash != hash) {
+    m_lock.Release();
+    return false;
+  }
+  m_keeping = true;
+  m_state.CurrentTrigger = record;
+  m_state.CurrentRecordHash = hash;
+  m_handedIn = false;
+  m_window.ShowEnteredAnswers(kept->cells);
+  m_state.ResumeExercise(kept->stage);
+  return true;
+}
+
+void ProgressKeeper::HandOver() {
+  Save();
+  m_lock.Release();
+  m_keeping = false;
+}
+
+void ProgressKeeper::TakeBack() {
+  if (!m_state.KeepsProgress()) return;
+  const QString file = FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str());
+  m_keeping = !file.isEmpty() && Claim(file);
+  if (!m_keeping) m_lock.Release();
 }
 
 void ProgressKeeper::Exported() {

@@ -56,10 +56,9 @@ std::string LibraryStatus(const std::string& library, const HandinRecord& record
   try {
     hash = LoadHashedTriggerRecord(library, *stored, loaded);
   } catch (const Error& error) {
-    const std::string message = error.what();
-    if (message == IoErrorMessage(ENOENT) || message == IoErrorMessage(ENOTDIR))
+    if (error.kind() == MessageKind::FileNotFound || error.kind() == MessageKind::InvalidFilename)
       return "not in the library";
-    return message;
+    return error.what();
   }
   return hash == record.record ? "matches" : "changed";
 }
@@ -217,7 +216,7 @@ HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
   for (const std::string& path : paths) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-      Unreadable(pile, path, IoErrorMessageForPath(errno, path));
+      Unreadable(pile, path, IoErrorForPath(errno, path).English());
     else if (S_ISDIR(info.st_mode))
       ReadFolder(pile, path, recursive, library);
     else if (!S_ISREG(info.st_mode))

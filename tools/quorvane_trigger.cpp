@@ -177,7 +177,7 @@ QString CheckRecord(const TriggerRecord& record, std::optional<bool> group, cons
 // A save that happened but whose durability is not confirmed: exit 0 all the same.
 void ReportWarning(const QString& shown, const SaveResult& saved) {
   if (!saved.warning.empty())
-    PrintError("warning: " + shown + ": " + QString::fromStdString(saved.warning));
+    PrintError("warning: " + shown + ": " + QString::fromStdString(saved.warning.English()));
 }
 
 void ReportUnreadable(const QString& shown, const std::string& message, CheckTally& tally) {
@@ -198,7 +198,7 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
         reports[std::string(stored)] = CheckRecord(record, GroupOf(folder), shown(stored), tally);
       });
   for (const ListingFailure& failure : listing.failures)
-    ReportUnreadable(shown(failure.path), failure.message, tally);
+    ReportUnreadable(shown(failure.path), failure.message.English(), tally);
   for (const std::string& stored : listing.paths) Print(reports[stored]);
 }
 
@@ -484,7 +484,7 @@ int Settings(const QStringList& arguments) {
   if (pairs.isEmpty()) {
     PrintLabSettings(reading.settings);
     if (reading.problem.empty()) return 0;
-    PrintError(QString::fromStdString(reading.problem));
+    PrintError(QString::fromStdString(reading.problem.English()));
     return kExitFailure;
   }
   LabSettingChanges changes;
@@ -517,7 +517,7 @@ int Settings(const QStringList& arguments) {
   const LabSettingsReading after = ReadLabSettings(root);
   PrintLabSettings(after.settings);
   if (after.problem.empty()) return 0;
-  PrintError(QString::fromStdString(after.problem));
+  PrintError(QString::fromStdString(after.problem.English()));
   return kExitFailure;
 }
 

@@ -133,6 +133,7 @@ struct ValueCase {
   std::optional<int> scale;
   std::optional<std::string> language;
   std::string error;
+  std::string warning = "";
 };
 
 // The interface options take only the values the windows are drawn for.
@@ -142,14 +143,25 @@ TEST(StartOptionsValues, ScaleAndLanguage) {
       {{"--scale=125"}, 125, std::nullopt, ""},
       {{"--scale", "200", "--lang", "en"}, 200, "en", ""},
       {{"--lang=ru"}, std::nullopt, "ru", ""},
+      // A value that is no step is said, and the program runs at 100 %.
       {{"--scale", "110"},
        std::nullopt,
        std::nullopt,
-       "--scale takes 100, 125, 150, 175 or 200, not \"110\""},
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"110\"; the window is shown at "
+       "100 %"},
       {{"--scale", "225"},
        std::nullopt,
        std::nullopt,
-       "--scale takes 100, 125, 150, 175 or 200, not \"225\""},
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"225\"; the window is shown at "
+       "100 %"},
+      {{"--scale=abc", "--lang", "en"},
+       std::nullopt,
+       "en",
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"abc\"; the window is shown at "
+       "100 %"},
       {{"--scale"}, std::nullopt, std::nullopt, "--scale needs a value"},
       {{"--lang", "de"}, std::nullopt, std::nullopt, "--lang takes en or ru, not \"de\""},
   };
@@ -158,6 +170,7 @@ TEST(StartOptionsValues, ScaleAndLanguage) {
     EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
     EXPECT_EQ(options.language, c.language) << c.arguments[0];
     EXPECT_EQ(options.error, c.error) << c.arguments[0];
+    EXPECT_EQ(options.warning, c.warning) << c.arguments[0];
   }
 }
 
@@ -167,6 +180,46 @@ TEST(StartUsageTest, NamesEveryOptionAndPlace) {
                            "--version", "--help", "QUORVANE_LIBRARY", "LibraryFolder",
                            "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// ---- the scale ----
+
+struct ScaleCase {
+  const char* name;
+  std::optional<int> option;
+  std::optional<std::string> setting;
+  int percent;
+};
+
+class ChooseScaleTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ChooseScaleTest, Chooses) {
+  const ScaleCase& c = GetParam();
+  EXPECT_EQ(ChooseScale(c.option, c.setting), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseScaleTest,
+    testing::Values(ScaleCase{"nothing", std::nullopt, std::nullopt, 100},
+                    ScaleCase{"option", 175, std::nullopt, 175},
+                    ScaleCase{"option_over_setting", 200, "150", 200},
+                    ScaleCase{"setting", std::nullopt, "150", 150},
+                    ScaleCase{"setting_between_steps", std::nullopt, "160", 100},
+                    ScaleCase{"setting_zero", std::nullopt, "0", 100},
+                    ScaleCase{"setting_garbage", std::nullopt, "\x01big", 100},
+                    ScaleCase{"setting_empty", std::nullopt, "", 100}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST(WithScaleArgumentTest, ReplacesEveryScaleAndKeepsTheRest) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(WithScaleArgument({}, 150), (Args{"--scale", "150"}));
+  EXPECT_EQ(
+      WithScaleArgument(
+          {"--library", "/srv/lab", "--scale", "200", "--scale=abc", "-style", "Fusion"}, 125),
+      (Args{"--library", "/srv/lab", "-style", "Fusion", "--scale", "125"}));
+  // A --scale without its value was the last argument: nothing else is lost.
+  EXPECT_EQ(WithScaleArgument({"--library=/a", "--scale"}, 100),
+            (Args{"--library=/a", "--scale", "100"}));
 }
 
 // ---- the order of the places ----
@@ -219,7 +272,7 @@ TEST_P(LibraryOrderTest, FirstPlaceWins) {
 
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, c.expected);
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
   const std::string expectedRoot = [&] {
     switch (c.expected) {
       case LibrarySource::CommandLine:
@@ -276,7 +329,7 @@ TEST_F(LibraryOrder, RelativeNamesAreTakenFromTheWorkingDirectory) {
   inputs.environment = "./setting/../environment/";
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.root, tmp / "environment");
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
 }
 
 // ---- named folders that cannot serve ----
@@ -286,6 +339,7 @@ struct BadFolderCase {
   LibrarySource source;
   std::string relative;  // below the scratch folder, made by Prepare
   std::string problemTail;
+  MessageKind kind;
 };
 
 class BadNamedFolder : public LibraryOrder, public testing::WithParamInterface<BadFolderCase> {};
@@ -307,23 +361,33 @@ TEST_P(BadNamedFolder, NamesTheFolderAndItsSourceAndKeepsIt) {
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, c.source);
   EXPECT_EQ(location.root, named);
-  EXPECT_EQ(location.problem, "Library folder \"" + named + "\" named by " +
-                                  std::string(LibrarySourceName(c.source)) + c.problemTail);
+  EXPECT_EQ(location.problem.kind, c.kind);
+  EXPECT_EQ(location.problem.path, named);
+  EXPECT_EQ(location.problem.term, LibrarySourceName(c.source));
+  EXPECT_EQ(location.problem.English(), "Library folder \"" + named + "\" named by " +
+                                            std::string(LibrarySourceName(c.source)) +
+                                            c.problemTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadNamedFolder,
-    testing::Values(
-        BadFolderCase{"argument_missing", LS::CommandLine, "gone", " does not exist"},
-        BadFolderCase{"argument_is_a_file", LS::CommandLine, "a file", " is not a folder"},
-        BadFolderCase{"argument_below_a_file", LS::CommandLine, "a file/x", " does not exist"},
-        BadFolderCase{"argument_without_groups", LS::CommandLine, "no groups",
-                      " holds neither SYNC nor ASYNC"},
-        BadFolderCase{"environment_missing_cyrillic", LS::Environment,
-                      "лабораторная папка/библиотека", " does not exist"},
-        BadFolderCase{"setting_missing", LS::Setting, "share gone", " does not exist"},
-        BadFolderCase{"setting_without_groups", LS::Setting, "no groups",
-                      " holds neither SYNC nor ASYNC"}),
+    testing::Values(BadFolderCase{"argument_missing", LS::CommandLine, "gone", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"argument_is_a_file", LS::CommandLine, "a file",
+                                  " is not a folder", MessageKind::LibraryNotAFolder},
+                    BadFolderCase{"argument_below_a_file", LS::CommandLine, "a file/x",
+                                  " does not exist", MessageKind::LibraryMissing},
+                    BadFolderCase{"argument_without_groups", LS::CommandLine, "no groups",
+                                  " holds neither SYNC nor ASYNC",
+                                  MessageKind::LibraryWithoutGroups},
+                    BadFolderCase{"environment_missing_cyrillic", LS::Environment,
+                                  "лабораторная папка/библиотека", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"setting_missing", LS::Setting, "share gone", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"setting_without_groups", LS::Setting, "no groups",
+                                  " holds neither SYNC nor ASYNC",
+                                  MessageKind::LibraryWithoutGroups}),
     [](const testing::TestParamInfo<BadFolderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryOrder, SpacesAndCyrillicInAGoodFolder) {
@@ -334,7 +398,7 @@ TEST_F(LibraryOrder, SpacesAndCyrillicInAGoodFolder) {
   inputs.argument = named;
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.root, named);
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
 }
 
 // A path of 4096 bytes is beyond the system's limit: refused by name, the
@@ -347,21 +411,27 @@ TEST_F(LibraryOrder, AnOverlongPathIsRefusedAndShownShortened) {
   inputs.argument = named;
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, LibrarySource::CommandLine);
-  EXPECT_NE(location.problem.find("named by --library cannot be opened: Invalid filename"),
+  EXPECT_EQ(location.problem.kind, MessageKind::LibraryUnopenable);
+  ASSERT_TRUE(location.problem.cause);
+  EXPECT_EQ(location.problem.cause->kind, MessageKind::InvalidFilename);
+  const std::string problem = location.problem.English();
+  EXPECT_NE(problem.find("named by --library cannot be opened: Invalid filename"),
             std::string::npos)
-      << location.problem;
-  EXPECT_LT(location.problem.size(), 300u);
-  EXPECT_NE(location.problem.find("..."), std::string::npos);
+      << problem;
+  EXPECT_LT(problem.size(), 300u);
+  EXPECT_NE(problem.find("..."), std::string::npos);
   // The kept head ends on a whole character, never on a character's lead byte.
-  const std::string shown = location.problem.substr(0, location.problem.find("..."));
+  const std::string shown = problem.substr(0, problem.find("..."));
   EXPECT_NE(static_cast<unsigned char>(shown.back()) & 0xC0, 0xC0u);
 }
 
 TEST_F(LibraryOrder, AFolderThatVanishesIsReported) {
   const std::string root = tmp / "working";
-  EXPECT_EQ(MissingLibraryMessage(root), "");
+  EXPECT_TRUE(MissingLibraryMessage(root).empty());
   std::filesystem::remove_all(root);
-  EXPECT_EQ(MissingLibraryMessage(root), "Library folder \"" + root + "\" does not exist");
+  EXPECT_EQ(MissingLibraryMessage(root).kind, MessageKind::LibraryGone);
+  EXPECT_EQ(MissingLibraryMessage(root).English(),
+            "Library folder \"" + root + "\" does not exist");
 }
 
 // ---- the program itself, in a child process without a display ----
@@ -424,7 +494,7 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
 // A mistake on the command line is said with the usage, before any display is needed.
 TEST_F(PrintLibrary, AnUnknownOptionGetsTheUsage) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale", "99"}}) {
+       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale"}}) {
     const datatest::ChildRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments[0];
     EXPECT_EQ(run.out, "");
@@ -466,6 +536,38 @@ TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
   EXPECT_EQ(argument.err, "");
 }
 
+// A bad --scale is said on the standard error and the window still opens, at
+// 100 %; a Scale setting that names no step is passed over in silence.
+TEST_F(PrintLibrary, BadScaleIsSaidAndTheProgramRuns) {
+  auto start = [&](std::vector<std::string> arguments) {
+    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
+                                [&] {
+                                  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                                  setenv("QUORVANE_QUIT_AFTER_FIRST_PAINT", "1", 1);
+                                  setenv("HOME", tmp.path().c_str(), 1);
+                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
+                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
+                                  setenv("XDG_DATA_HOME", (tmp / "user").c_str(), 1);
+                                  unsetenv("QUORVANE_LIBRARY");
+                                  unsetenv("QT_SCALE_FACTOR");
+                                  if (chdir((tmp / "working").c_str()) != 0)
+                                    throw std::runtime_error("chdir");
+                                });
+  };
+  for (const char* bad : {"0", "1000", "abc"}) {
+    const datatest::ChildRun run = start({"--scale", bad});
+    EXPECT_EQ(run.status, 0) << bad << run.err;
+    EXPECT_NE(run.err.find("quorvane: --scale takes 100, 125, 150, 175 or 200 (per cent), not \"" +
+                           std::string(bad) + "\"; the window is shown at 100 %"),
+              std::string::npos)
+        << run.err;
+  }
+  datatest::WriteBytes(tmp / "user/Quorvane/Quorvane.conf", "[General]\nScale=\x01huge\n");
+  const datatest::ChildRun garbage = start({});
+  EXPECT_EQ(garbage.status, 0) << garbage.err;
+  EXPECT_EQ(garbage.err.find("--scale"), std::string::npos) << garbage.err;
+}
+
 // Written without quotes, a comma makes Qt read a list; the folder is still the one meant.
 TEST_F(PrintLibrary, ASettingWithACommaNamesTheWholeFolder) {
   const std::string library = tmp / "библиотека, кабинет 2";
@@ -498,7 +600,11 @@ TEST_F(LibraryOrder, AFolderThatMayNotBeSearchedIsAccessDenied) {
       return std::string(datatest::kNotRestricted);
     LibraryInputs inputs = None();
     inputs.setting = tmp / "setting";
-    return ResolveLibrary(inputs).problem;
+    const Message problem = ResolveLibrary(inputs).problem;
+    if (problem.kind != MessageKind::LibraryUnopenable || !problem.cause ||
+        problem.cause->err != EACCES)
+      return "wrong kind: " + problem.English();
+    return problem.English();
   });
   chmod((tmp / "setting").c_str(), 0755);
   if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";

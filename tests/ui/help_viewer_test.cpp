@@ -16,6 +16,7 @@
 #include "data/error.h"
 #include "help_util.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 using quorvane::HelpViewer;
 
@@ -69,7 +70,7 @@ void Click(const HelpViewer& viewer, const char* name) {
   QTest::mouseClick(Button(viewer, name), Qt::LeftButton);
 }
 
-// Runs check once the viewer's modal loop is running, then leaves it through Exit.
+// Runs check once the viewer is up, then leaves it through Exit.
 void WhileShown(HelpViewer& viewer, std::function<void()> check) {
   QTimer::singleShot(0, &viewer, [&viewer, check = std::move(check)] {
     check();
@@ -78,6 +79,16 @@ void WhileShown(HelpViewer& viewer, std::function<void()> check) {
     if (!closedByExit) viewer.reject();
     QVERIFY2(closedByExit, "Exit did not close the help window");
   });
+}
+
+// Opens the topic. The window stays up beside the worksheet and OpenHelpTopic
+// returns at once, so what WhileShown queued runs right after.
+void Open(HelpViewer& viewer, const QString& topic) {
+  QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(topic));
+  QVERIFY(viewer.isVisible());
+  QVERIFY(!viewer.isModal());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCoreApplication::processEvents();
 }
 
 // Answers the next message box with OK, keeping its caption and text.
@@ -113,6 +124,8 @@ class HelpViewerTest : public QObject {
   void initTestCase() {
     Q_INIT_RESOURCE(quorvane);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    // As the program starts: its boxes speak Russian.
+    QVERIFY(quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/false));
   }
 
   // First, while this process has drawn no text: every page the build drew
@@ -196,7 +209,6 @@ class HelpViewerTest : public QObject {
     bool ran = false;
     WhileShown(viewer, [&] {
       ran = true;
-      QCOMPARE(QApplication::activeModalWidget(), &viewer);
       QCOMPARE(viewer.HelpPages().join('|').toUpper(), pages.join('|'));
       const int last = pages.size() - 1;
       auto expectPage = [&](int index) {
@@ -227,7 +239,7 @@ class HelpViewerTest : public QObject {
       Click(viewer, "SpeedButton1");  // disabled on the first page
       expectPage(0);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(topic));
+    Open(viewer, topic);
     QVERIFY(ran);
     QVERIFY(!viewer.isVisible());
   }
@@ -240,7 +252,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.HelpPageIndex(), 2);
       QCOMPARE(viewer.HelpPicture(), SourcePage("RS3"));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vrs3vrs4vrs5"));
+    Open(viewer, "rs1vrs2vrs3vrs4vrs5");
     WhileShown(viewer, [&] {
       const Shown shown = Snapshot(viewer);
       QCOMPARE(shown.index, 0);
@@ -248,7 +260,7 @@ class HelpViewerTest : public QObject {
       QVERIFY(!shown.backEnabled);
       QVERIFY(shown.forwardEnabled);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vrs3vrs4vrs5"));
+    Open(viewer, "rs1vrs2vrs3vrs4vrs5");
   }
 
   void pageNameIgnoresCase_data() {
@@ -302,6 +314,7 @@ class HelpViewerTest : public QObject {
       viewer.OpenHelpTopic(topic);
     } catch (const quorvane::Error& error) {
       thrown = QString::fromUtf8(error.what());
+      QCOMPARE(error.kind(), quorvane::MessageKind::ResourceNotFound);
     }
     QCOMPARE(thrown, message);
     QVERIFY(!viewer.isVisible());
@@ -317,7 +330,7 @@ class HelpViewerTest : public QObject {
       const Shown before = Snapshot(viewer);
       AnswerNextMessageBox(&caption, &text);
       Click(viewer, "SpeedButton2");
-      QCOMPARE(text, QStringLiteral("Resource nosuch not found."));
+      QCOMPARE(text, QStringLiteral("Ресурс nosuch не найден."));
       QCOMPARE(caption, QStringLiteral("Quorvane"));
       QVERIFY(viewer.isVisible());
       const Shown after = Snapshot(viewer);
@@ -331,7 +344,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.HelpPageIndex(), 0);
       QCOMPARE(viewer.HelpPicture(), SourcePage("RS1"));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vnosuchvrs3"));
+    Open(viewer, "rs1vrs2vnosuchvrs3");
   }
 
   void loadingMissingPageKeepsPicture() {
@@ -351,7 +364,7 @@ class HelpViewerTest : public QObject {
       QVERIFY2(offCentre.manhattanLength() <= 1, "first showing is not centred on the desktop");
       viewer.move(40, 50);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("graf"));
+    Open(viewer, "graf");
     WhileShown(viewer, [&] {
       QCOMPARE(viewer.pos(), QPoint(40, 50));
       QCOMPARE(viewer.size(), QSize(351, 297));
@@ -359,7 +372,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.size(), QSize(633, 382));
       QCOMPARE(viewer.pos(), QPoint(40, 50));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("karnovcommon"));
+    Open(viewer, "karnovcommon");
   }
 
   void closing_data() {
@@ -381,8 +394,39 @@ class HelpViewerTest : public QObject {
       closed = !viewer.isVisible();
       if (!closed) viewer.reject();
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("info"));
+    Open(viewer, "info");
     QVERIFY(closed);
+  }
+
+  // One window: a new topic while it is open turns it to that topic's page; Esc
+  // closes it, and it comes back where it was left.
+  void oneWindowEscapeCloses() {
+    HelpViewer viewer;
+    Open(viewer, QStringLiteral("rs1vrs2vrs3vrs4vrs5"));
+    viewer.move(60, 70);
+    QVERIFY_THROWS_NO_EXCEPTION(
+        viewer.OpenHelpTopic(QStringLiteral("karnovfunctvkarno3vfunct3"), 3));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.HelpPageIndex(), 3);
+    QCOMPARE(viewer.HelpPicture(), SourcePage("FUNCT3"));
+    QVERIFY(Button(viewer, "SpeedButton1")->isEnabled());
+    QVERIFY(!Button(viewer, "SpeedButton2")->isEnabled());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(windows.begin(), windows.end(),
+                      [](QWidget* w) { return qobject_cast<HelpViewer*>(w) && w->isVisible(); }),
+        1);
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QVERIFY(!viewer.isVisible());
+    Open(viewer, QStringLiteral("stp"));
+    QCOMPARE(viewer.pos(), QPoint(60, 70));
+    // A page beyond the topic's last is its last; Tab and Space page by keys.
+    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(QStringLiteral("rs1vrs2"), 9));
+    QCOMPARE(viewer.HelpPageIndex(), 1);
+    Button(viewer, "SpeedButton1")->setFocus();
+    QTest::keyClick(Button(viewer, "SpeedButton1"), Qt::Key_Space);
+    QCOMPARE(viewer.HelpPageIndex(), 0);
+    viewer.reject();
   }
 
   // The picture is painted unscaled under the button strip, which keeps the window colour.
@@ -390,7 +434,7 @@ class HelpViewerTest : public QObject {
     HelpViewer viewer;
     QImage grabbed;
     WhileShown(viewer, [&] { grabbed = viewer.grab().toImage(); });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("stp"));
+    Open(viewer, "stp");
     QCOMPARE(grabbed.size(), QSize(346, 322));
     const QImage page = SourcePage("STP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed.copy(0, 30, 346, 292).convertToFormat(QImage::Format_RGB32), page);

@@ -131,7 +131,7 @@ class LabSettingsTest : public QObject {
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     QAction* n23 = Action(p, "N23");
-    QCOMPARE(n23->text(), QStringLiteral("Настройки лаборатории"));
+    QCOMPARE(Caption(n23), QStringLiteral("Настройки лаборатории"));
     // One of the editing commands: locked with them.
     QVERIFY(!n23->isEnabled());
     p.main->SetEditingCommandsEnabled(true);
@@ -173,7 +173,7 @@ class LabSettingsTest : public QObject {
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
-    QCOMPARE(QString::fromStdString(reading.problem), QString());
+    QVERIFY(reading.problem.empty());
     QVERIFY(reading.settings == chosen);
     const QByteArray file = quorvane::test::ReadAll(LabFile(lib));
     for (const char* kept : {"; the lab of room 204", "Theme=dark", "[Other]", "x=y"})
@@ -250,7 +250,7 @@ class LabSettingsTest : public QObject {
     });
     QFile::setPermissions(lib.Path(QStringLiteral(".")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(error.startsWith(QStringLiteral("File access denied")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Доступ к файлу запрещён")), qPrintable(error));
     QVERIFY(stayedOpen);
     QVERIFY(p.state.Settings == inForce);
     QCOMPARE(quorvane::test::ReadAll(LabFile(lib)), before);
@@ -327,9 +327,23 @@ class LabSettingsTest : public QObject {
                show);
       QVERIFY(edge.inside != QColor(look.frame));
       QVERIFY(shown.pixelColor(look.cell.center().x(), look.cell.top() - 1) != QColor(look.frame));
+      // Not by colour alone: the wrong cell's frame is solid, the misspelt one's
+      // dashed, along the top and down the left side (short of the far side's band).
+      const bool dashed = look.frame == quorvane::kMisspeltCellFrame;
+      auto onDash = [&](int offset) {
+        return !dashed || offset % (quorvane::kCellFrameDash + quorvane::kCellFrameGap) <
+                              quorvane::kCellFrameDash;
+      };
+      for (int dx = 0; dx < look.cell.width() - quorvane::kCellFrameWidth; ++dx)
+        QCOMPARE(shown.pixelColor(look.cell.left() + dx, look.cell.top()) == QColor(look.frame),
+                 show && onDash(dx));
+      for (int dy = 0; dy < look.cell.height() - quorvane::kCellFrameWidth; ++dy)
+        QCOMPARE(shown.pixelColor(look.cell.left(), look.cell.top() + dy) == QColor(look.frame),
+                 show && onDash(dy));
       // The JPEG keeps the frame's colour near enough to tell red (green 0) from
-      // amber (green 191).
-      QCOMPARE(Near(TopEdge(exported, look.cell).onFrame, look.frame, 64), show);
+      // amber (green 191), in the corner where the dashes meet.
+      QCOMPARE(Near(exported.pixelColor(look.cell.left() + 1, look.cell.top() + 1), look.frame, 64),
+               show);
     }
     for (const QRgb frame : {quorvane::kMisspeltCellFrame, quorvane::kWrongCellFrame})
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
@@ -408,7 +422,7 @@ class LabSettingsTest : public QObject {
         << QStringLiteral("maybe");
     QTest::newRow("a folder") << QByteArray() << 1 << QStringLiteral("lab.ini");
     QTest::newRow("may not be read") << QByteArray("[General]\nExamplesEnabled=false\n") << 2
-                                     << QStringLiteral("File access denied");
+                                     << QStringLiteral("Доступ к файлу запрещён");
   }
 
   void unusableFileSaysOnceAndKeepsTheDefaults() {
