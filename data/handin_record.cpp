@@ -17,6 +17,16 @@ void ForEachField(Record& r, Visit visit) {
   visit("stage", r.stage);
   visit("complete", r.complete);
   visit("exported", r.exported);
+  visit("attempts", r.attempts);
+  visit("errors", r.errors);
+  visit("seconds", r.seconds);
+}
+
+constexpr int kFieldCount = 12;
+
+// Fields that a worksheet outside an exercise has no value for, left out then.
+bool LeftOutWhenEmpty(std::string_view key) {
+  return key == "attempts" || key == "errors" || key == "seconds";
 }
 
 }  // namespace
@@ -24,6 +34,7 @@ void ForEachField(Record& r, Visit visit) {
 std::string FormatHandinComment(const HandinRecord& record) {
   std::string out;
   ForEachField(record, [&out](std::string_view key, const std::string& value) {
+    if (value.empty() && LeftOutWhenEmpty(key)) return;
     out.append(key).append("=");
     for (const char c : value) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
     out += '\n';
@@ -34,7 +45,7 @@ std::string FormatHandinComment(const HandinRecord& record) {
 std::optional<HandinRecord> ParseHandinComment(std::string_view comment) {
   HandinRecord found;
   found.program.clear();
-  bool seen[9] = {};
+  bool seen[kFieldCount] = {};
   while (!comment.empty()) {
     const std::size_t end = comment.find('\n');
     std::string_view line = comment.substr(0, end);

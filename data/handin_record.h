@@ -19,6 +19,11 @@ struct HandinRecord {
   std::string stage;     // "0".."8", "example" or "editor"
   std::string complete;  // "yes" or "no"
   std::string exported;  // local time, ISO 8601
+  // Per stage, seven numbers separated by spaces (FormatStageNumbers); empty
+  // outside an exercise and in hand-ins made before they were kept.
+  std::string attempts;
+  std::string errors;
+  std::string seconds;
 };
 
 // The comment's text, keys in the order above. Control characters in a value

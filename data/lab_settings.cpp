@@ -13,10 +13,11 @@
 
 namespace quorvane {
 
-const LabSettingKey kLabSettingKeys[3] = {
+const LabSettingKey kLabSettingKeys[kLabSettingCount] = {
     {"AcceptEquivalentAnswers", &LabSettings::AcceptEquivalentAnswers},
     {"ShowWrongCells", &LabSettings::ShowWrongCells},
     {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
+    {"ExplainMistakes", &LabSettings::ExplainMistakes},
 };
 
 namespace {
@@ -127,7 +128,7 @@ Message KeepsDefaults(Message problem) {
 LabSettingsReading Parse(std::string_view text, const std::string& name) {
   LabSettingsReading reading;
   LabSettings settings;
-  bool seen[3] = {};
+  bool seen[kLabSettingCount] = {};
   const std::vector<Line> lines = SplitLines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
@@ -211,7 +212,8 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
 
 LabSettingChanges AllOf(const LabSettings& settings) {
   LabSettingChanges changes;
-  for (std::size_t k = 0; k < 3; ++k) changes[k] = settings.*(kLabSettingKeys[k].field);
+  for (std::size_t k = 0; k < kLabSettingCount; ++k)
+    changes[k] = settings.*(kLabSettingKeys[k].field);
   return changes;
 }
 
@@ -233,7 +235,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     std::string_view end;
   };
   std::vector<OutLine> out;
-  bool written[3] = {};
+  bool written[kLabSettingCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
   // group, or of the lines before any group.
   std::size_t insertAt = std::string::npos;
@@ -262,7 +264,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
     eol = out[insertAt - 1].end;
   std::vector<OutLine> missing;
-  for (std::size_t k = 0; k < 3; ++k)
+  for (std::size_t k = 0; k < kLabSettingCount; ++k)
     if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {

@@ -33,8 +33,8 @@ class LabSettingsDialog : public FormDialog {
 
   ExerciseState& m_state;
   WorksheetHost& m_main;
-  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled.
-  std::array<QCheckBox*, 3> m_boxes{};
+  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, ExplainMistakes.
+  std::array<QCheckBox*, kLabSettingCount> m_boxes{};
   bool m_placed = false;
 };
 

@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -29,6 +28,7 @@
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
 #include "mainwindow/accessible_names.h"
+#include "mainwindow/active_clock.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
@@ -199,6 +199,13 @@ MainWindow::MainWindow(ExerciseState& state)
   m_progress = std::make_unique<ProgressKeeper>(state, *this);
   m_restarter = &StartAgain;
   UpdateScaleCommands();
+  new ActiveClock(
+      state,
+      [this] {
+        const QWidget* active = QApplication::activeWindow();
+        return active && (active == this || active == m_help);
+      },
+      this);
 }
 
 MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
@@ -351,6 +358,9 @@ void MainWindow::DescribeFramedCells() {
     const QString description = VerdictDescription(verdict);
     if (control->accessibleDescription() != description)
       control->setAccessibleDescription(description);
+    // The tool tip says why: the line about the cell, or what its frame means.
+    const QString note = QString::fromStdString(m_state.CellNote(cell));
+    if (control->toolTip() != note) control->setToolTip(note);
   }
 }
 
@@ -804,17 +814,12 @@ QImage MainWindow::RenderWorksheet() const {
   QImage picture(kClientWidth, kClientHeight, QImage::Format_RGB32);
   picture.setDevicePixelRatio(1.0);
   picture.fill(m_client->palette().color(QPalette::Window));
-  // On a scaled screen the widgets are told, so they draw the pixels of 100 %.
-  // The style caches its frames under names without the pixel ratio: emptied
-  // before and after, so neither picture takes the other's frames.
+  // On a scaled screen the widgets and the style are told, so they draw the
+  // pixels of 100 %.
   std::optional<OneXPainting> oneX;
-  if (m_client->devicePixelRatioF() != 1.0) {
-    oneX.emplace(picture, m_client);
-    QPixmapCache::clear();
-  }
+  if (m_client->devicePixelRatioF() != 1.0) oneX.emplace(picture, m_client);
   m_client->render(&picture, QPoint(0, 0), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  if (oneX) QPixmapCache::clear();
   return picture;
 }
 
@@ -842,7 +847,8 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
   const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
   if (findings.empty()) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
-                  SaveQuestionText(findings, m_state.CurrentTrigger),
+                  SaveQuestionText(findings, m_state.CurrentTrigger,
+                                   DiagnoseEnteredWorksheet(m_state.CurrentTrigger, entered)),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName(QStringLiteral("SaveQuestionBox"));
   box.setDefaultButton(QMessageBox::No);

@@ -127,6 +127,7 @@ void ProgressKeeper::Save() {
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
+  progress.tally = m_state.Tally;
   m_window.CollectEnteredAnswers(progress.cells);
   try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
@@ -186,6 +187,7 @@ void ProgressKeeper::BeginExercise() {
   if (worthAsking && kept->recordHash == m_state.CurrentRecordHash) {
     if (Ask(&m_window, ResumeQuestion(kept->stage))) {
       m_window.ShowEnteredAnswers(kept->cells);
+      m_state.Tally = kept->tally;
       m_state.ResumeExercise(kept->stage);
       return;
     }

@@ -15,6 +15,7 @@
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/stage_tally.h"
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -114,6 +115,13 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
   row.complete = Cut(record->complete);
   row.example = record->stage == "example" ? "yes" : "no";
   row.exported = Cut(record->exported);
+  // Only what reads as seven numbers: a damaged field is shown empty.
+  const auto numbers = [](const std::string& text) {
+    return ParseStageNumbers(text) ? text : std::string();
+  };
+  row.attempts = numbers(record->attempts);
+  row.errors = numbers(record->errors);
+  row.seconds = numbers(record->seconds);
   if (library) row.library = LibraryStatus(*library, *record);
   pile.rows.push_back(std::move(row));
 }
@@ -185,13 +193,20 @@ QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
                         table && row.stage == "8" ? QStringLiteral("done") : Printable(row.stage),
                         Printable(row.complete),
                         Printable(row.example),
-                        Printable(LocalExportTime(row.exported, !table))};
+                        Printable(LocalExportTime(row.exported, !table)),
+                        Printable(row.attempts)};
+  // The table has room for the attempts; CSV takes the errors and seconds too.
+  if (!table) fields << Printable(row.errors) << Printable(row.seconds);
   if (withLibrary) fields << Printable(row.library);
   return fields;
 }
 
-QStringList Header(bool withLibrary) {
-  QStringList header = {"file", "trigger", "group", "stage", "complete", "example", "exported"};
+QStringList Header(bool withLibrary, bool table) {
+  QStringList header = {"file",     "trigger", "group",    "stage",
+                        "complete", "example", "exported", "attempts"};
+  if (!table)
+    header << "errors"
+           << "seconds";
   if (withLibrary) header << "library";
   return header;
 }
@@ -321,7 +336,7 @@ QString HandinSummary(const HandinPile& pile) {
 }
 
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  const QStringList header = Header(withLibrary);
+  const QStringList header = Header(withLibrary, true);
   std::vector<qsizetype> widths(std::size_t(header.size()), 0);
   const auto measure = [&widths](const QStringList& fields) {
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -346,7 +361,7 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
 }
 
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  line(Header(withLibrary).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+  line(Header(withLibrary, false).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   for (const HandinRow& row : pile.rows) {
     QStringList fields = Fields(row, withLibrary, false);
     for (QString& field : fields) field = CsvField(field);

@@ -33,15 +33,16 @@ TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
 }
 
 TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
-  for (int bits = 0; bits < 8; ++bits) {
-    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+  for (int bits = 0; bits < 16; ++bits) {
+    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
     EXPECT_TRUE(reading.problem.empty()) << bits;
     EXPECT_EQ(reading.settings, settings) << bits;
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
-            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n");
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
+            "ExplainMistakes=true\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
@@ -258,45 +259,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {true, false, true},
                     "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\n"},
         RewriteCase{"InPlaceAndAdded",
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n",
-                    {true, true, false},
+                    {true, true, false, false},
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\n\n[Printer]\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nExplainMistakes=false\n"
+                    "\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n"},
         RewriteCase{"GroupMadeAtTheTop",
                     "[Printer]\nName=lab\n",
                     {false, false, true},
                     "[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\n\n[Printer]\nName=lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\n\n[Printer]\nName=lab\n"},
         RewriteCase{"BeforeAnyGroup",
                     "ShowWrongCells=maybe\nShowWrongCells=true\n[Printer]\n",
                     {false, true, true},
                     "ShowWrongCells=true\nAcceptEquivalentAnswers=false\nExamplesEnabled=true\n"
-                    "[Printer]\n"},
+                    "ExplainMistakes=true\n[Printer]\n"},
         RewriteCase{"CrLfKept",
                     "[General]\r\nExamplesEnabled=true\r\n",
                     {true, true, true},
                     "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ShowWrongCells=true\r\n"},
+                    "ShowWrongCells=true\r\nExplainMistakes=true\r\n"},
         // One CRLF among LF: each line keeps its own end.
         RewriteCase{"OneCrLfAmongLf",
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=false\n[Other]\nx=1\n",
                     {true, true, true},
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\n[Other]\nx=1\n"},
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nExplainMistakes=true\n["
+                    "Other]\nx=1\n"},
         RewriteCase{"ByteOrderMarkKept",
                     "\xEF\xBB\xBF; lab\n",
                     {false, false, true},
                     "\xEF\xBB\xBF[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\n\n; lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\n\n; lab\n"},
         RewriteCase{"LastLineWithoutItsEnd",
                     "[General]\r\nShowWrongCells=true",
                     {true, false, true},
                     "[General]\r\nShowWrongCells=false\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ExamplesEnabled=true\r\n"}),
+                    "ExamplesEnabled=true\r\nExplainMistakes=true\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
@@ -314,7 +317,7 @@ TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
   WriteLabSettings(folder.path(), LabSettings{true, false, true});
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-            "ExamplesEnabled=true\n[Other]\nx=1\n");
+            "ExamplesEnabled=true\nExplainMistakes=true\n[Other]\nx=1\n");
 }
 
 // Rewriting what a rewrite gave changes nothing, lone CRs and all.

@@ -491,7 +491,8 @@ TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
 }
 
 constexpr const char* kDefaultListing =
-    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n";
+    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
+    "ExplainMistakes=true\n";
 
 TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   const ToolRun none = Run({"settings", Library()});
@@ -513,7 +514,10 @@ TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   // One key changed, the others as the file has them.
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
   EXPECT_EQ(Run({"settings", Library()}).out,
-            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n");
+            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n"
+            "ExplainMistakes=true\n");
+  ASSERT_EQ(Run({"settings", Library(), "ExplainMistakes=false"}).status, 0);
+  EXPECT_FALSE(ReadLabSettings(Library()).settings.ExplainMistakes);
 }
 
 TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
@@ -572,7 +576,8 @@ std::string Comment(const std::string& stage, const std::string& record,
          "\nexported=2026-12-22T08:00:00+03:00\n";
 }
 
-constexpr const char* kHeader = "file,trigger,group,stage,complete,example,exported";
+constexpr const char* kHeader =
+    "file,trigger,group,stage,complete,example,exported,attempts,errors,seconds";
 
 // Hand-ins are read in the time zone three hours east of UTC unless told otherwise.
 constexpr const char* kEast3 = "UTC-3";
@@ -592,9 +597,9 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   const std::string t = ",2026-12-22T08:00:00+03:00";
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 kHeader,
-                                m_tmp / "named,RS,ASYNC,0,no,no" + t,
-                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t,
-                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t,
+                                m_tmp / "named,RS,ASYNC,0,no,no" + t + ",,,",
+                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t + ",,,",
+                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t + ",,,",
                             }));
   // CSV stays a table; what it leaves out is counted on standard error.
   EXPECT_TRUE(Has(run.err, "4 files: 0 complete, 1 example, 0 no record, 1 other file\n"))
@@ -602,7 +607,7 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   run = Run({"handins", "--csv", "--recursive", pile}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out).size(), 4u) << run.out;
-  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t);
+  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t + ",,,");
 
   // The table: a header, one aligned row per file, and the count.
   run = Run({"handins", pile + "/b.JPG"}, "", {{"TZ", kEast3}});
@@ -612,6 +617,35 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
                   "RS       ASYNC  3      no        no       2026-12-22 08:00:00 +03:00\n"
                   "1 file: 0 complete, 0 examples, 0 no record, 0 other files\n"))
       << run.out;
+}
+
+// A hand-in with the tally: attempts in the table, all three in CSV; older ones
+// and damaged fields empty.
+TEST_F(WorkbenchTool, HandinsWithTheTally) {
+  MakeFolder(m_tmp / "tally");
+  const std::string pile = m_tmp / "tally";
+  WriteBytes(pile + "/new.jpg",
+             datatest::Jpeg(Comment("3", "x") +
+                            "attempts=1 4 2 0 0 0 0\nerrors=0 7 3 0 0 0 0\nseconds=30 600 "
+                            "95 0 0 0 0\n"));
+  WriteBytes(pile + "/old.jpg", datatest::Jpeg(Comment("3", "x")));
+  WriteBytes(pile + "/odd.jpg",
+             datatest::Jpeg(Comment("3", "x") + "attempts=1 2\nerrors=-1 0 0 0 0 0 0\n"));
+  ToolRun run = Run({"handins", "--csv", pile}, "", {{"TZ", kEast3}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string t = ",2026-12-22T08:00:00+03:00";
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                kHeader,
+                                pile + "/new.jpg,RS,ASYNC,3,no,no" + t +
+                                    ",1 4 2 0 0 0 0,0 7 3 0 0 0 0,30 600 95 0 0 0 0",
+                                pile + "/odd.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                                pile + "/old.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                            }));
+  run = Run({"handins", pile + "/new.jpg"}, "", {{"TZ", kEast3}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "exported" + std::string(20, ' ') + "attempts\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "2026-12-22 08:00:00 +03:00  1 4 2 0 0 0 0\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "30 600")) << run.out;
 }
 
 // A folder gives every file that begins as a JPEG does, whatever its name or
@@ -637,7 +671,8 @@ TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
   EXPECT_EQ(run.status, 2) << run.err;
   // Each line: the file, the padding of its column, the rest.
   const std::pair<std::string, std::string> table[] = {
-      {"file", "trigger  group  stage               complete  example  exported"},
+      {"file", "trigger  group  stage               complete  example  exported" +
+                   std::string(20, ' ') + "attempts"},
       {mixed + "/dangling", "File not found"},
       {mixed + "/photo.jpg", "no record"},
       {mixed + "/pipe", "not a regular file"},
@@ -668,12 +703,12 @@ TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
                 kHeader,
-                mixed + "/dangling,,,File not found,,,",
-                mixed + "/later/e.jpg,RS,ASYNC,example,no,yes" + t,
-                mixed + "/photo.jpg,,,no record,,,",
-                mixed + "/pipe,,,not a regular file,,,",
-                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t,
-                mixed + "/Иванов,RS,ASYNC,8,yes,no" + t,
+                mixed + "/dangling,,,File not found,,,,,,",
+                mixed + "/later/e.jpg,RS,ASYNC,example,no,yes" + t + ",,,",
+                mixed + "/photo.jpg,,,no record,,,,,,",
+                mixed + "/pipe,,,not a regular file,,,,,,",
+                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t + ",,,",
+                mixed + "/Иванов,RS,ASYNC,8,yes,no" + t + ",,,",
             }));
   EXPECT_TRUE(
       Has(run.err, "8 files: 1 complete, 1 example, 1 no record, 2 other files, 2 unreadable"))
@@ -686,9 +721,9 @@ TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
                 kHeader,
-                mixed + "/pipe,,,not a regular file,,,",
-                mixed + "/shot.png,,,not a JPEG,,,",
-                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t,
+                mixed + "/pipe,,,not a regular file,,,,,,",
+                mixed + "/shot.png,,,not a JPEG,,,,,,",
+                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t + ",,,",
             }));
   EXPECT_TRUE(
       Has(run.err, "3 files: 0 complete, 0 examples, 0 no record, 1 other file, 1 unreadable"))
@@ -712,18 +747,18 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 kHeader,
-                                bad + "/cut-comment.jpg,,,no record,,,",
-                                bad + "/garbage-comment.jpg,,,no record,,,",
-                                bad + "/plain.jpg,,,no record,,,",
-                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00",
+                                bad + "/cut-comment.jpg,,,no record,,,,,,",
+                                bad + "/garbage-comment.jpg,,,no record,,,,,,",
+                                bad + "/plain.jpg,,,no record,,,,,,",
+                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
                             }));
   EXPECT_TRUE(Has(run.err, "6 files: 0 complete, 0 examples, 3 no record, 2 other files"))
       << run.err;
 
   run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,")) << run.out;
-  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,,,,")) << run.out;
 
   // A folder that cannot be read is said, not passed over.
   if (geteuid() != 0) {
@@ -732,7 +767,7 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
     run = Run({"handins", "--csv", m_tmp / "closed"});
     chmod((m_tmp / "closed").c_str(), 0755);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(Has(run.out, "/closed,,,File access denied,,,")) << run.out;
+    EXPECT_TRUE(Has(run.out, "/closed,,,File access denied,,,,,,")) << run.out;
   }
 }
 

@@ -58,6 +58,7 @@ void Tick(QWidget* dialog, const LabSettings& s) {
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->setChecked(s.AcceptEquivalentAnswers);
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->setChecked(s.ShowWrongCells);
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->setChecked(s.ExamplesEnabled);
+  Child<QCheckBox>(dialog, QStringLiteral("CheckBox4"))->setChecked(s.ExplainMistakes);
 }
 
 LabSettings Ticked(QWidget* dialog) {
@@ -65,6 +66,7 @@ LabSettings Ticked(QWidget* dialog) {
   s.AcceptEquivalentAnswers = Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->isChecked();
   s.ShowWrongCells = Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->isChecked();
   s.ExamplesEnabled = Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->isChecked();
+  s.ExplainMistakes = Child<QCheckBox>(dialog, QStringLiteral("CheckBox4"))->isChecked();
   return s;
 }
 
@@ -141,8 +143,9 @@ class LabSettingsTest : public QObject {
       QCOMPARE(d->palette().color(QPalette::Window), p.main->palette().color(QPalette::Window));
       const QStringList captions = {QStringLiteral("Засчитывать ответы, верные по смыслу"),
                                     QStringLiteral("Показывать студенту ошибочные ячейки"),
-                                    QStringLiteral("Разрешить «Пример триггеров»")};
-      for (int k = 0; k < 3; ++k) {
+                                    QStringLiteral("Разрешить «Пример триггеров»"),
+                                    QStringLiteral("Объяснять ошибки")};
+      for (int k = 0; k < 4; ++k) {
         auto* box = Child<QCheckBox>(d, QStringLiteral("CheckBox%1").arg(k + 1));
         QCOMPARE(box->text(), captions[k]);
         QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(captions[k]));
@@ -204,7 +207,7 @@ class LabSettingsTest : public QObject {
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
-                                       "ExamplesEnabled=false\n"));
+                                       "ExamplesEnabled=false\nExplainMistakes=true\n"));
   }
 
   // The workbench changes a key while the dialog is open: saving the dialog
@@ -294,6 +297,15 @@ class LabSettingsTest : public QObject {
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
     const QRect misspelt = Arc(p, 0)->geometry(), wrong = Arc(p, 1)->geometry(),
                 right = Arc(p, 2)->geometry();
+    // A framed cell says why in its tool tip: the line about it, or what the frame means.
+    QCOMPARE(
+        Arc(p, 0)->toolTip(),
+        show ? QStringLiteral("Верно по смыслу, но записано не по правилам ввода") : QString());
+    QCOMPARE(Arc(p, 1)->toolTip(),
+             show ? QStringLiteral("Граф, дуга 1→1: при комбинации S = 0, R = 0 переход 1→1 "
+                                   "происходит, а ваше условие не выполняется.")
+                  : QString());
+    QCOMPARE(Arc(p, 2)->toolTip(), QString());
 
     const QImage shown = p.main->RenderWorksheet();
     const QString jpeg = lib.Path(QStringLiteral("result.jpg"));
@@ -346,6 +358,8 @@ class LabSettingsTest : public QObject {
 
     // A changed cell loses its frame; the other keeps it until the stage closes.
     TypeInto(Arc(p, 1), "nR");
+    QCOMPARE(Arc(p, 1)->toolTip(), QString());
+    QVERIFY(!Arc(p, 0)->toolTip().isEmpty());
     QImage now = p.main->RenderWorksheet();
     QVERIFY(TopEdge(now, wrong).onFrame != QColor(quorvane::kWrongCellFrame));
     QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
