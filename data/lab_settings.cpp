@@ -12,15 +12,19 @@
 
 namespace quorvane {
 
-const LabSettingKey kLabSettingKeys[3] = {
+const LabSettingKey kLabSettingKeys[kLabSettingKeyCount] = {
     {"AcceptEquivalentAnswers", &LabSettings::AcceptEquivalentAnswers},
     {"ShowWrongCells", &LabSettings::ShowWrongCells},
     {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
+    {"AskStudentName", &LabSettings::AskStudentName},
 };
 
 namespace {
 
 constexpr std::string_view kGeneral = "General";
+constexpr std::string_view kVariants = "Variants";
+// [Variants]' keys in the file's order.
+constexpr const char* kVariantKeys[4] = {"Enabled", "Group", "Inputs", "Key"};
 constexpr std::size_t kShownValue = 40;
 
 std::string_view Trimmed(std::string_view text) {
@@ -44,10 +48,11 @@ const LabSettingKey* KnownKey(std::string_view name) {
 
 // A line of the file, read once for parsing and for rewriting.
 struct Line {
-  std::string_view text;  // without its line end, untrimmed
-  bool header = false;    // "[...]"
-  bool general = false;   // in [General], or before any group
-  bool comment = false;   // blank, ";..." or "#..."
+  std::string_view text;   // without its line end, untrimmed
+  bool header = false;     // "[...]"
+  bool general = false;    // in [General], or before any group
+  std::string_view group;  // the name of the group the line is in, "" before any
+  bool comment = false;    // blank, ";..." or "#..."
   std::string_view key, value;
   bool hasEquals = false;
 };
@@ -55,6 +60,7 @@ struct Line {
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   bool general = true;
+  std::string_view group;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
@@ -67,13 +73,16 @@ std::vector<Line> SplitLines(std::string_view text) {
       line.comment = true;
     } else if (trimmed.front() == '[') {
       line.header = true;
-      general = trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kGeneral;
+      group = trimmed.back() == ']' ? Trimmed(trimmed.substr(1, trimmed.size() - 2))
+                                    : std::string_view();
+      general = group == kGeneral;
     } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
       line.hasEquals = true;
       line.key = Trimmed(trimmed.substr(0, equals));
       line.value = Trimmed(trimmed.substr(equals + 1));
     }
     line.general = general;
+    line.group = line.header ? std::string_view() : group;
     lines.push_back(line);
   }
   return lines;
@@ -85,6 +94,69 @@ std::string Shown(std::string_view text) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   if (text.size() > kShownValue) shown += "...";
   return shown;
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.size() <= 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string VariantSettingsProblem(std::string_view group, std::string_view inputs,
+                                   std::string_view key) {
+  const bool sync = EqualIgnoringAsciiCase(group, "SYNC");
+  if (!sync && !EqualIgnoringAsciiCase(group, "ASYNC"))
+    return "Group must be SYNC or ASYNC, not \"" + Shown(group) + "\"";
+  const int count = IsDecimal(inputs) ? std::stoi(std::string(inputs)) : -1;
+  if (count < (sync ? 2 : 1) || count > 3)
+    return std::string("Inputs must be ") + (sync ? "2 or 3 for SYNC" : "1, 2 or 3 for ASYNC") +
+           ", not \"" + Shown(inputs) + "\"";
+  if (key.empty()) return "Key is empty";
+  if (key.size() > kMaxVariantKeyBytes)
+    return "Key is " + std::to_string(key.size()) + " bytes, more than " +
+           std::to_string(kMaxVariantKeyBytes);
+  return "";
+}
+
+namespace {
+
+// [Variants] of the lines; on a problem, the defaults (variants off).
+VariantSettings ParseVariants(const std::vector<Line>& lines, const std::string& name,
+                              std::string& problem) {
+  std::string_view values[4] = {"false", "SYNC", "3", ""};
+  bool seen[4] = {};
+  for (std::size_t n = 0; n < lines.size() && problem.empty(); ++n) {
+    const Line& line = lines[n];
+    if (line.group != kVariants || line.comment || line.header) continue;
+    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
+    if (!line.hasEquals) {
+      problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      break;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (line.key != kVariantKeys[k]) continue;
+      if (seen[k]) problem = where + "Variants/" + kVariantKeys[k] + " is given a second time";
+      seen[k] = true;
+      values[k] = line.value;
+    }
+  }
+  VariantSettings settings;
+  if (!problem.empty()) return {};
+  if (!ParseLabBoolean(values[0], settings.Enabled)) {
+    problem = name + ": Variants/Enabled must be true or false, not \"" + Shown(values[0]) + "\"";
+    return {};
+  }
+  // An unused key is no fault while the variants are off and none of it is given.
+  if (!settings.Enabled && !seen[1] && !seen[2] && !seen[3]) return {};
+  if (const std::string p = VariantSettingsProblem(values[1], values[2], values[3]); !p.empty()) {
+    problem = name + ": Variants/" + p;
+    return {};
+  }
+  settings.Synchronous = EqualIgnoringAsciiCase(values[1], "SYNC");
+  settings.Inputs = std::stoi(std::string(values[2]));
+  settings.Key = std::string(values[3]);
+  return settings;
 }
 
 }  // namespace
@@ -104,7 +176,7 @@ bool ParseLabBoolean(std::string_view text, bool& value) {
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
   LabSettingsReading reading;
   LabSettings settings;
-  bool seen[3] = {};
+  bool seen[kLabSettingKeyCount] = {};
   const std::vector<Line> lines = SplitLines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
@@ -135,10 +207,14 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
       break;
     }
   }
-  if (reading.problem.empty())
-    reading.settings = settings;
-  else
+  if (!reading.problem.empty()) {
     reading.problem += "; every lab setting keeps its default";
+    return reading;
+  }
+  std::string variantsProblem;
+  settings.Variants = ParseVariants(lines, name, variantsProblem);
+  reading.settings = settings;
+  if (!variantsProblem.empty()) reading.problem = variantsProblem + "; individual variants are off";
   return reading;
 }
 
@@ -173,7 +249,8 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
 
 LabSettingChanges AllOf(const LabSettings& settings) {
   LabSettingChanges changes;
-  for (std::size_t k = 0; k < 3; ++k) changes[k] = settings.*(kLabSettingKeys[k].field);
+  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
+    changes[k] = settings.*(kLabSettingKeys[k].field);
   return changes;
 }
 
@@ -185,7 +262,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   };
 
   std::vector<std::string> out;
-  bool written[3] = {};
+  bool written[kLabSettingKeyCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
   // group, or of the lines before any group.
   std::size_t insertAt = std::string::npos;
@@ -211,7 +288,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
   }
   std::vector<std::string> missing;
-  for (std::size_t k = 0; k < 3; ++k)
+  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
     if (changes[k] && !written[k]) missing.push_back(keyLine(k));
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {
@@ -226,7 +303,75 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   return text;
 }
 
+VariantSettingChanges AllOf(const VariantSettings& settings) {
+  // Without a key there is nothing to keep: the variants stay off and the file as it is.
+  if (settings.Key.empty() && !settings.Enabled) return {};
+  return {settings.Enabled, settings.Synchronous, settings.Inputs, settings.Key};
+}
+
+std::string RewriteVariantSettings(std::string_view previous,
+                                   const VariantSettingChanges& changes) {
+  if (!changes.Any()) return std::string(previous);
+  const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  std::optional<std::string> values[4];
+  if (changes.Enabled) values[0] = *changes.Enabled ? "true" : "false";
+  if (changes.Synchronous) values[1] = *changes.Synchronous ? "SYNC" : "ASYNC";
+  if (changes.Inputs) values[2] = std::to_string(*changes.Inputs);
+  if (changes.Key) values[3] = *changes.Key;
+  auto keyLine = [&values](std::size_t k) {
+    return std::string(kVariantKeys[k]) + "=" + *values[k];
+  };
+
+  std::vector<std::string> out;
+  bool written[4] = {};
+  std::size_t insertAt = std::string::npos;
+  bool inFirstGroup = false, sawGroup = false;
+  for (const Line& line : SplitLines(previous)) {
+    if (line.header) {
+      const std::string_view trimmed = Trimmed(line.text);
+      const bool variants =
+          trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kVariants;
+      inFirstGroup = variants && !sawGroup;
+      sawGroup |= variants;
+      out.emplace_back(line.text);
+      if (inFirstGroup) insertAt = out.size();
+      continue;
+    }
+    std::size_t k = 4;
+    if (line.group == kVariants && line.hasEquals)
+      for (std::size_t j = 0; j < 4; ++j)
+        if (line.key == kVariantKeys[j]) k = j;
+    if (k < 4 && values[k]) {
+      if (written[k]) continue;  // a repeat goes
+      written[k] = true;
+      out.push_back(keyLine(k));
+    } else {
+      out.emplace_back(line.text);
+    }
+    if (!line.comment && inFirstGroup) insertAt = out.size();
+  }
+  std::vector<std::string> missing;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (values[k] && !written[k]) missing.push_back(keyLine(k));
+  if (!missing.empty()) {
+    if (insertAt == std::string::npos) {
+      missing.insert(missing.begin(), "[" + std::string(kVariants) + "]");
+      if (!out.empty() && !out.back().empty()) missing.insert(missing.begin(), std::string());
+      insertAt = out.size();
+    }
+    out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + eol;
+  return text;
+}
+
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
+  return WriteLabSettings(root, changes, VariantSettingChanges{});
+}
+
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            const VariantSettingChanges& variants) {
   const std::string path = LibraryPath(root, kLabSettingsFile);
   std::string previous;
   struct stat st;
@@ -241,7 +386,14 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
       previous.clear();  // the write below meets the same refusal and says so
     }
   }
-  return WriteFileAtomically(path, RewriteLabSettings(previous, changes));
+  const std::string text = RewriteVariantSettings(RewriteLabSettings(previous, changes), variants);
+  // Variants the program would turn off are not written: the old file stays.
+  if (variants.Any()) {
+    std::string problem;
+    ParseVariants(SplitLines(text), path, problem);
+    if (!problem.empty()) throw LabSettingsRefused(problem + "; nothing was changed");
+  }
+  return WriteFileAtomically(path, text);
 }
 
 }  // namespace quorvane

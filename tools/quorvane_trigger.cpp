@@ -447,6 +447,56 @@ int DefaultPassword(const QStringList& arguments) {
 void PrintLabSettings(const LabSettings& settings) {
   for (const LabSettingKey& key : kLabSettingKeys)
     Print(QString::fromLatin1(key.name) + "=" + (settings.*(key.field) ? "true" : "false") + "\n");
+  const VariantSettings& v = settings.Variants;
+  Print(QStringLiteral("Variants/Enabled=") + (v.Enabled ? "true" : "false") + "\n" +
+        "Variants/Group=" + (v.Synchronous ? "SYNC" : "ASYNC") + "\n" + "Variants/Inputs=" +
+        QString::number(v.Inputs) + "\n" + "Variants/Key=" + QString::fromLocal8Bit(v.Key) + "\n");
+}
+
+// The library folder of a command's first argument, as the program takes it.
+std::string LibraryRoot(const QString& library) {
+  const QFileInfo folder(library);
+  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
+  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
+      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
+    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
+  return Bytes(folder.absoluteFilePath());
+}
+
+// One Variants/KEY=VALUE of the command line into the changes; false for another key.
+bool TakeVariantChange(const QString& key, const QString& value, VariantSettingChanges& changes) {
+  auto once = [&key](bool given) {
+    if (given) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
+  };
+  const std::string text = value.toStdString();
+  if (key == "Variants/Enabled") {
+    once(changes.Enabled.has_value());
+    bool enabled = false;
+    if (!ParseLabBoolean(text, enabled))
+      throw ToolError(key.toStdString() + " must be true or false, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Enabled = enabled;
+  } else if (key == "Variants/Group") {
+    once(changes.Synchronous.has_value());
+    if (text != "SYNC" && text != "ASYNC")
+      throw ToolError(key.toStdString() + " must be SYNC or ASYNC, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Synchronous = text == "SYNC";
+  } else if (key == "Variants/Inputs") {
+    once(changes.Inputs.has_value());
+    bool number = false;
+    const int inputs = value.toInt(&number);
+    if (!number || inputs < 1 || inputs > 3)
+      throw ToolError(key.toStdString() + " must be 1, 2 or 3, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Inputs = inputs;
+  } else if (key == "Variants/Key") {
+    once(changes.Key.has_value());
+    changes.Key = value.toLocal8Bit().toStdString();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 int Settings(const QStringList& arguments) {
@@ -454,18 +504,16 @@ int Settings(const QStringList& arguments) {
                   "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
                   "sets the keys given and saves the file (atomically, every other line "
                   "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-                  "(default false), ExamplesEnabled (default true); values true or false.");
+                  "(default false), ExamplesEnabled (default true), AskStudentName (default "
+                  "false), values true or false; Variants/Enabled (true or false), "
+                  "Variants/Group (SYNC or ASYNC), Variants/Inputs (1 to 3, SYNC 2 or 3), "
+                  "Variants/Key (1 to 200 bytes of any text).");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
   QStringList pairs = command.positional();
   const QString library = pairs.takeFirst();
-  const QFileInfo folder(library);
-  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
-  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
-      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
-    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
-  const std::string root = Bytes(folder.absoluteFilePath());
+  const std::string root = LibraryRoot(library);
   const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
   const LabSettingsReading reading = ReadLabSettings(root);
 
@@ -476,15 +524,18 @@ int Settings(const QStringList& arguments) {
     return kExitFailure;
   }
   LabSettingChanges changes;
+  VariantSettingChanges variantChanges;
   for (const QString& pair : pairs) {
     const qsizetype equals = pair.indexOf('=');
     const QString key = pair.left(equals);
+    if (equals >= 0 && TakeVariantChange(key, pair.mid(equals + 1), variantChanges)) continue;
     const auto found = std::find_if(std::begin(kLabSettingKeys), std::end(kLabSettingKeys),
                                     [&key](const LabSettingKey& k) { return key == k.name; });
     if (equals < 0 || found == std::end(kLabSettingKeys))
       throw ToolError("\"" + pair.toStdString() +
                       "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
-                      "ExamplesEnabled; nothing was changed");
+                      "ExamplesEnabled, AskStudentName, Variants/Enabled, Variants/Group, "
+                      "Variants/Inputs, Variants/Key; nothing was changed");
     std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
     if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
     bool value = false;
@@ -493,7 +544,7 @@ int Settings(const QStringList& arguments) {
                       pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
     change = value;
   }
-  const SaveResult saved = WriteLabSettings(root, changes);
+  const SaveResult saved = WriteLabSettings(root, changes, variantChanges);
   Print(shown + ": saved\n");
   ReportWarning(shown, saved);
   const LabSettingsReading after = ReadLabSettings(root);

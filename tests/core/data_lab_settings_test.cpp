@@ -33,15 +33,17 @@ TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
 }
 
 TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
-  for (int bits = 0; bits < 8; ++bits) {
-    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+  for (int bits = 0; bits < 16; ++bits) {
+    const LabSettings settings{
+        (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, {}};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
     EXPECT_EQ(reading.problem, "") << bits;
     EXPECT_EQ(reading.settings, settings) << bits;
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
-            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n");
+            "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
+            "AskStudentName=true\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
@@ -76,21 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AllThree",
                   "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n"
                   "ExamplesEnabled=false\n",
-                  {true, true, false},
+                  {true, true, false, false, {}},
                   ""},
         ParseCase{"AnyLetterCaseSpacesAndCrLf",
                   "[General]\r\n  AcceptEquivalentAnswers = TRUE \r\nExamplesEnabled=False\r\n",
-                  {true, false, false},
+                  {true, false, false, false, {}},
                   ""},
-        ParseCase{"BeforeAnyGroupIsGeneral", "ShowWrongCells=true\n", {false, true, true}, ""},
+        ParseCase{
+            "BeforeAnyGroupIsGeneral", "ShowWrongCells=true\n", {false, true, true, false, {}}, ""},
         ParseCase{"CommentsAndUnknownKeys",
                   "; the lab's choices\n# kept\n[General]\nTheme=dark\nShowWrongCells=true\n",
-                  {false, true, true},
+                  {false, true, true, false, {}},
                   ""},
         ParseCase{"OtherGroupsAreNotRead",
                   "[Other]\nAcceptEquivalentAnswers=maybe\nnonsense\n[General]\n"
                   "ExamplesEnabled=false\n",
-                  {false, false, false},
+                  {false, false, false, false, {}},
                   ""},
         ParseCase{"KeysMatchInTheirCaseOnly", "[General]\nshowwrongcells=true\n", {}, ""},
         ParseCase{"NotABoolean",
@@ -119,8 +122,8 @@ TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
   EXPECT_EQ(reading.settings, LabSettings{});
   EXPECT_NE(reading.problem.find("larger than 64 KiB"), std::string::npos) << reading.problem;
   // Rewriting starts afresh rather than keeping a megabyte of noise.
-  WriteLabSettings(folder.path(), LabSettings{true, false, true});
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true}));
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, false, {}});
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true, false, {}}));
 }
 
 TEST_F(LabSettingsFile, AFolderNamedLabIni) {
@@ -153,7 +156,7 @@ TEST_F(LabSettingsFile, AReadOnlyLibraryIsNotChanged) {
     if (!datatest::FolderRefusesNewFiles(folder.path()))
       return std::string(datatest::kNotRestricted);
     try {
-      WriteLabSettings(folder.path(), LabSettings{true, true, false});
+      WriteLabSettings(folder.path(), LabSettings{true, true, false, false, {}});
       return "written";
     } catch (const Error& error) {
       return error.what();
@@ -186,49 +189,157 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RewriteCase{"Nothing",
                     "",
-                    {true, false, true},
+                    {true, false, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\n"},
+                    "ExamplesEnabled=true\nAskStudentName=false\n"},
         RewriteCase{"InPlaceAndAdded",
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n",
-                    {true, true, false},
+                    {true, true, false, false, {}},
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\n\n[Printer]\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nAskStudentName=false\n\n["
+                    "Printer]\n"
                     "AcceptEquivalentAnswers=yes\n"},
         RewriteCase{"GroupMadeAtTheTop",
                     "[Printer]\nName=lab\n",
-                    {false, false, true},
+                    {false, false, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\n\n[Printer]\nName=lab\n"},
+                    "ExamplesEnabled=true\nAskStudentName=false\n\n[Printer]\nName=lab\n"},
         RewriteCase{"BeforeAnyGroup",
                     "ShowWrongCells=maybe\nShowWrongCells=true\n[Printer]\n",
-                    {false, true, true},
+                    {false, true, true, false, {}},
                     "ShowWrongCells=true\nAcceptEquivalentAnswers=false\nExamplesEnabled=true\n"
-                    "[Printer]\n"},
+                    "AskStudentName=false\n[Printer]\n"},
         RewriteCase{"CrLfKept",
                     "[General]\r\nExamplesEnabled=true\r\n",
-                    {true, true, true},
+                    {true, true, true, false, {}},
                     "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ShowWrongCells=true\r\n"}),
+                    "ShowWrongCells=true\r\nAskStudentName=false\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
   const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false}),
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false, std::nullopt}),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n"
             "ExamplesEnabled=false\n");
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt}),
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt, std::nullopt}),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n");
   EXPECT_EQ(RewriteLabSettings(before, {}), before);
 }
 
 TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
   datatest::WriteBytes(File(), "[General]\nTheme=dark\n[Other]\nx=1\n");
-  WriteLabSettings(folder.path(), LabSettings{true, false, true});
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, false, {}});
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-            "ExamplesEnabled=true\n[Other]\nx=1\n");
+            "ExamplesEnabled=true\nAskStudentName=false\n[Other]\nx=1\n");
+}
+
+// [Variants]: a problem there turns the variants off and leaves [General] as read.
+struct VariantCase {
+  const char* name;
+  std::string variants;  // the group's lines
+  const char* problem;   // a part of the problem, "" for none
+  VariantSettings expected;
+};
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantSettingsParse : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(VariantSettingsParse, OnOrOffWithOneProblem) {
+  const VariantCase& c = GetParam();
+  const LabSettingsReading reading =
+      ParseLabSettings("[General]\nShowWrongCells=true\n[Variants]\n" + c.variants, "lab.ini");
+  EXPECT_TRUE(reading.settings.ShowWrongCells) << "[General] holds";
+  if (*c.problem == '\0') {
+    EXPECT_EQ(reading.problem, "");
+  } else {
+    EXPECT_NE(reading.problem.find(c.problem), std::string::npos) << reading.problem;
+    EXPECT_NE(reading.problem.find("individual variants are off"), std::string::npos);
+  }
+  EXPECT_EQ(reading.settings.Variants, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , VariantSettingsParse,
+    ::testing::Values(
+        VariantCase{"On",
+                    "Enabled=true\nGroup=ASYNC\nInputs=2\nKey=kafedra 2026\n",
+                    "",
+                    {true, false, 2, "kafedra 2026"}},
+        VariantCase{"DefaultsSync3", "Enabled=TRUE\nKey=k\n", "", {true, true, 3, "k"}},
+        VariantCase{"OffKeepsTheKey",
+                    "Enabled=false\nGroup=SYNC\nInputs=2\nKey=k\n",
+                    "",
+                    {false, true, 2, "k"}},
+        VariantCase{"NothingGiven", "", "", {}},
+        VariantCase{"SevenInputs", "Enabled=true\nInputs=7\nKey=k\n", "Inputs must be", {}},
+        VariantCase{"NoSuchGroup",
+                    "Enabled=true\nGroup=FOO\nKey=k\n",
+                    "Group must be SYNC or ASYNC, not \"FOO\"",
+                    {}},
+        VariantCase{
+            "OneSyncInput", "Enabled=true\nGroup=SYNC\nInputs=1\nKey=k\n", "2 or 3 for SYNC", {}},
+        VariantCase{"EmptyKey", "Enabled=true\nKey=\n", "Key is empty", {}},
+        VariantCase{"NoKey", "Enabled=true\n", "Key is empty", {}},
+        VariantCase{"HugeKey",
+                    "Enabled=true\nKey=" + std::string(10000, 'k') + "\n",
+                    "Key is 10000 bytes",
+                    {}},
+        VariantCase{"KeyOf200",
+                    "Enabled=true\nKey=" + std::string(200, 'k') + "\n",
+                    "",
+                    {true, true, 3, std::string(200, 'k')}},
+        VariantCase{"GroupTwice",
+                    "Enabled=true\nGroup=SYNC\nGroup=ASYNC\nKey=k\n",
+                    "line 6: Variants/Group is given a second time",
+                    {}},
+        VariantCase{"NotABoolean", "Enabled=yes\nKey=k\n", "Variants/Enabled must be", {}},
+        VariantCase{"NoKeyValue", "Enabled\n", "is no key=value line", {}},
+        VariantCase{"InputsNotANumber", "Enabled=true\nInputs=3a\nKey=k\n", "not \"3a\"", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VariantSettingsAndGeneral, AProblemInGeneralStillKeepsEveryDefault) {
+  const LabSettingsReading reading = ParseLabSettings(
+      "[General]\nShowWrongCells=maybe\n[Variants]\nEnabled=true\nKey=k\n", "lab.ini");
+  EXPECT_EQ(reading.settings, LabSettings{});
+  EXPECT_NE(reading.problem.find("keeps its default"), std::string::npos);
+}
+
+TEST(VariantSettingsRewrite, ReplacesInPlaceOrAddsTheGroupAtTheEnd) {
+  const VariantSettingChanges on{true, false, 2, "k2"};
+  EXPECT_EQ(RewriteVariantSettings("[General]\nShowWrongCells=true\n", on),
+            "[General]\nShowWrongCells=true\n\n[Variants]\nEnabled=true\nGroup=ASYNC\n"
+            "Inputs=2\nKey=k2\n");
+  EXPECT_EQ(RewriteVariantSettings("[Variants]\r\n; ours\r\nKey=old\r\nKey=older\r\nTheme=x\r\n"
+                                   "[Other]\r\nKey=kept\r\n",
+                                   {std::nullopt, std::nullopt, 3, std::string("new")}),
+            "[Variants]\r\n; ours\r\nKey=new\r\nTheme=x\r\nInputs=3\r\n[Other]\r\nKey=kept\r\n");
+  EXPECT_EQ(RewriteVariantSettings("x=1\n", {}), "x=1\n");
+}
+
+TEST_F(LabSettingsFile, VariantsRoundTripAndABadOneIsNotWritten) {
+  LabSettings settings;
+  settings.AskStudentName = true;
+  settings.Variants = {true, true, 3, "kafedra"};
+  WriteLabSettings(folder.path(), settings);
+  LabSettingsReading reading = ReadLabSettings(folder.path());
+  EXPECT_EQ(reading.problem, "");
+  EXPECT_EQ(reading.settings, settings);
+  const std::string before = datatest::ReadBytes(File());
+  VariantSettingChanges bad;
+  bad.Inputs = 1;  // with SYNC
+  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettingChanges{}, bad), LabSettingsRefused);
+  bad = {};
+  bad.Key = std::string(201, 'k');
+  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettingChanges{}, bad), LabSettingsRefused);
+  EXPECT_EQ(datatest::ReadBytes(File()), before);
+  // Off keeps the key for the next term's switch back on.
+  settings.Variants.Enabled = false;
+  WriteLabSettings(folder.path(), settings);
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings.Variants,
+            (VariantSettings{false, true, 3, "kafedra"}));
 }
 
 }  // namespace

@@ -487,8 +487,13 @@ TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
   EXPECT_FALSE(store.VerifyEditorPassword("pass"));
 }
 
-constexpr const char* kDefaultListing =
-    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n";
+constexpr const char* kVariantsOff =
+    "Variants/Enabled=false\nVariants/Group=SYNC\nVariants/Inputs=3\nVariants/Key=\n";
+const std::string kDefaultListing =
+    std::string(
+        "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
+        "AskStudentName=false\n") +
+    kVariantsOff;
 
 TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   const ToolRun none = Run({"settings", Library()});
@@ -505,12 +510,14 @@ TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nExamplesEnabled=false\n"
             "[Other]\nx=1\n");
   const LabSettingsReading reading = ReadLabSettings(Library());
-  EXPECT_EQ(reading.settings, (LabSettings{true, false, false}));
+  EXPECT_EQ(reading.settings, (LabSettings{true, false, false, false, {}}));
 
   // One key changed, the others as the file has them.
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
   EXPECT_EQ(Run({"settings", Library()}).out,
-            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n");
+            "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n"
+            "AskStudentName=false\n" +
+                std::string(kVariantsOff));
 }
 
 TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
@@ -544,7 +551,7 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_EQ(other.status, 2);
   EXPECT_TRUE(Has(other.err, "ShowWrongCells must be true or false")) << other.err;
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
-  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false}));
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false, false, {}}));
 }
 
 // The rows of a CSV output, the header first.
