@@ -301,4 +301,19 @@ std::vector<CardLine> TaskCardLines(const TransitionTable& table, const VariantK
   return lines;
 }
 
+std::string TaskCardText(const TransitionTable& table, const VariantKind& kind) {
+  std::string text = kind.synchronous ? std::string(kSyncCardHeading) + "\n" : std::string();
+  for (const CardLine& line : TaskCardLines(table, kind))
+    text += line.inputs + ": " + line.action + "\n";
+  return text;
+}
+
+std::string KindDescription(const VariantKind& kind) {
+  std::string text = kind.synchronous ? "синхронный триггер, " : "асинхронный триггер, ";
+  text += kind.inputCount == 1 ? "вход " : "входы ";
+  const std::vector<std::string> names = VariantInputNames(kind);
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+  return text;
+}
+
 }  // namespace quorvane

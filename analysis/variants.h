@@ -94,5 +94,10 @@ struct CardLine {
   std::string action;  // "Q(t+1) = 1 — установка 1"
 };
 std::vector<CardLine> TaskCardLines(const TransitionTable& table, const VariantKind& kind);
+// The card's body as the window and the handout print it: the heading of a
+// synchronous variant, then "inputs: action" per line, each ending in "\n".
+std::string TaskCardText(const TransitionTable& table, const VariantKind& kind);
+// "синхронный триггер, входы C, A, B"
+std::string KindDescription(const VariantKind& kind);
 
 }  // namespace quorvane

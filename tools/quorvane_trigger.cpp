@@ -30,6 +30,7 @@
 #include "data/trigger_record.h"
 #include "tools/handins.h"
 #include "tools/record_text.h"
+#include "tools/variants_tool.h"
 
 using namespace quorvane;
 
@@ -554,6 +555,83 @@ int Settings(const QStringList& arguments) {
   return kExitFailure;
 }
 
+// The highest number the student's dialog takes.
+constexpr int kMaxVariantNumber = 999;
+
+int PositiveOption(const QCommandLineParser& parser, const QCommandLineOption& option,
+                   int fallback) {
+  if (!parser.isSet(option)) return fallback;
+  bool number = false;
+  const int value = parser.value(option).toInt(&number);
+  if (!number || value < 1 || value > kMaxVariantNumber)
+    throw ToolError("--" + option.names().front().toStdString() + " must be a number from 1 to " +
+                    std::to_string(kMaxVariantNumber) + ", not \"" +
+                    parser.value(option).toStdString() + "\"");
+  return value;
+}
+
+int Variants(const QStringList& arguments) {
+  Command command("variants",
+                  "The individual variants of a lab, from its lab.ini ([Variants]): the kind "
+                  "and how many distinct variants it has, then per variant its number, name, "
+                  "inputs, full table (as new --full takes it) and formula: the teacher's "
+                  "answer key. Keep it, and the key, away from the students.");
+  const QCommandLineOption from("from", "The first variant number (default 1).", "K");
+  const QCommandLineOption count("count", "How many variants (default: all distinct ones).", "N");
+  const QCommandLineOption csv("csv", "Print CSV instead of a table.");
+  const QCommandLineOption cards("cards", "Print the task cards for a handout, no answers.");
+  const QCommandLineOption write(
+      "write",
+      "Write each variant as DIR/GROUP/K.tgr for quorvane --library DIR, never replacing a "
+      "file. A folder of the teacher's own, never the lab's library.",
+      "DIR");
+  command.parser().addOptions({from, count, csv, cards, write});
+  command.parser().addPositionalArgument("LIBRARY", "The lab's library folder (holding lab.ini).");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  const QString library = command.positional().front();
+  const std::string root = LibraryRoot(library);
+  const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
+  const LabSettingsReading reading = ReadLabSettings(root);
+  if (!reading.problem.empty()) throw ToolError(reading.problem);
+  const VariantSettings& settings = reading.settings.Variants;
+  if (settings.Key.empty())
+    throw ToolError(shown.toStdString() +
+                    " gives no variants: set Variants/Enabled=true and Variants/Key with "
+                    "quorvane-trigger settings");
+  if (!settings.Enabled)
+    PrintError(shown + ": Variants/Enabled is false; these are the variants it would give");
+  const VariantSet set(settings.Key, {settings.Synchronous, settings.Inputs});
+  const int first = PositiveOption(command.parser(), from, 1);
+  const int howMany = PositiveOption(command.parser(), count, set.PoolSize());
+  if (first + howMany - 1 > kMaxVariantNumber)
+    throw ToolError("variants are numbered up to " + std::to_string(kMaxVariantNumber));
+
+  const QString heading = VariantHeading(set, first, howMany);
+  if (command.parser().isSet(write)) {
+    const QString folder = command.parser().value(write);
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(library).canonicalFilePath())
+      throw ToolError(
+          "--write names the lab's own library; write the variants to a folder of "
+          "your own");
+    Print(heading);
+    bool allWritten = true;
+    Print(WriteVariants(set, first, howMany, Bytes(QFileInfo(folder).absoluteFilePath()),
+                        allWritten));
+    return allWritten ? 0 : kExitFailure;
+  }
+  if (command.parser().isSet(csv)) {
+    // The heading goes to the terminal, so that the CSV holds its rows alone.
+    Write(heading.toUtf8(), stderr);
+    Print(command.parser().isSet(cards) ? VariantCards(set, first, howMany)
+                                        : VariantCsv(set, first, howMany));
+    return 0;
+  }
+  Print(heading + "\n");
+  Print(command.parser().isSet(cards) ? VariantCards(set, first, howMany)
+                                      : VariantTable(set, first, howMany));
+  return 0;
+}
+
 int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
@@ -601,7 +679,9 @@ const char* const kUsage =
     "  settings LIBRARY [KEY=VALUE...]\n"
     "                            print or set the lab's settings (lab.ini)\n"
     "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
-    "                            --library DIR)\n\n"
+    "                            --library DIR)\n"
+    "  variants LIBRARY          the lab's individual variants: the answer key\n"
+    "                            (--from K, --count N, --csv, --cards, --write DIR)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
 
 }  // namespace
@@ -618,7 +698,7 @@ int main(int argc, char** argv) {
   const std::map<QString, std::function<int(const QStringList&)>> commands = {
       {"show", Show},         {"check", Check},       {"derive", Derive},
       {"new", New},           {"password", Password}, {"default-password", DefaultPassword},
-      {"settings", Settings}, {"handins", Handins}};
+      {"settings", Settings}, {"handins", Handins},   {"variants", Variants}};
   const auto command = commands.find(name);
   if (command == commands.end()) {
     if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");

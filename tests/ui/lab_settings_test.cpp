@@ -199,12 +199,14 @@ class LabSettingsTest : public QObject {
     QVERIFY(!Action(p, "N11")->isEnabled());
     p.main->SetEditingCommandsEnabled(true);
     InSettingsDialog(p, [&](QWidget* d) {
-      QVERIFY(Ticked(d) == (LabSettings{true, false, false}));
-      Tick(d, LabSettings{false, true, false});
+      QVERIFY(Ticked(d) == (LabSettings{true, false, false, false, {}}));
+      Tick(d, LabSettings{false, true, false, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
-                                       "ExamplesEnabled=false\n"));
+                                       "ExamplesEnabled=false\nAskStudentName=false\n"
+                                       "Variants/Enabled=false\nVariants/Group=SYNC\n"
+                                       "Variants/Inputs=3\nVariants/Key=\n"));
   }
 
   void readOnlyLibraryKeepsTheSettings() {
@@ -221,7 +223,7 @@ class LabSettingsTest : public QObject {
     p.main->SetEditingCommandsEnabled(true);
     bool stayedOpen = false;
     const QString error = InSettingsDialog(p, [&](QWidget* d) {
-      Tick(d, LabSettings{true, true, true});
+      Tick(d, LabSettings{true, true, true, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
       stayedOpen = d->isVisible();
     });
@@ -245,7 +247,7 @@ class LabSettingsTest : public QObject {
     AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
     QCOMPARE(int(p.state.Stage), 5);
-    SaveSettings(p, LabSettings{true, false, true});
+    SaveSettings(p, LabSettings{true, false, true, false, {}});
     QCOMPARE(Accept(p), QString());
     QCOMPARE(int(p.state.Stage), 6);
   }
@@ -303,7 +305,7 @@ class LabSettingsTest : public QObject {
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
     if (!show) {
       // Saved in the dialog, the setting frames the cells judged a moment ago at once.
-      SaveSettings(p, LabSettings{false, true, true});
+      SaveSettings(p, LabSettings{false, true, true, false, {}});
       const QImage now = p.main->RenderWorksheet();
       QCOMPARE(TopEdge(now, wrong).onFrame, QColor(quorvane::kWrongCellFrame));
       QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
@@ -353,7 +355,7 @@ class LabSettingsTest : public QObject {
     QCOMPARE(n11->isEnabled(), enabled);
     // A saved change takes effect at once.
     enter("secret");
-    SaveSettings(p, LabSettings{false, false, !enabled});
+    SaveSettings(p, LabSettings{false, false, !enabled, false, {}});
     enter("wrong");
     QCOMPARE(n11->isEnabled(), !enabled);
   }
