@@ -166,7 +166,7 @@ class LabSettingsTest : public QObject {
     Program p(lib.Root());
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
-    const LabSettings chosen{true, true, false};
+    const LabSettings chosen{true, true, false, false, {}};
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
