@@ -17,6 +17,10 @@ void ForEachField(Record& r, Visit visit) {
   visit("stage", r.stage);
   visit("complete", r.complete);
   visit("exported", r.exported);
+  visit("student", r.student);
+  visit("studentgroup", r.studentgroup);
+  visit("variant", r.variant);
+  visit("variantkey", r.variantkey);
 }
 
 }  // namespace
@@ -34,7 +38,7 @@ std::string FormatHandinComment(const HandinRecord& record) {
 std::optional<HandinRecord> ParseHandinComment(std::string_view comment) {
   HandinRecord found;
   found.program.clear();
-  bool seen[9] = {};
+  bool seen[13] = {};
   while (!comment.empty()) {
     const std::size_t end = comment.find('\n');
     std::string_view line = comment.substr(0, end);

@@ -37,6 +37,12 @@ std::optional<ExerciseProgress> ReadProgressFile(const QString& file) {
   return ParseProgress(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
+// What names a kept exercise: the stored path, and for a variant the lab's key,
+// kind and number as well, since every lab's "SYNC\17.tgr" is another trigger.
+std::string Identity(const std::string& storedPath, const std::string& variantId) {
+  return variantId.empty() ? storedPath : storedPath + '\n' + variantId;
+}
+
 bool Ask(QWidget* parent, const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question,
                   QMessageBox::Yes | QMessageBox::No, parent);
@@ -76,10 +82,11 @@ QStringList ProgressKeeper::FilesOf(const std::string& root) {
 }
 
 std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
-                                                     const std::string& storedPath) {
+                                                     const std::string& storedPath,
+                                                     const std::string& variantId) {
   if (!QFileInfo::exists(file)) return std::nullopt;
   std::optional<ExerciseProgress> progress = ReadProgressFile(file);
-  if (!progress || progress->storedPath != storedPath) {
+  if (!progress || progress->storedPath != storedPath || progress->variant != variantId) {
     QFile::remove(file);
     return std::nullopt;
   }
@@ -90,10 +97,12 @@ void ProgressKeeper::Prune() {
   const std::string& root = m_state.LibraryRoot();
   for (const QString& file : FilesOf(root)) {
     const std::optional<ExerciseProgress> progress = ReadProgressFile(file);
-    if (!progress || FileFor(root, progress->storedPath) != file) {
+    if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant)) != file) {
       QFile::remove(file);
       continue;
     }
+    // A variant has no file: it is made again from the lab's key.
+    if (!progress->variant.empty()) continue;
     // A group folder that is missing altogether is more likely a share not yet
     // mounted than a deleted trigger: the work is kept for then.
     const QFileInfo trigger(
@@ -104,10 +113,11 @@ void ProgressKeeper::Prune() {
 
 void ProgressKeeper::Save() {
   if (!m_state.KeepsProgress() || (m_state.Stage == 8 && m_handedIn)) return;
-  const QString file = FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str());
+  const QString file = CurrentFile();
   if (file.isEmpty()) return;
   ExerciseProgress progress;
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
+  progress.variant = m_state.Student.VariantId();
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
   m_window.CollectEnteredAnswers(progress.cells);
@@ -130,8 +140,9 @@ void ProgressKeeper::ShowFailureOnce(const char* message) {
 void ProgressKeeper::BeginExercise() {
   m_handedIn = false;
   const std::string stored = m_state.CurrentTrigger.FilePath.Str();
-  const QString file = FileFor(m_state.LibraryRoot(), stored);
-  const std::optional<ExerciseProgress> kept = file.isEmpty() ? std::nullopt : Read(file, stored);
+  const QString file = CurrentFile();
+  const std::optional<ExerciseProgress> kept =
+      file.isEmpty() ? std::nullopt : Read(file, stored, m_state.Student.VariantId());
   if (kept && kept->recordHash == m_state.CurrentRecordHash) {
     const QString question =
         kept->stage == 8 ? QStringLiteral("Открыть выполненное задание?")
@@ -149,8 +160,13 @@ void ProgressKeeper::BeginExercise() {
 
 void ProgressKeeper::Exported() {
   if (m_state.Stage != 8 || !m_state.KeepsProgress()) return;
-  QFile::remove(FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str()));
+  QFile::remove(CurrentFile());
   m_handedIn = true;
+}
+
+QString ProgressKeeper::CurrentFile() const {
+  return FileFor(m_state.LibraryRoot(),
+                 Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId()));
 }
 
 }  // namespace quorvane

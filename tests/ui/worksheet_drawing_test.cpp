@@ -33,6 +33,8 @@ class RecordingCanvas : public quorvane::Canvas {
     texts.push_back({x, y, std::string(text), color});
   }
   void Line(int x1, int y1, int x2, int y2) override { lines.insert({x1, y1, x2, y2}); }
+  // Six pixels a byte: enough to see where a long text is cut.
+  int TextWidth(std::string_view text) const override { return 6 * int(text.size()); }
 
   bool HasText(int x, int y, const std::string& text) const {
     for (const auto& t : texts)
