@@ -399,6 +399,7 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
 // change and this ask for together: a repaint here would paint it a second time.
 void MainWindow::RepaintNow() {
   UpdateFillCommand();
+  UpdateVariantCommands();
   UpdateTitle();
   m_client->update();
 }
