@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "data/library_location.h"
 #include "data/password_store.h"
+#include "data/terminal_text.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/password_dialog.h"
 #include "dialogs/trigger_chooser.h"
@@ -49,8 +51,12 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
   // used, or at least named in the error box, instead of silently passed over.
   if (folder.typeId() == QMetaType::QStringList)
     inputs.setting = folder.toStringList().join(QStringLiteral(", ")).toStdString();
-  else if (folder.isValid())
+  else if (folder.isValid() && folder.canConvert<QString>())
     inputs.setting = folder.toString().toStdString();
+  else if (settings.contains(QStringLiteral("LibraryFolder")))
+    inputs.settingProblem =
+        "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so "
+        "it was passed over";
   inputs.workingDirectory = WorkingDirectory();
   inputs.executableDirectory = ExecutableDirectory();
   return quorvane::ResolveLibrary(inputs);
@@ -59,11 +65,15 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit a save fails with EFBIG and says so, the worksheet
+  // still on screen; the signal would end the program there and then.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Our options come before the application object, which needs a display.
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << options.error << "\nTry 'quorvane --help'.\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error)
+              << "\nTry 'quorvane --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -76,9 +86,11 @@ int main(int argc, char** argv) {
   }
   const quorvane::LibraryLocation library = FindLibrary(options);
   if (options.printLibrary) {
-    std::cout << library.root << " (" << quorvane::LibrarySourceName(library.source) << ")\n";
+    // The folder may come from anybody's argument or setting: printed escaped.
+    std::cout << quorvane::EscapeForTerminal(library.root) << " ("
+              << quorvane::LibrarySourceName(library.source) << ")\n";
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << library.problem << "\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem) << "\n";
     return 1;
   }
 

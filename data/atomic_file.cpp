@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ int RealRenameNoReplace(const char* from, const char* to) {
 }
 int RealLink(const char* from, const char* to) { return ::link(from, to); }
 int RealUnlink(const char* path) { return ::unlink(path); }
+int RealFlock(int fd, int operation) { return ::flock(fd, operation); }
 int RealLinkCount(const char* path, nlink_t* count) {
   struct stat st;
   if (::stat(path, &st) != 0) return -1;
@@ -44,9 +46,9 @@ int RealLinkCount(const char* path, nlink_t* count) {
   return 0;
 }
 
-constexpr FileCalls kRealCalls = {RealOpen,   RealWrite,    RealFchmod,          RealFsync,
-                                  RealClose,  RealRename,   RealRenameNoReplace, RealLink,
-                                  RealUnlink, RealLinkCount};
+constexpr FileCalls kRealCalls = {
+    RealOpen, RealWrite,  RealFchmod,    RealFsync, RealClose, RealRename, RealRenameNoReplace,
+    RealLink, RealUnlink, RealLinkCount, RealFlock};
 FileCalls g_calls = kRealCalls;
 
 const FileCalls& Sys() { return g_calls; }
@@ -221,12 +223,13 @@ const FileCalls& RealFileCalls() { return kRealCalls; }
 FileCalls& AtomicFileCalls() { return g_calls; }
 
 SaveResult WriteFileAtomically(const std::string& hostPath, std::string_view content,
-                               mode_t newFileMode) {
-  const std::string target = FollowLinks(hostPath);
+                               mode_t newFileMode, Links links) {
+  const std::string target = links == Links::Follow ? FollowLinks(hostPath) : hostPath;
   const std::string folder = FolderOf(target);
 
+  // A link not to be followed is no file to keep the mode of: it is replaced.
   struct stat old;
-  const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool replacing = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (replacing && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     throw AtomicWriteError(Step::Create, errno);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "data/error.h"
+#include "data/file_io.h"
 
 namespace quorvane {
 
@@ -37,15 +38,16 @@ struct SaveResult {
 };
 
 // Replaces (or creates) the file at hostPath, a path in the host's form; last
-// writer wins. A symlink is followed: its target is replaced in the target's
-// folder and the link stays. Throws AtomicWriteError (whose message is
+// writer wins. With Links::Follow a symlink is followed: its target is replaced
+// in the target's folder and the link stays. With Links::Refuse a link at
+// hostPath is itself replaced by the new regular file. Throws AtomicWriteError (whose message is
 // IoErrorMessage of the failing step's errno; ENOENT while creating means a
 // missing folder and reads "Invalid filename"). An existing target that may not
 // be written is refused at the Create step, as truncating it would be. A
 // replaced file keeps its permission bits; a new one gets newFileMode, or 0666
 // less the umask when that is 0.
 SaveResult WriteFileAtomically(const std::string& hostPath, std::string_view content,
-                               mode_t newFileMode = 0);
+                               mode_t newFileMode = 0, Links links = Links::Follow);
 
 // Publishes content as the new file hostPath, mode newFileMode whatever the
 // umask, without replacing any entry of that name: renameat2(RENAME_NOREPLACE),
@@ -58,7 +60,7 @@ std::optional<SaveResult> PublishNewFile(const std::string& hostPath, std::strin
 // save in the same folder once they are this old.
 inline constexpr int kStaleTemporarySeconds = 3600;
 
-// The system calls of both operations, in one table so that a test can make
+// The system calls of both operations and of the file locks, in one table so that a test can make
 // each of them fail in turn.
 struct FileCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -71,6 +73,7 @@ struct FileCalls {
   int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*linkCount)(const char* path, nlink_t* count);  // stat's st_nlink
+  int (*flock)(int fd, int operation);                 // the locks of data/file_lock.h
 };
 
 // The real calls, and the table in use (a test swaps entries and restores it).

@@ -26,6 +26,7 @@ std::string IoErrorMessage(int err) {
       return "File access denied";
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a file size limit (ulimit -f) is a full disk for this file
       return "Disk full";
     default:
       return "I/O error " + std::to_string(err);

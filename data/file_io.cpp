@@ -22,11 +22,24 @@ std::string BaseNameOf(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-// O_NONBLOCK: a FIFO of a trigger's name reads as empty instead of hanging the
-// program; regular files ignore the flag.
-FileReader::FileReader(const std::string& hostPath)
-    : m_fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+// O_NONBLOCK: a FIFO in a file's place cannot hang the open; fstat then
+// refuses it before any read could.
+FileReader::FileReader(const std::string& hostPath, Links links)
+    : m_fd(open(hostPath.c_str(),
+                O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0))) {
   if (m_fd < 0) throw Error(IoErrorMessageForPath(errno, hostPath));
+  struct stat st;
+  if (fstat(m_fd, &st) != 0) {
+    const int err = errno;
+    close(m_fd);
+    ThrowIoError(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(m_fd);
+    if (S_ISDIR(st.st_mode)) ThrowIoError(EISDIR);
+    throw NotRegularFileError();
+  }
+  m_size = std::uint64_t(st.st_size);
 }
 
 FileReader::~FileReader() { close(m_fd); }
@@ -44,12 +57,6 @@ std::size_t FileReader::Read(void* buffer, std::size_t size) {
     done += static_cast<std::size_t>(got);
   }
   return done;
-}
-
-std::optional<std::uint64_t> FileReader::RegularFileSize() const {
-  struct stat st;
-  if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return std::uint64_t(st.st_size);
 }
 
 }  // namespace quorvane

@@ -14,11 +14,18 @@ std::string FolderOf(const std::string& hostPath);
 // The name after the last "/".
 std::string BaseNameOf(const std::string& hostPath);
 
-// A file opened for reading; closed when the reader goes.
+// Whether a symbolic link at the path itself is followed.
+enum class Links { Follow, Refuse };
+
+// A regular file opened for reading; closed when the reader goes. It is opened
+// without blocking and checked before anything is read, so a FIFO or a device
+// in a file's place never stalls the program.
 class FileReader {
  public:
-  // Throws Error with the message for the path ("File not found", "Invalid filename", ...).
-  explicit FileReader(const std::string& hostPath);
+  // Throws Error with the message for the path ("File not found", "Invalid
+  // filename", ...); a folder is "File access denied", any other kind of file
+  // NotRegularFileError. With Links::Refuse a link fails to open (ELOOP).
+  explicit FileReader(const std::string& hostPath, Links links = Links::Follow);
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -26,11 +33,12 @@ class FileReader {
   // Reads until size bytes are in or the file ends; gives the count. Throws Error.
   std::size_t Read(void* buffer, std::size_t size);
 
-  // The size of a regular file; nullopt for any other kind (a FIFO, a folder).
-  std::optional<std::uint64_t> RegularFileSize() const;
+  // The file's size when it was opened.
+  std::uint64_t Size() const { return m_size; }
 
  private:
   int m_fd;
+  std::uint64_t m_size = 0;
 };
 
 }  // namespace quorvane

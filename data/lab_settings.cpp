@@ -8,6 +8,7 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "data/file_io.h"
+#include "data/file_lock.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -49,6 +50,7 @@ const LabSettingKey* KnownKey(std::string_view name) {
 // A line of the file, read once for parsing and for rewriting.
 struct Line {
   std::string_view text;   // without its line end, untrimmed
+  std::string_view end;    // "\n", "\r\n", or "" for a last line without one
   bool header = false;     // "[...]"
   bool general = false;    // in [General], or before any group
   std::string_view group;  // the name of the group the line is in, "" before any
@@ -57,18 +59,31 @@ struct Line {
   bool hasEquals = false;
 };
 
+// Editors on some systems start a UTF-8 file with a byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// Lines end at "\n", a "\r" before it belonging to the line end; a lone "\r"
+// is part of its line.
 std::vector<Line> SplitLines(std::string_view text) {
+  text = WithoutByteOrderMark(text);
   std::vector<Line> lines;
   bool general = true;
   std::string_view group;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::size_t newline = text.find('\n');
+    std::size_t length = newline == std::string_view::npos ? text.size() : newline;
+    const std::size_t whole = newline == std::string_view::npos ? text.size() : newline + 1;
+    if (newline != std::string_view::npos && length > 0 && text[length - 1] == '\r') --length;
     Line line;
-    line.text = raw;
-    const std::string_view trimmed = Trimmed(raw);
+    line.text = text.substr(0, length);
+    line.end = text.substr(length, whole - length);
+    text.remove_prefix(whole);
+    const std::string_view trimmed = Trimmed(line.text);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
       line.comment = true;
     } else if (trimmed.front() == '[') {
@@ -173,7 +188,12 @@ bool ParseLabBoolean(std::string_view text, bool& value) {
   return false;
 }
 
-LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
+namespace {
+
+constexpr std::string_view kKeepsDefaults = "; every lab setting keeps its default";
+
+// The settings of the text and the first problem without what follows from it.
+LabSettingsReading Parse(std::string_view text, const std::string& name) {
   LabSettingsReading reading;
   LabSettings settings;
   bool seen[kLabSettingKeyCount] = {};
@@ -207,13 +227,25 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
       break;
     }
   }
+  if (reading.problem.empty()) reading.settings = settings;
+  return reading;
+}
+
+std::string TooLarge(const std::string& path) {
+  return path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
+         " KiB, which no settings file is";
+}
+
+}  // namespace
+
+LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
+  LabSettingsReading reading = Parse(text, name);
   if (!reading.problem.empty()) {
-    reading.problem += "; every lab setting keeps its default";
+    reading.problem += kKeepsDefaults;
     return reading;
   }
   std::string variantsProblem;
-  settings.Variants = ParseVariants(lines, name, variantsProblem);
-  reading.settings = settings;
+  reading.settings.Variants = ParseVariants(SplitLines(text), name, variantsProblem);
   if (!variantsProblem.empty()) reading.problem = variantsProblem + "; individual variants are off";
   return reading;
 }
@@ -235,13 +267,15 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   try {
     FileReader file(path);
     text.resize(file.Read(text.data(), text.size()));
+  } catch (const NotRegularFileError&) {
+    reading.problem = path + " is not a regular file" + std::string(kKeepsDefaults);
+    return reading;
   } catch (const Error& error) {
     reading.problem = path + ": " + error.what();
     return reading;
   }
   if (text.size() > kMaxLabSettingsBytes) {
-    reading.problem = path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
-                      " KiB, which no settings file is; every lab setting keeps its default";
+    reading.problem = TooLarge(path) + std::string(kKeepsDefaults);
     return reading;
   }
   return ParseLabSettings(text, path);
@@ -255,13 +289,23 @@ LabSettingChanges AllOf(const LabSettings& settings) {
 }
 
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
-  const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::vector<Line> lines = SplitLines(previous);
+  // A line made here ends as the line before it, else the file's first line, or with "\n".
+  std::string_view eol = "\n";
+  for (const Line& line : lines)
+    if (!line.end.empty()) {
+      eol = line.end;
+      break;
+    }
   auto keyLine = [&changes](std::size_t k) {
     return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
   };
 
-  std::vector<std::string> out;
+  struct OutLine {
+    std::string text;
+    std::string_view end;
+  };
+  std::vector<OutLine> out;
   bool written[kLabSettingKeyCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
   // group, or of the lines before any group.
@@ -272,7 +316,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
       sawHeader = true;
       inFirstGeneralHeader = line.general && !sawGeneralHeader;
       sawGeneralHeader |= line.general;
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
       if (inFirstGeneralHeader) insertAt = out.size();
       continue;
     }
@@ -281,25 +325,32 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     if (key && changes[k]) {
       if (written[k]) continue;  // a repeat goes
       written[k] = true;
-      out.push_back(keyLine(k));
+      out.push_back({keyLine(k), line.end});
     } else {
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
     }
     if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
   }
-  std::vector<std::string> missing;
+  // Added lines end as the line before them does.
+  if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
+    eol = out[insertAt - 1].end;
+  std::vector<OutLine> missing;
   for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
-    if (changes[k] && !written[k]) missing.push_back(keyLine(k));
+    if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {
-      missing.insert(missing.begin(), "[" + std::string(kGeneral) + "]");
-      if (!out.empty()) missing.emplace_back();
+      missing.insert(missing.begin(), {"[" + std::string(kGeneral) + "]", eol});
+      if (!out.empty()) missing.push_back({std::string(), eol});
       insertAt = 0;
     }
     out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
-  std::string text;
-  for (const std::string& line : out) text += line + eol;
+  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    text += out[n].text;
+    // A last line without an end gets one when lines now follow it.
+    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+  }
   return text;
 }
 
@@ -312,7 +363,13 @@ VariantSettingChanges AllOf(const VariantSettings& settings) {
 std::string RewriteVariantSettings(std::string_view previous,
                                    const VariantSettingChanges& changes) {
   if (!changes.Any()) return std::string(previous);
-  const std::string eol = previous.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::vector<Line> lines = SplitLines(previous);
+  std::string_view eol = "\n";
+  for (const Line& line : lines)
+    if (!line.end.empty()) {
+      eol = line.end;
+      break;
+    }
   std::optional<std::string> values[4];
   if (changes.Enabled) values[0] = *changes.Enabled ? "true" : "false";
   if (changes.Synchronous) values[1] = *changes.Synchronous ? "SYNC" : "ASYNC";
@@ -322,18 +379,22 @@ std::string RewriteVariantSettings(std::string_view previous,
     return std::string(kVariantKeys[k]) + "=" + *values[k];
   };
 
-  std::vector<std::string> out;
+  struct OutLine {
+    std::string text;
+    std::string_view end;
+  };
+  std::vector<OutLine> out;
   bool written[4] = {};
   std::size_t insertAt = std::string::npos;
   bool inFirstGroup = false, sawGroup = false;
-  for (const Line& line : SplitLines(previous)) {
+  for (const Line& line : lines) {
     if (line.header) {
       const std::string_view trimmed = Trimmed(line.text);
       const bool variants =
           trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kVariants;
       inFirstGroup = variants && !sawGroup;
       sawGroup |= variants;
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
       if (inFirstGroup) insertAt = out.size();
       continue;
     }
@@ -344,50 +405,62 @@ std::string RewriteVariantSettings(std::string_view previous,
     if (k < 4 && values[k]) {
       if (written[k]) continue;  // a repeat goes
       written[k] = true;
-      out.push_back(keyLine(k));
+      out.push_back({keyLine(k), line.end});
     } else {
-      out.emplace_back(line.text);
+      out.push_back({std::string(line.text), line.end});
     }
     if (!line.comment && inFirstGroup) insertAt = out.size();
   }
-  std::vector<std::string> missing;
+  std::vector<OutLine> missing;
   for (std::size_t k = 0; k < 4; ++k)
-    if (values[k] && !written[k]) missing.push_back(keyLine(k));
+    if (values[k] && !written[k]) missing.push_back({keyLine(k), eol});
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {
-      missing.insert(missing.begin(), "[" + std::string(kVariants) + "]");
-      if (!out.empty() && !out.back().empty()) missing.insert(missing.begin(), std::string());
+      missing.insert(missing.begin(), {"[" + std::string(kVariants) + "]", eol});
+      if (!out.empty() && !out.back().text.empty())
+        missing.insert(missing.begin(), {std::string(), eol});
       insertAt = out.size();
     }
     out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
-  std::string text;
-  for (const std::string& line : out) text += line + eol;
+  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    text += out[n].text;
+    // A last line without an end gets one when lines now follow it.
+    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+  }
   return text;
 }
 
-SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes) {
-  return WriteLabSettings(root, changes, VariantSettingChanges{});
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            std::chrono::milliseconds lockWait) {
+  return WriteLabSettings(root, changes, VariantSettingChanges{}, lockWait);
 }
 
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
-                            const VariantSettingChanges& variants) {
+                            const VariantSettingChanges& variants,
+                            std::chrono::milliseconds lockWait) {
   const std::string path = LibraryPath(root, kLabSettingsFile);
+  // Another writer's change is read before this one is made, never written over.
+  const FileLock lock = TakeFileLock(LockPathFor(path), lockWait);
+  if (!lock.Held()) throw FileLockedError();
   std::string previous;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      std::size_t(st.st_size) <= kMaxLabSettingsBytes) {
-    try {
-      previous.resize(kMaxLabSettingsBytes + 1);
-      FileReader file(path);
-      previous.resize(file.Read(previous.data(), previous.size()));
-      if (previous.size() > kMaxLabSettingsBytes) previous.clear();
-    } catch (const Error&) {
-      previous.clear();  // the write below meets the same refusal and says so
-    }
+  if (stat(path.c_str(), &st) == 0) {
+    FileReader file(path);
+    previous.resize(kMaxLabSettingsBytes + 1);
+    previous.resize(file.Read(previous.data(), previous.size()));
+    if (previous.size() > kMaxLabSettingsBytes) previous.clear();  // noise, not settings
+  } else if (errno != ENOENT) {
+    ThrowIoError(errno);
   }
   const std::string text = RewriteVariantSettings(RewriteLabSettings(previous, changes), variants);
-  // Variants the program would turn off are not written: the old file stays.
+  // What the program would refuse to read is not written: the old file stays.
+  if (text.size() > kMaxLabSettingsBytes)
+    throw LabSettingsRefused(TooLarge(path) + "; nothing was changed");
+  const LabSettingsReading check = Parse(text, path);
+  if (!check.problem.empty()) throw LabSettingsRefused(check.problem + "; nothing was changed");
+  // Nor variants the program would turn off.
   if (variants.Any()) {
     std::string problem;
     ParseVariants(SplitLines(text), path, problem);

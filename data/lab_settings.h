@@ -7,6 +7,7 @@
 // Rewriting keeps every other line as it was.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -70,14 +71,29 @@ LabSettingChanges AllOf(const LabSettings& settings);
 // The text of `previous` with the keys changed in [General]: each replaced
 // where it stands (a repeat dropped), missing ones added at the end of the
 // group, the group made at the top when there is none; every other line, key
-// and group kept.
+// and group kept byte for byte, each line with its own line end (a byte-order
+// mark too). Rewriting the result with the same changes gives it again.
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes);
 
-// Writes lab.ini in root atomically (the old file is kept on failure). Throws
-// Error; a warning of a save that happened comes back. The lines of a readable old file are kept as
-// RewriteLabSettings says; one larger than kMaxLabSettingsBytes is no settings file and is
-// replaced.
-SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes);
+// How long a change waits for another one to finish.
+inline constexpr std::chrono::milliseconds kLabSettingsLockWait{10000};
+
+// A change that would leave a file the program refuses to read (larger than
+// kMaxLabSettingsBytes, or a line it cannot use kept): nothing was written.
+class LabSettingsRefused : public Error {
+ public:
+  using Error::Error;
+};
+
+// Reads, changes and writes lab.ini in root as one step under the lock on
+// lab.ini.lock beside it, so that changes made at once are all kept; the file is
+// replaced atomically (the old one is kept on failure). Throws Error:
+// FileLockedError when another change held the lock for all of lockWait,
+// LabSettingsRefused, or the failure of a step. A warning of a save that
+// happened comes back. The lines of the old file are kept as RewriteLabSettings
+// says; one larger than kMaxLabSettingsBytes is no settings file and is replaced.
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            std::chrono::milliseconds lockWait = kLabSettingsLockWait);
 
 // The keys of [Variants] to set; nullopt leaves a key as it is.
 struct VariantSettingChanges {
@@ -91,19 +107,14 @@ VariantSettingChanges AllOf(const VariantSettings& settings);
 // The text of `previous` with the keys changed in [Variants] as RewriteLabSettings
 // changes [General]'s; a missing group is added at the end.
 std::string RewriteVariantSettings(std::string_view previous, const VariantSettingChanges& changes);
-// Both groups in one write; a setting the reading would refuse is refused
-// (LabSettingsRefused) and nothing is written.
+// Both groups in one step under the same lock; [Variants] that the reading
+// would turn off is refused (LabSettingsRefused) and nothing is written.
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
-                            const VariantSettingChanges& variants);
+                            const VariantSettingChanges& variants,
+                            std::chrono::milliseconds lockWait = kLabSettingsLockWait);
 inline SaveResult WriteLabSettings(const std::string& root, const LabSettings& settings) {
   return WriteLabSettings(root, AllOf(settings), AllOf(settings.Variants));
 }
-
-// A change that would leave [Variants] as the reading refuses it: nothing was written.
-class LabSettingsRefused : public Error {
- public:
-  using Error::Error;
-};
 
 // What is wrong with the group, the input count or the key, "" when nothing:
 // the one judgement the reading, the tool and the dialog make.

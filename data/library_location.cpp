@@ -47,6 +47,16 @@ bool HoldsGroups(const std::string& root) {
   return IsFolder(root + "/SYNC") || IsFolder(root + "/ASYNC");
 }
 
+// Why neither group folder could be looked at, when it was more than their
+// absence (a library folder that may not be searched); 0 otherwise.
+int GroupsUnreachable(const std::string& root) {
+  for (const char* group : {"/SYNC", "/ASYNC"}) {
+    struct stat st;
+    if (stat((root + group).c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) return errno;
+  }
+  return 0;
+}
+
 // Why a named folder cannot serve as the library, or "".
 std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
   const std::string head =
@@ -58,7 +68,10 @@ std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
     return head + " cannot be opened: " + IoErrorMessage(err);
   }
   if (!S_ISDIR(st.st_mode)) return head + " is not a folder";
-  if (!HoldsGroups(root)) return head + " holds neither SYNC nor ASYNC";
+  if (HoldsGroups(root)) return {};
+  if (const int err = GroupsUnreachable(root))
+    return head + " cannot be opened: " + IoErrorMessage(err);
+  return head + " holds neither SYNC nor ASYNC";
   return {};
 }
 
@@ -143,13 +156,16 @@ LibraryLocation ResolveLibrary(const LibraryInputs& inputs) {
     location.problem = NamedFolderProblem(location.root, source);
     return location;
   }
+  // A setting that names no folder leaves nothing to run on: the next places
+  // are asked, and the setting is said.
+  const std::string& problem = inputs.settingProblem;
   const std::string working = Absolute(inputs.workingDirectory, "/");
-  if (HoldsGroups(working)) return {working, LibrarySource::WorkingDirectory, {}};
+  if (HoldsGroups(working)) return {working, LibrarySource::WorkingDirectory, problem};
   const std::string installed =
       Absolute(inputs.executableDirectory + "/../share/quorvane/library", "/");
   if (!inputs.executableDirectory.empty() && HoldsGroups(installed))
-    return {installed, LibrarySource::Installed, {}};
-  return {working, LibrarySource::Fallback, {}};
+    return {installed, LibrarySource::Installed, problem};
+  return {working, LibrarySource::Fallback, problem};
 }
 
 std::string MissingLibraryMessage(const std::string& root) {

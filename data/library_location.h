@@ -44,6 +44,9 @@ struct LibraryInputs {
   std::optional<std::string> setting;
   std::string workingDirectory;
   std::string executableDirectory;
+  // Why the setting, though there, names no folder (a value that is no text);
+  // "" when it does or is not there. Such a setting is passed over and said.
+  std::string settingProblem = {};
 };
 
 struct LibraryLocation {

@@ -120,11 +120,8 @@ void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
   TriggerRecord loaded;
   {
     FileReader file(hostPath);
-    // A regular file's size tells what a whole read would find; any other kind
-    // of file is read whole.
-    const std::optional<std::uint64_t> size = file.RegularFileSize();
-    const std::size_t wanted = size ? kTriggerHeadSize : sizeof loaded;
-    if ((size && *size < sizeof loaded) || file.Read(&loaded, wanted) != wanted)
+    // The file's size tells what a whole read would find.
+    if (file.Size() < sizeof loaded || file.Read(&loaded, kTriggerHeadSize) != kTriggerHeadSize)
       throw Error("Read beyond end of file");
   }
   if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");

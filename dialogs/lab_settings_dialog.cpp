@@ -63,14 +63,21 @@ void LabSettingsDialog::FormShow() {
 }
 
 void LabSettingsDialog::SpeedButton1Click() {
-  LabSettings chosen = m_state.Settings;
-  for (int k = 0; k < 3; ++k) chosen.*kSettingBoxes[k].field = m_boxes[k]->isChecked();
+  // Only what the teacher changed here is written: a change made meanwhile
+  // elsewhere (another machine, the workbench) to another key is kept.
+  LabSettingChanges changes;
+  for (int k = 0; k < 3; ++k)
+    if (m_boxes[k]->isChecked() != m_state.Settings.*kSettingBoxes[k].field)
+      changes[std::size_t(k)] = m_boxes[k]->isChecked();
   // A folder the teacher may not write (the students' read-only share) keeps
   // the dialog open, the file and the settings in force as they were.
   SaveResult saved;
-  if (!RunCommand(this, [&] { saved = WriteLabSettings(m_state.LibraryRoot(), chosen); })) return;
+  if (!RunCommand(this, [&] { saved = WriteLabSettings(m_state.LibraryRoot(), changes); })) return;
   ShowSaveWarning(saved.warning, this);
-  m_state.Settings = chosen;
+  LabSettings chosen = m_state.Settings;
+  for (int k = 0; k < 3; ++k) chosen.*kSettingBoxes[k].field = m_boxes[k]->isChecked();
+  const LabSettingsReading now = ReadLabSettings(m_state.LibraryRoot());
+  m_state.Settings = now.problem.empty() ? now.settings : chosen;
   m_main.LabSettingsChanged();
   accept();
 }

@@ -1,8 +1,13 @@
 #include "exercise/progress.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
+
+#include "data/error.h"
+#include "data/file_io.h"
 
 namespace quorvane {
 
@@ -159,6 +164,25 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
   progress.recordHash = record->second;
   progress.stage = static_cast<std::uint8_t>(s[0] - '0');
   return progress;
+}
+
+std::optional<ExerciseProgress> ReadProgressFile(const std::string& hostPath) {
+  std::string text(kMaxProgressSize + 1, '\0');
+  try {
+    FileReader file(hostPath, Links::Refuse);
+    text.resize(file.Read(text.data(), text.size()));
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  return ParseProgress(text);
+}
+
+SaveResult WriteProgressFile(const std::string& hostPath, const ExerciseProgress& progress) {
+  // A rename over a folder would fail with nothing but "access denied".
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw Error(hostPath + " is a folder, not a progress file");
+  return WriteFileAtomically(hostPath, SerializeProgress(progress), 0, Links::Refuse);
 }
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/atomic_file.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -34,5 +35,13 @@ std::string SerializeProgress(const ExerciseProgress& progress);
 // hex digits, a path that is no stored path (GROUP\NAME), a cell over 255 bytes
 // or a variant that is no "<16 hex digits>:<number>".
 std::optional<ExerciseProgress> ParseProgress(std::string_view text);
+
+// A progress file at hostPath, read without following a link and only when it
+// is a regular file; nothing for anything that cannot be read or parsed.
+std::optional<ExerciseProgress> ReadProgressFile(const std::string& hostPath);
+
+// Saves the progress atomically at hostPath. A link there is replaced by the
+// file, never followed; a folder there is refused by name. Throws Error.
+SaveResult WriteProgressFile(const std::string& hostPath, const ExerciseProgress& progress);
 
 }  // namespace quorvane

@@ -457,7 +457,7 @@ void MainWindow::BeginExercise() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  m_progress->Save();
+  m_progress->Leave();
   QMainWindow::closeEvent(event);
 }
 
@@ -658,7 +658,7 @@ void MainWindow::N3Click() { close(); }
 
 void MainWindow::OpenChooser(std::uint8_t mode) {
   // Opening the chooser empties the worksheet, cancelled or not.
-  m_progress->Save();
+  m_progress->Leave();
   m_state.ChooserMode = mode;
   if (m_chooser) m_chooser->exec();
 }
@@ -678,7 +678,7 @@ void MainWindow::N18Click() { OpenChooser(1); }
 void MainWindow::N19Click() { OpenChooser(2); }
 
 void MainWindow::N16Click() {
-  m_progress->Save();
+  m_progress->Leave();
   if (m_addDialog) m_addDialog->exec();
 }
 
@@ -693,7 +693,7 @@ void MainWindow::N22Click() {
 }
 
 void MainWindow::N20Click() {
-  m_progress->Save();
+  m_progress->Leave();
   m_state.N20Click();
 }
 

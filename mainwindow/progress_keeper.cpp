@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cerrno>
+#include <chrono>
 
 #include "data/atomic_file.h"
 #include "data/error.h"
@@ -28,13 +29,12 @@ QString RootKey(const std::string& root) {
   return HashHex(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
 }
 
-// Nothing for a file that cannot be opened or parsed; never more than a progress
-// file can hold is read.
-std::optional<ExerciseProgress> ReadProgressFile(const QString& file) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = in.read(qint64(kMaxProgressSize) + 1);
-  return ParseProgress(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+std::string HostName(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+// Nothing for a file that cannot be opened or parsed: a link, a FIFO or a
+// folder in its place is never read.
+std::optional<ExerciseProgress> ReadProgress(const QString& file) {
+  return ReadProgressFile(HostName(file));
 }
 
 // What names a kept exercise: the stored path, and for a variant the lab's key,
@@ -85,7 +85,7 @@ std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
                                                      const std::string& storedPath,
                                                      const std::string& variantId) {
   if (!QFileInfo::exists(file)) return std::nullopt;
-  std::optional<ExerciseProgress> progress = ReadProgressFile(file);
+  std::optional<ExerciseProgress> progress = ReadProgress(file);
   if (!progress || progress->storedPath != storedPath || progress->variant != variantId) {
     QFile::remove(file);
     return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
 void ProgressKeeper::Prune() {
   const std::string& root = m_state.LibraryRoot();
   for (const QString& file : FilesOf(root)) {
-    const std::optional<ExerciseProgress> progress = ReadProgressFile(file);
+    const std::optional<ExerciseProgress> progress = ReadProgress(file);
     if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant)) != file) {
       QFile::remove(file);
       continue;
@@ -112,7 +112,7 @@ void ProgressKeeper::Prune() {
 }
 
 void ProgressKeeper::Save() {
-  if (!m_state.KeepsProgress() || (m_state.Stage == 8 && m_handedIn)) return;
+  if (!m_keeping || !m_state.KeepsProgress() || (m_state.Stage == 8 && m_handedIn)) return;
   const QString file = CurrentFile();
   if (file.isEmpty()) return;
   ExerciseProgress progress;
@@ -124,7 +124,7 @@ void ProgressKeeper::Save() {
   try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
     // A durability warning is not worth a box here: the next save writes it again.
-    WriteFileAtomically(QFile::encodeName(file).toStdString(), SerializeProgress(progress));
+    WriteProgressFile(HostName(file), progress);
   } catch (const Error& error) {
     ShowFailureOnce(error.what());
   }
@@ -137,12 +137,43 @@ void ProgressKeeper::ShowFailureOnce(const char* message) {
   ShowStandardErrorBox(QString::fromUtf8(message), &m_window);
 }
 
+void ProgressKeeper::Leave() {
+  Save();
+  m_lock.Release();
+  m_keeping = false;
+}
+
+// Another window has this exercise open: a save here would overwrite its work.
+bool ProgressKeeper::Claim(const QString& file) {
+  m_lock.Release();
+  try {
+    if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
+    m_lock = TakeFileLock(LockPathFor(HostName(file)), std::chrono::milliseconds(0));
+  } catch (const Error&) {
+    // No lock to be had here means no save either; the save says why.
+    return true;
+  }
+  if (m_lock.Held()) return true;
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Quorvane"),
+                  QStringLiteral("Это задание уже открыто в другом окне Quorvane: ход выполнения "
+                                 "здесь не сохраняется."),
+                  QMessageBox::Ok, &m_window);
+  box.setObjectName(QStringLiteral("ProgressLockedBox"));
+  box.exec();
+  return false;
+}
+
 void ProgressKeeper::BeginExercise() {
   m_handedIn = false;
   const std::string stored = m_state.CurrentTrigger.FilePath.Str();
   const QString file = CurrentFile();
-  const std::optional<ExerciseProgress> kept =
-      file.isEmpty() ? std::nullopt : Read(file, stored, m_state.Student.VariantId());
+  m_keeping = !file.isEmpty() && Claim(file);
+  if (!m_keeping) {
+    m_lock.Release();
+    m_state.BeginExercise();
+    return;
+  }
+  const std::optional<ExerciseProgress> kept = Read(file, stored, m_state.Student.VariantId());
   if (kept && kept->recordHash == m_state.CurrentRecordHash) {
     const QString question =
         kept->stage == 8 ? QStringLiteral("Открыть выполненное задание?")
@@ -159,7 +190,7 @@ void ProgressKeeper::BeginExercise() {
 }
 
 void ProgressKeeper::Exported() {
-  if (m_state.Stage != 8 || !m_state.KeepsProgress()) return;
+  if (m_state.Stage != 8 || !m_state.KeepsProgress() || !m_keeping) return;
   QFile::remove(CurrentFile());
   m_handedIn = true;
 }

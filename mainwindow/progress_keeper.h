@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "data/file_lock.h"
 #include "exercise/progress.h"
 #include "exercise/stage_model.h"
 
@@ -22,11 +23,17 @@ class ProgressKeeper {
   // Removes the files of this root that cannot be read or whose trigger is gone.
   ProgressKeeper(ExerciseState& state, MainWindow& window);
 
-  // Writes the exercise on the worksheet, when there is one worth keeping. The
-  // first failure of a run is shown in the standard error box; none stops anything.
+  // Writes the exercise on the worksheet, when there is one worth keeping and
+  // this window keeps it. The first failure of a run is shown in the standard
+  // error box; none stops anything.
   void Save();
+  // Save, before the worksheet is emptied: the exercise is no longer this
+  // window's, and another window may keep it now.
+  void Leave();
   // The chooser's exercise, after the record was loaded: a kept one of the same
-  // record is offered back, otherwise it begins at stage 1.
+  // record is offered back, otherwise it begins at stage 1. While another
+  // window (of this or another program) has the same trigger's exercise open,
+  // that is said once and this one runs without keeping anything.
   void BeginExercise();
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
@@ -45,12 +52,18 @@ class ProgressKeeper {
   // The file of the exercise on the worksheet.
   QString CurrentFile() const;
   void Prune();
+  // Takes the lock of the exercise's file; false (said once) when another window holds it.
+  bool Claim(const QString& file);
   void ShowFailureOnce(const char* message);
 
   ExerciseState& m_state;
   MainWindow& m_window;
   bool m_handedIn = false;  // the finished exercise on view was exported
   bool m_failureShown = false;
+  // Held while this window keeps the exercise on view; a crashed program's
+  // lock goes with it.
+  FileLock m_lock;
+  bool m_keeping = false;
 };
 
 }  // namespace quorvane

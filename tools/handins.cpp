@@ -10,6 +10,7 @@
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
 #include "tools/record_text.h"
@@ -60,6 +61,10 @@ HandinRow ReadOne(const QString& shown, const QString& path,
   JpegMarkers markers;
   try {
     markers = ReadJpegMarkers(Bytes(path));
+  } catch (const NotRegularFileError&) {
+    row.stage = QStringLiteral("not a regular file");
+    row.read = false;
+    return row;
   } catch (const Error& error) {
     row.stage = Utf(error.what());
     row.read = false;
@@ -104,11 +109,8 @@ QStringList FolderEntries(const QString& folder, bool recursive) {
 }
 
 // Nothing a file holds reaches the terminal as a control sequence.
-QString Printable(QString text) {
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-      c = QLatin1Char('?');
-  return text;
+QString Printable(const QString& text) {
+  return QString::fromStdString(EscapeForTerminal(text.toStdString()));
 }
 
 QStringList Fields(const HandinRow& row, bool withLibrary) {

@@ -26,6 +26,7 @@
 #include "data/error.h"
 #include "data/lab_settings.h"
 #include "data/password_store.h"
+#include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
 #include "tools/handins.h"
@@ -41,9 +42,12 @@ constexpr int kExitFailure = 2;
 constexpr std::size_t kMaxPassword = 255;
 
 // Written with their length: a record's text may hold a NUL byte, which must
-// not cut the line short.
+// not cut the line short. Nothing reaches the terminal as a control sequence,
+// whether it came from an argument, a file or a record.
 void Write(const QByteArray& bytes, std::FILE* stream) {
-  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+  const std::string text = EscapeForTerminal(
+      std::string_view(bytes.constData(), std::size_t(bytes.size())), /*keepLineEnds=*/true);
+  std::fwrite(text.data(), 1, text.size(), stream);
 }
 void Print(const QString& text) { Write(text.toUtf8(), stdout); }
 void PrintError(const QString& text) {
@@ -501,14 +505,17 @@ bool TakeVariantChange(const QString& key, const QString& value, VariantSettingC
 }
 
 int Settings(const QStringList& arguments) {
-  Command command("settings",
-                  "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
-                  "sets the keys given and saves the file (atomically, every other line "
-                  "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-                  "(default false), ExamplesEnabled (default true), AskStudentName (default "
-                  "false), values true or false; Variants/Enabled (true or false), "
-                  "Variants/Group (SYNC or ASYNC), Variants/Inputs (1 to 3, SYNC 2 or 3), "
-                  "Variants/Key (1 to 200 bytes of any text).");
+  Command command(
+      "settings",
+      "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
+      "sets the keys given and saves the file (atomically, every other line "
+      "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
+      "(default false), ExamplesEnabled (default true), AskStudentName (default false); values "
+      "true or false. Variants/Enabled (true or false), Variants/Group (SYNC or ASYNC), "
+      "Variants/Inputs (1 to 3, SYNC 2 or 3), Variants/Key (1 to 200 bytes of any text). "
+      "Changes made at once are all kept (a lock on lab.ini.lock); one that would leave a "
+      "file the program cannot read, or variants it would turn off, is refused with exit "
+      "status 1.");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
@@ -545,7 +552,13 @@ int Settings(const QStringList& arguments) {
                       pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
     change = value;
   }
-  const SaveResult saved = WriteLabSettings(root, changes, variantChanges);
+  SaveResult saved;
+  try {
+    saved = WriteLabSettings(root, changes, variantChanges);
+  } catch (const LabSettingsRefused& refused) {
+    PrintError(QString::fromStdString(refused.what()));
+    return kExitInconsistent;
+  }
   Print(shown + ": saved\n");
   ReportWarning(shown, saved);
   const LabSettingsReading after = ReadLabSettings(root);
@@ -687,6 +700,9 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit a write fails with EFBIG and is reported; the
+  // signal would kill the tool with a temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("quorvane-trigger");
   const QStringList arguments = QCoreApplication::arguments();

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include "data/atomic_file.h"
 #include "data/error.h"
+#include "data/lab_settings.h"
 #include "data_test_util.h"
+#include "exercise/progress.h"
 
 namespace quorvane {
 namespace {
@@ -48,7 +51,8 @@ const FileCalls& Real() { return RealFileCalls(); }
 
 int FakeOpen(const char* path, int flags, mode_t mode) {
   const bool folder = (flags & O_DIRECTORY) != 0;
-  if (Fails(folder ? "folder open" : "open")) return -1;
+  // Only a lock file is opened without O_EXCL for writing.
+  if (Fails(folder ? "folder open" : (flags & O_EXCL) ? "open" : "lock open")) return -1;
   const int fd = Real().open(path, flags, mode);
   if (folder && fd >= 0) g_script->folderFds.insert(fd);
   return fd;
@@ -97,13 +101,16 @@ int FakeLinkCount(const char* path, nlink_t* count) {
   return Fails("stat") ? -1 : Real().linkCount(path, count);
 }
 
+int FakeFlock(int fd, int operation) { return Fails("flock") ? -1 : Real().flock(fd, operation); }
+
 // Puts the fake table in place for one test and the real one back afterwards.
 class FakeCalls {
  public:
   explicit FakeCalls(Script& script) {
     g_script = &script;
     AtomicFileCalls() = {FakeOpen,   FakeWrite,           FakeFchmod, FakeFsync,  FakeClose,
-                         FakeRename, FakeRenameNoReplace, FakeLink,   FakeUnlink, FakeLinkCount};
+                         FakeRename, FakeRenameNoReplace, FakeLink,   FakeUnlink, FakeLinkCount,
+                         FakeFlock};
   }
   ~FakeCalls() {
     AtomicFileCalls() = RealFileCalls();
@@ -249,6 +256,94 @@ INSTANTIATE_TEST_SUITE_P(
                  Calls({{"open", "fchmod", "write", "write", "write", "fsync", "close", "renameat2",
                          "link", "stat", "unlink"},
                         kSyncFolder})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The saves that read and change a file first: the lab's settings under their
+// lock, and a student's progress. Each call failing in turn leaves the old file
+// or the new one whole, and nothing else.
+struct ChangeCase {
+  const char* name;
+  std::string file;  // below the folder
+  std::string before, after;
+  std::function<void(const std::string& folder)> change;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+ExerciseProgress Kept(std::uint8_t stage) {
+  ExerciseProgress p;
+  p.storedPath = "SYNC\\10000.tgr";
+  p.recordHash = std::string(64, 'c');
+  p.stage = stage;
+  p.cells.FullTable[0] = "1";
+  return p;
+}
+
+class ChangeSeam : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeSeam, EachCallFailingInTurnLeavesOldOrNewWhole) {
+  const ChangeCase& row = GetParam();
+  auto once = [&](int failAt, int err, Outcome& outcome, bool lockLeft = false) {
+    TempFolder folder;
+    datatest::WriteBytes(folder / row.file, row.before);
+    Script script{Publication::Replace, failAt, err, {}, {}};
+    {
+      FakeCalls fake(script);
+      try {
+        row.change(folder.path());
+        outcome = {true, ""};
+      } catch (const Error& error) {
+        outcome = {false, error.what()};
+      }
+    }
+    // A lock the file system refused cannot tell whether another process has
+    // the lock file open: it is left for the next change, which removes it.
+    std::vector<std::string> entries{row.file};
+    if (lockLeft) entries.push_back(row.file + ".lock");
+    EXPECT_EQ(datatest::Entries(folder.path()), entries);
+    const std::string now = datatest::ReadBytes(folder / row.file);
+    EXPECT_EQ(now, outcome.saved ? row.after : row.before);
+    return script.log;
+  };
+  Outcome clean;
+  ASSERT_EQ(once(-1, 0, clean), row.calls);
+  ASSERT_TRUE(clean.saved);
+  for (std::size_t k = 0; k < row.calls.size(); ++k) {
+    for (const int err : kErrors) {
+      const std::string& call = row.calls[k];
+      SCOPED_TRACE("call " + std::to_string(k) + " (" + call + ") fails with " +
+                   IoErrorMessage(err));
+      Outcome outcome;
+      once(static_cast<int>(k), err, outcome, call == "flock");
+      // Another user's lock file is opened for reading instead.
+      const bool saved =
+          call == "lock open" && err == EACCES ? true : Expect(call, err).outcome.saved;
+      EXPECT_EQ(outcome.saved, saved) << outcome.message;
+      if (!saved) {
+        EXPECT_EQ(outcome.message, IoErrorMessage(err));
+      }
+    }
+  }
+}
+
+const std::vector<std::string> kReplaceCalls = {"open",        "fchmod",       "write",
+                                                "fsync",       "close",        "rename",
+                                                "folder open", "folder fsync", "folder close"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, ChangeSeam,
+    ::testing::Values(
+        ChangeCase{"LabSettings", "lab.ini", "[General]\nShowWrongCells=true\n",
+                   "[General]\nShowWrongCells=true\nAcceptEquivalentAnswers=true\n",
+                   [](const std::string& folder) {
+                     WriteLabSettings(folder, LabSettingChanges{true, std::nullopt, std::nullopt});
+                   },
+                   Calls({{"lock open", "flock"}, kReplaceCalls})},
+        ChangeCase{
+            "Progress", "x.progress", SerializeProgress(Kept(2)), SerializeProgress(Kept(3)),
+            [](const std::string& folder) { WriteProgressFile(folder + "/x.progress", Kept(3)); },
+            kReplaceCalls}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

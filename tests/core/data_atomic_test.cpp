@@ -95,7 +95,7 @@ const FailureCase kFailures[] = {
     {"MissingFolder", "missing/file", nullptr, nullptr, nullptr, Step::Create, ENOENT,
      "Invalid filename"},
     {"FileSizeLimit", "out/old", nullptr, [] { datatest::LimitFileSize(4096); }, nullptr,
-     Step::Write, EFBIG, "I/O error 27"},
+     Step::Write, EFBIG, "Disk full"},
     {"TargetIsAFolder", "out/sub",
      [](const std::string& root) { datatest::MakeFolder(root + "/out/sub"); }, nullptr, nullptr,
      Step::Rename, EISDIR, "File access denied"},
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{EACCES, "File access denied"}, MessageCase{EPERM, "File access denied"},
         MessageCase{EROFS, "File access denied"}, MessageCase{EISDIR, "File access denied"},
         MessageCase{ENOSPC, "Disk full"}, MessageCase{EDQUOT, "Disk full"},
-        MessageCase{EIO, "I/O error 5"}, MessageCase{EFBIG, "I/O error 27"}));
+        MessageCase{EIO, "I/O error 5"}, MessageCase{EFBIG, "Disk full"}));
 
 }  // namespace
 }  // namespace quorvane

@@ -111,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "line 2: \"AcceptEquivalentAnswers\" is no key=value line"},
         ParseCase{"UnclosedGroup", "[General\nShowWrongCells=true\n", {}, "no closing"},
-        ParseCase{"Garbage", std::string("\x01\xff\x80garbage\0zz", 14), {}, "line 1"}),
+        ParseCase{"Garbage", std::string("\x01\xff\x80garbage\0zz", 14), {}, "line 1"},
+        // Editors on some systems begin a UTF-8 file with a byte-order mark.
+        ParseCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF[General]\r\nShowWrongCells=true\r\n",
+                  {false, true, true, false, {}},
+                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
@@ -214,7 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "[General]\r\nExamplesEnabled=true\r\n",
                     {true, true, true, false, {}},
                     "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ShowWrongCells=true\r\nAskStudentName=false\r\n"}),
+                    "ShowWrongCells=true\r\nAskStudentName=false\r\n"},
+        // One CRLF among LF: each line keeps its own end.
+        RewriteCase{"OneCrLfAmongLf",
+                    "; lab\n[General]\nTheme=dark\r\nShowWrongCells=false\n[Other]\nx=1\n",
+                    {true, true, true, false, {}},
+                    "; lab\n[General]\nTheme=dark\r\nShowWrongCells=true\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nAskStudentName=false\n["
+                    "Other]\nx=1\n"},
+        RewriteCase{"ByteOrderMarkKept",
+                    "\xEF\xBB\xBF; lab\n",
+                    {false, false, true, false, {}},
+                    "\xEF\xBB\xBF[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
+                    "ExamplesEnabled=true\nAskStudentName=false\n\n; lab\n"},
+        RewriteCase{"LastLineWithoutItsEnd",
+                    "[General]\r\nShowWrongCells=true",
+                    {true, false, true, false, {}},
+                    "[General]\r\nShowWrongCells=false\r\nAcceptEquivalentAnswers=true\r\n"
+                    "ExamplesEnabled=true\r\nAskStudentName=false\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
@@ -340,6 +362,80 @@ TEST_F(LabSettingsFile, VariantsRoundTripAndABadOneIsNotWritten) {
   WriteLabSettings(folder.path(), settings);
   EXPECT_EQ(ReadLabSettings(folder.path()).settings.Variants,
             (VariantSettings{false, true, 3, "kafedra"}));
+}
+
+// Rewriting what a rewrite gave changes nothing, lone CRs and all.
+TEST(LabSettingsChange, ARewriteIsIdempotent) {
+  const std::string texts[] = {
+      "\x7a\xc7\x26\xc7\x2a\x7a\xc7\x0d\x3d\x0d\x0d",
+      "a=\r\r\n\rb=\r",
+      "[General]\r\nShowWrongCells=true\n\r\n[x]\ry=\n",
+      "\xEF\xBB\xBF",
+      "",
+  };
+  for (const std::string& text : texts) {
+    for (const LabSettingChanges& changes : {LabSettingChanges{true, std::nullopt, false},
+                                             AllOf(LabSettings{}), LabSettingChanges{}}) {
+      const std::string once = RewriteLabSettings(text, changes);
+      EXPECT_EQ(RewriteLabSettings(once, changes), once) << testing::PrintToString(text);
+    }
+  }
+}
+
+// 64,031 bytes with one CRLF: a change adds its own line and nothing else.
+TEST_F(LabSettingsFile, ALargeFileGrowsByTheChangedLineOnly) {
+  std::string text = "[General]\r\nShowWrongCells=true\n";
+  while (text.size() < 64031 - 80) text += "; " + std::string(38, 'c') + "\n";
+  text += ";" + std::string(64031 - text.size() - 2, 'd') + "\n";
+  ASSERT_EQ(text.size(), 64031u);
+  datatest::WriteBytes(File(), text);
+  WriteLabSettings(folder.path(), LabSettingChanges{true, std::nullopt, std::nullopt});
+  const std::string after = datatest::ReadBytes(File());
+  EXPECT_EQ(after.size(), text.size() + std::string("AcceptEquivalentAnswers=true\n").size());
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, true, true, false, {}}));
+}
+
+// A rewrite past the 64 KiB the program reads would leave every setting at its
+// default: refused, the file as it was.
+TEST_F(LabSettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten) {
+  std::string text = "[General]\nExamplesEnabled=false\n";
+  text += ";" + std::string(65522 - text.size() - 2, 'c') + "\n";
+  ASSERT_EQ(text.size(), 65522u);
+  datatest::WriteBytes(File(), text);
+  try {
+    WriteLabSettings(folder.path(), LabSettingChanges{true, true, std::nullopt});
+    ADD_FAILURE() << "written";
+  } catch (const Error& error) {
+    EXPECT_NE(std::string(error.what()).find("larger than 64 KiB"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(datatest::ReadBytes(File()), text);
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{false, false, false, false, {}}));
+}
+
+// A FIFO in lab.ini's place is named at once, never waited on, and not written over.
+TEST_F(LabSettingsFile, AFifoIsNamedAndNotRead) {
+  ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);
+  const std::string result = datatest::InChild(
+      [] { alarm(10); },
+      [&]() -> std::string {
+        const LabSettingsReading reading = ReadLabSettings(folder.path());
+        std::string out =
+            (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
+        try {
+          WriteLabSettings(folder.path(), LabSettings{true, true, true, false, {}});
+          out += "; written";
+        } catch (const Error& error) {
+          out += std::string("; ") + error.what();
+        }
+        return out;
+      });
+  EXPECT_EQ(result, "defaults: " + File() +
+                        " is not a regular file; every lab setting keeps its default; "
+                        "Not a regular file");
+  struct stat st;
+  ASSERT_EQ(lstat(File().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

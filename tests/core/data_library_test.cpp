@@ -68,6 +68,7 @@ TEST_F(TriggerLibrary, ListingCarriesOnPastUnreadableEntries) {
   datatest::WriteBytes(folder / "ASYNC/10000.trg", "bcd\r\n");
   datatest::WriteBytes(folder / "ASYNC/10001.tgr.bak", RecordNamed("backup"));
   datatest::WriteBytes(folder / "ASYNC/bad.tgr", RecordNamed("four inputs", 4));
+  ASSERT_EQ(mkfifo((folder / "ASYNC/fifo.tgr").c_str(), 0644), 0);  // never waited on
 
   const TriggerListing listing = ListTriggers(root(), kAsyncFolder);
   EXPECT_EQ(Sorted(Listed(listing)),
@@ -75,6 +76,7 @@ TEST_F(TriggerLibrary, ListingCarriesOnPastUnreadableEntries) {
                    {"ASYNC\\notes.tgr", "Notes trigger"}}));
   EXPECT_EQ(Sorted(Failed(listing)), (Pairs{{"ASYNC\\bad.tgr", "Invalid trigger file"},
                                             {"ASYNC\\d.tgr", "File access denied"},
+                                            {"ASYNC\\fifo.tgr", "Not a regular file"},
                                             {"ASYNC\\x.tgr", "Read beyond end of file"}}));
 }
 

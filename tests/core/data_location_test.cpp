@@ -401,5 +401,43 @@ TEST_F(PrintLibrary, ANamedFolderThatCannotServeFails) {
   EXPECT_EQ(empty.err.rfind("quorvane: " + kNotEmpty + "\n", 0), 0u) << empty.err;
 }
 
+// A library folder that may not be searched is said to be so, not to lack its groups.
+TEST_F(LibraryOrder, AFolderThatMayNotBeSearchedIsAccessDenied) {
+  chmod((tmp / "setting").c_str(), 0);
+  const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
+    if (access((tmp / "setting/SYNC").c_str(), F_OK) == 0)
+      return std::string(datatest::kNotRestricted);
+    LibraryInputs inputs = None();
+    inputs.setting = tmp / "setting";
+    return ResolveLibrary(inputs).problem;
+  });
+  chmod((tmp / "setting").c_str(), 0755);
+  if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
+  EXPECT_EQ(result,
+            "Library folder \"" + (tmp / "setting") +
+                "\" named by the setting LibraryFolder cannot be opened: File access denied");
+}
+
+// A value Qt cannot read as text names no folder: said, and the next places asked.
+TEST_F(PrintLibrary, ASettingThatIsNoTextIsNamed) {
+  Setting("system", "@Variant(garbage)");
+  const datatest::ChildRun run = Run({"--print-library"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Line(tmp / "prefix/share/quorvane/library", LibrarySource::Installed));
+  EXPECT_NE(run.err.find("LibraryFolder holds no folder name"), std::string::npos) << run.err;
+}
+
+// The folder comes from anybody's argument: printed, it is no terminal sequence.
+TEST_F(PrintLibrary, ControlsInTheFolderArePrintedEscaped) {
+  const datatest::ChildRun run = Run({"--print-library", "--library", "x\x1b]0;T\x07\xC2\x9B"});
+  EXPECT_EQ(run.status, 1);
+  for (const std::string& text : {run.out, run.err}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+  }
+  EXPECT_NE(run.out.find("/x\\x1b]0;T\\x07\\u009B (--library)"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace quorvane

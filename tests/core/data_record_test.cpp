@@ -331,7 +331,7 @@ TEST_P(TriggerRecordSaveFailure, LeavesTheOldFileAndNoOther) {
 
 const SaveFailureCase kSaveFailures[] = {
     {"FileSizeLimit", "SYNC\\10000.tgr", nullptr, [] { datatest::LimitFileSize(4096); }, nullptr,
-     "I/O error " + std::to_string(EFBIG)},
+     "Disk full"},
     {"ReadOnlyFolder", "SYNC\\10000.tgr",
      [](const std::string& root) { chmod((root + "/SYNC").c_str(), 0555); },
      datatest::DropRootIfAny,

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <utility>
@@ -365,22 +367,23 @@ TEST_F(WorkbenchTool, NulInAStoredTextKeepsLinesWhole) {
   const std::string file = Library("ASYNC/10000.tgr");
   const std::string name("T\0\0long", 7);
   Plant(file, 0, name);
+  const std::string shown = "T\\x00\\x00long";  // escaped, never cut short
 
   const ToolRun check = Run({"check", Library()});
   EXPECT_EQ(check.status, 0) << check.err;
-  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + name + "\" is longer"))
+  EXPECT_TRUE(Has(check.out, "ASYNC/10000.tgr: warning: head, name: \"" + shown + "\" is longer"))
       << check.out;
   EXPECT_TRUE(Has(check.out, "\n1 trigger checked: 0 inconsistencies, 1 warnings\n")) << check.out;
 
   const ToolRun show = Run({"show", file});
   EXPECT_EQ(show.status, 0);
-  EXPECT_TRUE(Has(show.out, "Name: " + name + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
+  EXPECT_TRUE(Has(show.out, "Name: " + shown + "\nFile: ASYNC\\10000.tgr\n")) << show.out;
 
   const std::string cell("\0x", 2);
   Plant(file, kFullTableOffset, cell);
   const ToolRun derive = Run({"derive", file});
   EXPECT_EQ(derive.status, 2);
-  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"" + cell + "\", expected")) << derive.err;
+  EXPECT_TRUE(Has(derive.err, "row 1 (TQ = 00): stored \"\\x00x\", expected")) << derive.err;
   EXPECT_TRUE(derive.err.ends_with("\"\n")) << derive.err;
 }
 
@@ -547,12 +550,16 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, kDefaultListing);
   EXPECT_TRUE(Has(run.err, "line 3: ShowWrongCells must be true or false")) << run.err;
-  // Setting another key leaves the bad line, and says so; setting the bad key mends it.
+  // Setting another key would keep the bad line: refused, the file as it was;
+  // setting the bad key mends it.
+  const std::string before = ReadBytes(Library("lab.ini"));
   const ToolRun other = Run({"settings", Library(), "ExamplesEnabled=false"});
-  EXPECT_EQ(other.status, 2);
+  EXPECT_EQ(other.status, 1);
   EXPECT_TRUE(Has(other.err, "ShowWrongCells must be true or false")) << other.err;
+  EXPECT_TRUE(Has(other.err, "nothing was changed")) << other.err;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")), before);
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
-  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, false, false, {}}));
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true, false, {}}));
 }
 
 TEST_F(WorkbenchTool, VariantsListTheAnswerKeyOfAClass) {
@@ -632,7 +639,7 @@ TEST_F(WorkbenchTool, VariantsOfABadGroupAreRefusedAndSaid) {
   WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=true\n");
   EXPECT_TRUE(Has(Run({"variants", Library()}).err, "gives no variants"));
   const ToolRun refused = Run({"settings", Library(), "Variants/Enabled=true"});
-  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(Has(refused.err, "Key is empty")) << refused.err;
   EXPECT_EQ(ReadBytes(Library("lab.ini")), "[General]\nShowWrongCells=true\n");
 }
@@ -768,10 +775,161 @@ TEST_F(WorkbenchTool, HandinsTextIsSafeToOpen) {
   WriteBytes(m_tmp / "odd.jpg", datatest::Jpeg(comment));
   ToolRun run = Run({"handins", "--csv", m_tmp / "odd.jpg"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.out, ",\"'=HYPERLINK(\"\"x\"\"),?[2J\",?SYNC,3,")) << run.out;
+  EXPECT_TRUE(Has(run.out, ",\"'=HYPERLINK(\"\"x\"\"),\\x1b[2J\",\\x07SYNC,3,")) << run.out;
   run = Run({"handins", m_tmp / "odd.jpg"});
   EXPECT_FALSE(Has(run.out, "\x1b")) << run.out;
   EXPECT_FALSE(Has(run.out, "\x07")) << run.out;
+}
+
+// Runs the tool once per argument list, all at the same moment; gives each exit status.
+std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& runs,
+                           const std::string& home) {
+  std::vector<pid_t> children;
+  int gate[2];
+  if (pipe(gate) != 0) return {};
+  for (const std::vector<std::string>& arguments : runs) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(gate[1]);
+      char go;
+      // Every child waits here until all are made.
+      if (read(gate[0], &go, 1) < 0) _exit(126);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kTool.c_str(), argv.data());
+      _exit(127);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);  // end of file: they all go
+  std::vector<int> statuses;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  return statuses;
+}
+
+// Sixteen teachers' machines change one lab.ini at the same moment, several of
+// them the same key: every change is kept, and so is every other line.
+TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
+  const char* const keys[] = {"AcceptEquivalentAnswers", "ShowWrongCells", "ExamplesEnabled"};
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WriteBytes(Library("lab.ini"),
+               "; room 204\n[General]\nTheme=dark\nAcceptEquivalentAnswers=false\n"
+               "ExamplesEnabled=true\n");
+    std::vector<std::vector<std::string>> runs;
+    // Key 0 is set by one writer alone, keys 1 and 2 by several each.
+    for (int k = 0; k < 16; ++k) {
+      const int key = k == 0 ? 0 : 1 + k % 2;
+      runs.push_back(
+          {"settings", Library(), std::string(keys[key]) + (key == 2 ? "=false" : "=true")});
+    }
+    const std::vector<int> statuses = RunAtOnce(runs, m_tmp.path());
+    EXPECT_EQ(statuses, std::vector<int>(16, 0));
+    const LabSettingsReading reading = ReadLabSettings(Library());
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_EQ(reading.settings, (LabSettings{true, true, false, false, {}}));
+    const std::string text = ReadBytes(Library("lab.ini"));
+    EXPECT_TRUE(Has(text, "; room 204\n[General]\nTheme=dark\n")) << text;
+  }
+  EXPECT_EQ(datatest::Entries(Library()), (std::vector<std::string>{"ASYNC", "SYNC", "lab.ini"}));
+}
+
+// A change that would make the file one the program refuses: said, exit 1, the
+// file as it was (65,522 bytes grow past the 64 KiB the program reads).
+TEST_F(WorkbenchTool, SettingsRewriteThatCouldNotBeReadIsRefused) {
+  std::string big = "[General]\nExamplesEnabled=true\n";
+  while (big.size() < 65522)
+    big += "; " + std::string(std::min<std::size_t>(60, 65522 - big.size() - 3), 'x') + "\n";
+  big.resize(65522);
+  big.back() = '\n';
+  WriteBytes(Library("lab.ini"), big);
+  ASSERT_EQ(ReadLabSettings(Library()).problem, "");
+  const ToolRun run = Run({"settings", Library(), "AcceptEquivalentAnswers=true"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(Has(run.err, "larger than 64 KiB")) << run.err;
+  EXPECT_TRUE(Has(run.err, "nothing was changed")) << run.err;
+  EXPECT_FALSE(Has(run.out, "saved")) << run.out;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")), big);
+  EXPECT_EQ(ReadLabSettings(Library()).problem, "");
+}
+
+// Under a file size limit (prlimit --fsize) the write fails and is said; the
+// signal does not kill the tool, and no temporary file is left.
+TEST_F(WorkbenchTool, SettingsUnderAFileSizeLimitFailWithoutAKill) {
+  // Larger than the limit, which the tool's own messages stay under.
+  const std::string before = "; " + std::string(5000, 'x') + "\n[General]\nShowWrongCells=true\n";
+  WriteBytes(Library("lab.ini"), before);
+  const ToolRun run = datatest::RunProgram(
+      kTool, {"settings", Library(), "AcceptEquivalentAnswers=true"}, m_tmp.path(), "", [&] {
+        setenv("HOME", m_tmp.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_tmp / "config").c_str(), 1);
+        std::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+        const rlimit limit{4096, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Has(run.err, "Disk full")) << run.err;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")), before);
+  EXPECT_EQ(datatest::Entries(Library()), (std::vector<std::string>{"ASYNC", "SYNC", "lab.ini"}));
+}
+
+bool HasControls(const std::string& text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if ((c < 0x20 && c != '\n' && c != '\r') || c == 0x7F) return true;
+    if (c == 0xC2 && k + 1 < text.size() &&
+        (static_cast<unsigned char>(text[k + 1]) & 0xE0) == 0x80)
+      return true;                                             // U+0080..U+009F
+    if (text.compare(k, 3, "\xE2\x80\xAE") == 0) return true;  // U+202E
+  }
+  return false;
+}
+
+// Neither a lab.ini value nor an argument reaches the terminal as a control sequence.
+TEST_F(WorkbenchTool, PrintedTextCarriesNoControls) {
+  WriteBytes(Library("lab.ini"),
+             "[General]\nShowWrongCells=\xC2\x9B"
+             "2J\xE2\x80\xAE\x1b]0;T\x07\n");
+  const ToolRun settings = Run({"settings", Library()});
+  EXPECT_EQ(settings.status, 2);
+  EXPECT_FALSE(HasControls(settings.out + settings.err)) << settings.err;
+  EXPECT_TRUE(Has(settings.err, "\\u009B2J\\u202E")) << settings.err;
+
+  const std::string odd = m_tmp / "x\x1b]0;T\x07\xC2\x9B";
+  const ToolRun handins = Run({"handins", "--library", odd, m_tmp.path()});
+  EXPECT_EQ(handins.status, 2);
+  EXPECT_FALSE(HasControls(handins.out + handins.err)) << handins.err;
+  EXPECT_TRUE(Has(handins.err, "x\\x1b]0;T\\x07\\u009B")) << handins.err;
+
+  const ToolRun unknown = Run({"show", "--\x1b[2J"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_FALSE(HasControls(unknown.out + unknown.err)) << unknown.err;
+}
+
+// A FIFO among the hand-ins is named and read no further; nothing waits for a writer.
+TEST_F(WorkbenchTool, HandinsSaysAFifoIsNotARegularFile) {
+  MakeFolder(m_tmp / "pile");
+  WriteBytes(m_tmp / "pile/a.jpg", datatest::Jpeg("program=Quorvane\nstage=3\n"));
+  ASSERT_EQ(mkfifo((m_tmp / "pile/b.jpg").c_str(), 0644), 0);
+  const ToolRun run =
+      datatest::RunProgram(kTool, {"handins", "--csv", m_tmp / "pile"}, m_tmp.path(), "", [&] {
+        setenv("HOME", m_tmp.path().c_str(), 1);
+        alarm(20);  // a hang ends as a failure
+      });
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Has(run.out, "/pile/b.jpg,,,not a regular file,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/pile/a.jpg,")) << run.out;
 }
 
 }  // namespace

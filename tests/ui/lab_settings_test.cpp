@@ -209,6 +209,26 @@ class LabSettingsTest : public QObject {
                                        "Variants/Inputs=3\nVariants/Key=\n"));
   }
 
+  // The workbench changes a key while the dialog is open: saving the dialog
+  // writes what was ticked there and keeps the other change.
+  void aChangeMadeMeanwhileElsewhereIsKept() {
+    if (QStringLiteral(QUORVANE_TOOL_PATH).isEmpty()) QSKIP("quorvane-trigger is not built");
+    TempLibrary lib;
+    QVERIFY(WriteLab(lib, "[General]\nExamplesEnabled=true\n"));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->SetEditingCommandsEnabled(true);
+    QString tool;
+    InSettingsDialog(p, [&](QWidget* d) {
+      tool = Tool(lib, {QStringLiteral("ExamplesEnabled=false")});
+      Child<QCheckBox>(d, QStringLiteral("CheckBox2"))->setChecked(true);
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+    });
+    QVERIFY(tool != QStringLiteral("failed"));
+    QVERIFY(quorvane::ReadLabSettings(lib.Root()).settings == (LabSettings{false, true, false, false, {}}));
+    QVERIFY(p.state.Settings == (LabSettings{false, true, false, false, {}}));
+  }
+
   void readOnlyLibraryKeepsTheSettings() {
     QUORVANE_RERUN_UNPRIVILEGED_IF(true);
     TempLibrary lib;

@@ -4,6 +4,9 @@
 
 #include "exercise/progress.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "data/handin_record.h"
 #include "data/trigger_record.h"
@@ -72,6 +79,38 @@ void YesAndNoRows() {
 }
 
 const char* const kStoredCJK = "SYNC\\10000.tgr";
+
+const QString kOpenElsewhere = QStringLiteral(
+    "Это задание уже открыто в другом окне Quorvane: ход выполнения здесь не сохраняется.");
+
+// Ends the test run when what it guards hangs, rather than waiting for ctest's limit.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds)
+      : m_thread([this, seconds] {
+          for (int k = 0; k < seconds * 10; ++k) {
+            if (m_done) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          std::fprintf(stderr, "hung for %d s\n", seconds);
+          std::fflush(stderr);
+          _exit(1);
+        }) {}
+  ~Watchdog() {
+    m_done = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_done{false};
+  std::thread m_thread;
+};
+
+// The file of the trigger's progress, its folder made.
+QString ProgressFile(const TempLibrary& lib, const std::string& stored) {
+  if (!QDir().mkpath(ProgressKeeper::Folder())) qFatal("no progress folder");
+  return ProgressKeeper::FileFor(lib.Root(), stored);
+}
 const char* const kStoredT = "ASYNC\\10000.tgr";
 
 }  // namespace
@@ -329,6 +368,114 @@ class ProgressTest : public QObject {
     QCOMPARE(int(p.state.Stage), 2);
     QCOMPARE(PassStage(*p.main, t, 2), QString());
     QCOMPARE(int(p.state.Stage), 3);
+  }
+
+  // Two windows on one trigger: the second says so once and keeps nothing, so
+  // the first one's work is never overwritten.
+  void secondWindowOnATriggerKeepsNothing() {
+    TempLibrary lib;
+    const TriggerWorksheet t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    Program a(lib.Root());
+    a.main->show();
+    QCOMPARE(Open(a, true), QString());
+    Program b(lib.Root());
+    b.main->show();
+    ProgressQuestion asked;
+    QCOMPARE(Open(b, true, true, &asked), QString());
+    QCOMPARE(asked.other, kOpenElsewhere);
+    QCOMPARE(int(b.state.Stage), 1);
+
+    QCOMPARE(PassStage(*a.main, t, 1), QString());
+    // The second window works on and closes: no second word, no save.
+    QCOMPARE(PassStage(*b.main, t, 1), QString());
+    QCOMPARE(PassStage(*b.main, t, 2), QString());
+    b.main->close();
+    auto kept = KeptProgress(lib, kStoredCJK);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(kept->cells.FullTable[0], t.full[0]);
+
+    // Once the first window lets go, the next window keeps it again.
+    a.main->close();
+    Program c(lib.Root());
+    c.main->show();
+    QCOMPARE(Open(c, true), QStringLiteral("Продолжить выполнение с этапа 2?"));
+    QCOMPARE(PassStage(*c.main, t, 2), QString());
+    c.main->close();
+    kept = KeptProgress(lib, kStoredCJK);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->stage), 3);
+  }
+
+  // A FIFO in the progress file's place is never waited on: it is passed over
+  // and replaced by the next save.
+  void aFifoInPlaceOfTheProgressFile() {
+    TempLibrary lib;
+    const TriggerWorksheet t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    const QString file = ProgressFile(lib, kStoredCJK);
+    QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    Watchdog watchdog(20);
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    QCOMPARE(Open(p, true, true, &asked), QString());
+    QCOMPARE(asked.other, QString());
+    QCOMPARE(PassStage(*p.main, t, 1), QString());
+    const auto kept = KeptProgress(lib, kStoredCJK);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->stage), 2);
+  }
+
+  // A link planted in the progress folder is replaced by the file, never
+  // followed: its target stays as it was, a dangling one makes nothing.
+  void aLinkInPlaceOfTheProgressFileIsReplaced_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("to a file") << false;
+    QTest::newRow("dangling") << true;
+  }
+
+  void aLinkInPlaceOfTheProgressFileIsReplaced() {
+    QFETCH(bool, dangling);
+    TempLibrary lib;
+    const TriggerWorksheet t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, kStoredCJK);
+    const QString target = lib.Path(QStringLiteral("precious"));
+    if (!dangling) QVERIFY(quorvane::test::WriteAll(target, "precious"));
+    const QString file = ProgressFile(lib, kStoredCJK);
+    Program p(lib.Root());
+    p.main->show();
+    Open(p, true);
+    QCOMPARE(PassStage(*p.main, t, 1), QString());
+    // Planted while the exercise is open, between two saves.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(target, file));
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
+    QVERIFY(!QFileInfo(file).isSymLink());
+    const auto kept = KeptProgress(lib, kStoredCJK);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->stage), 3);
+    if (dangling)
+      QVERIFY(!QFileInfo::exists(target));
+    else
+      QCOMPARE(quorvane::test::ReadAll(target), QByteArray("precious"));
+  }
+
+  // A folder in the progress file's place is named as such.
+  void aFolderInPlaceOfTheProgressFileIsNamed() {
+    TempLibrary lib;
+    const TriggerWorksheet t = OneInputT();
+    WriteTrigger(lib.Root(), t, kStoredT);
+    const QString file = ProgressFile(lib, kStoredT);
+    QVERIFY(QDir().mkdir(file));
+    const auto restore = qScopeGuard([&] { QDir().rmdir(file); });
+    Program p(lib.Root());
+    p.main->show();
+    Open(p, false);
+    QCOMPARE(PassStage(*p.main, t, 1), file + QStringLiteral(" is a folder, not a progress file."));
+    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
   }
 
   // Exports at stages 0, 3 and 8 and of an example, read back by libjpeg and by
