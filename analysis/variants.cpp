@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "analysis/notation.h"
@@ -218,16 +219,38 @@ std::string VariantSeed(std::string_view key, const VariantKind& kind) {
   return Hash(SeedInput(key, kind));
 }
 
-std::string VariantKeyId(std::string_view key, const VariantKind& kind) {
-  const std::string hash = VariantSeed(key, kind);
+namespace {
+
+std::string Hex(std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const auto byte = static_cast<unsigned char>(hash[i]);
-    id += kHex[byte >> 4];
-    id += kHex[byte & 15];
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
   }
-  return id;
+  return hex;
+}
+
+}  // namespace
+
+std::string VariantKeyId(std::string_view key, const VariantKind& kind) {
+  return Hex(std::string_view(VariantSeed(key, kind)).substr(0, 8));
+}
+
+std::string NewVariantKey() {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
+  std::string bytes(8, '\0');
+  randombytes_buf(bytes.data(), bytes.size());
+  return Hex(bytes);
+}
+
+int PoolSize(const VariantKind& kind) {
+  static std::map<std::pair<bool, int>, int> sizes;
+  const auto at = std::pair(kind.synchronous, kind.inputCount);
+  const auto found = sizes.find(at);
+  if (found != sizes.end()) return found->second;
+  return sizes[at] = int(VariantPool(kind).size());
 }
 
 std::vector<int> VariantPermutation(const std::string& seed, int poolSize) {

@@ -80,6 +80,11 @@ class VariantSet {
   std::vector<int> m_perm;
 };
 
+// A fresh key for a lab: 16 random hex digits from libsodium.
+std::string NewVariantKey();
+// The pool's size of a kind, counted once a run.
+int PoolSize(const VariantKind& kind);
+
 // "В17" in Windows-1251 bytes.
 std::string VariantName(int k);
 // "SYNC\17.tgr"

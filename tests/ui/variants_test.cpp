@@ -3,6 +3,8 @@
 // is, and every bad entry.
 #include "analysis/variants.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -254,6 +258,66 @@ class VariantsTest : public QObject {
       picture.save(QStringLiteral("%1/sheet-%2.png")
                        .arg(qEnvironmentVariable("QUORVANE_SHOT"))
                        .arg(QString::fromLatin1(QTest::currentDataTag()).left(1)));
+  }
+
+  // The variants' settings through the dialog and the workbench, both ways.
+  void settingsRoundTripThroughTheDialogAndTheTool() {
+    if (kTool.isEmpty()) QSKIP("quorvane-trigger is not built");
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->SetEditingCommandsEnabled(true);
+    QString key, pool, refused;
+    auto inDialog = [&](const std::function<void(QWidget*)>& act) {
+      AnswerModal([&] { Action(*p.main, "N23")->trigger(); }, act);
+    };
+    inDialog([&](QWidget* d) {
+      QVERIFY(!Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->isChecked());
+      Child<QCheckBox>(d, QStringLiteral("CheckBox4"))->setChecked(true);
+      Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->setChecked(true);
+      // No key yet: said in the dialog, nothing saved.
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+      refused = Child<QLabel>(d, QStringLiteral("Label4"))->text();
+      Child<QRadioButton>(d, QStringLiteral("RadioButton2"))->setChecked(true);
+      auto* inputs = Child<QComboBox>(d, QStringLiteral("ComboBox1"));
+      QCOMPARE(inputs->count(), 3);  // 1 to 3 for an asynchronous kind
+      inputs->setCurrentText(QStringLiteral("2"));
+      Child<QToolButton>(d, QStringLiteral("SpeedButton3"))->click();
+      key = Child<QLineEdit>(d, QStringLiteral("Edit1"))->text();
+      pool = Child<QLabel>(d, QStringLiteral("Label3"))->text();
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+    });
+    QCOMPARE(refused, QStringLiteral("Введите ключ вариантов."));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(key).hasMatch(),
+             qPrintable(key));
+    QCOMPARE(pool, QStringLiteral("Различных вариантов: 124"));
+    const QString printed = RunTool({QStringLiteral("settings"), lib.Path(QStringLiteral("."))});
+    QVERIFY2(printed.contains(QStringLiteral("AskStudentName=true\nVariants/Enabled=true\n"
+                                             "Variants/Group=ASYNC\nVariants/Inputs=2\n"
+                                             "Variants/Key=") +
+                              key + "\n"),
+             qPrintable(printed));
+    QVERIFY(Action(*p.main, "N25")->isEnabled());
+
+    RunTool({QStringLiteral("settings"), lib.Path(QStringLiteral(".")),
+             QStringLiteral("Variants/Group=SYNC"), QStringLiteral("Variants/Inputs=2")});
+    p.main->LoadLabSettings();
+    inDialog([&](QWidget* d) {
+      QVERIFY(Child<QRadioButton>(d, QStringLiteral("RadioButton1"))->isChecked());
+      auto* inputs = Child<QComboBox>(d, QStringLiteral("ComboBox1"));
+      QCOMPARE(inputs->currentText(), QStringLiteral("2"));
+      QCOMPARE(inputs->count(), 2);  // the clock and one or two more
+      QCOMPARE(Child<QLabel>(d, QStringLiteral("Label3"))->text(),
+               QStringLiteral("Различных вариантов: 8"));
+      // Off keeps the key.
+      Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->setChecked(false);
+      Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
+    });
+    QVERIFY(!Action(*p.main, "N25")->isEnabled());
+    QVERIFY(RunTool({QStringLiteral("settings"), lib.Path(QStringLiteral("."))})
+                .contains(QStringLiteral("Variants/Enabled=false\nVariants/Group=SYNC\n"
+                                         "Variants/Inputs=2\nVariants/Key=") +
+                          key));
   }
 
   void badEntriesStartNothing_data() {
