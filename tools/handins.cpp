@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "analysis/variants.h"
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/lab_settings.h"
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -54,8 +56,42 @@ QString LibraryStatus(const QString& library, const HandinRecord& record) {
   return hash == record.record ? QStringLiteral("matches") : QStringLiteral("changed");
 }
 
-HandinRow ReadOne(const QString& shown, const QString& path,
-                  const std::optional<QString>& library) {
+// The library's variants as its lab.ini gives them, made once for every hand-in.
+class LabVariants {
+ public:
+  explicit LabVariants(QString library) : m_library(std::move(library)) {}
+
+  QString Status(const HandinRecord& record) {
+    if (!m_read) Read();
+    bool number = false;
+    const int k = Utf(record.variant).toInt(&number);
+    if (!m_set || record.variantkey != m_keyId || !number || k < 1)
+      return QStringLiteral("other lab");
+    const TriggerRecord made = m_set->Record(k);
+    const std::string hash =
+        RecordHash(std::string_view(reinterpret_cast<const char*>(&made), sizeof made));
+    return hash == record.record ? QStringLiteral("matches") : QStringLiteral("differs");
+  }
+
+ private:
+  void Read() {
+    m_read = true;
+    const LabSettingsReading reading = ReadLabSettings(Bytes(m_library));
+    const VariantSettings& v = reading.settings.Variants;
+    if (v.Key.empty()) return;
+    const VariantKind kind{v.Synchronous, v.Inputs};
+    m_set.emplace(v.Key, kind);
+    m_keyId = VariantKeyId(v.Key, kind);
+  }
+
+  QString m_library;
+  bool m_read = false;
+  std::optional<VariantSet> m_set;
+  std::string m_keyId;
+};
+
+HandinRow ReadOne(const QString& shown, const QString& path, const std::optional<QString>& library,
+                  LabVariants* variants) {
   HandinRow row;
   row.file = shown;
   JpegMarkers markers;
@@ -87,7 +123,13 @@ HandinRow ReadOne(const QString& shown, const QString& path,
   row.complete = Utf(record->complete);
   row.example = record->stage == "example" ? QStringLiteral("yes") : QStringLiteral("no");
   row.exported = Utf(record->exported);
-  if (library) row.library = LibraryStatus(*library, *record);
+  row.student = Utf(record->student);
+  row.studentgroup = Utf(record->studentgroup);
+  row.variant = Utf(record->variant);
+  row.variantKey = Utf(record->variantkey);
+  if (library)
+    row.library =
+        record->variant.empty() ? LibraryStatus(*library, *record) : variants->Status(*record);
   return row;
 }
 
@@ -114,15 +156,16 @@ QString Printable(const QString& text) {
 }
 
 QStringList Fields(const HandinRow& row, bool withLibrary) {
-  QStringList fields = {row.file,     row.trigger, row.group,   row.stage,
-                        row.complete, row.example, row.exported};
+  QStringList fields = {row.file,    row.trigger,  row.group,   row.stage,        row.complete,
+                        row.example, row.exported, row.student, row.studentgroup, row.variant};
   if (withLibrary) fields << row.library;
   for (QString& field : fields) field = Printable(field);
   return fields;
 }
 
 QStringList Header(bool withLibrary) {
-  QStringList header = {"file", "trigger", "group", "stage", "complete", "example", "exported"};
+  QStringList header = {"file",    "trigger",  "group",   "stage",        "complete",
+                        "example", "exported", "student", "studentgroup", "variant"};
   if (withLibrary) header << "library";
   return header;
 }
@@ -141,14 +184,25 @@ QString CsvField(QString field) {
 std::vector<HandinRow> ReadHandins(const QStringList& paths, bool recursive,
                                    const std::optional<QString>& library) {
   std::vector<HandinRow> rows;
+  LabVariants variants(library.value_or(QString()));
   for (const QString& path : paths) {
     if (QFileInfo(path).isDir()) {
       for (const QString& file : FolderEntries(path, recursive))
-        rows.push_back(ReadOne(file, file, library));
+        rows.push_back(ReadOne(file, file, library, &variants));
     } else {
-      rows.push_back(ReadOne(path, path, library));
+      rows.push_back(ReadOne(path, path, library, &variants));
     }
   }
+  // One variant handed in by two students: both are worth a look.
+  if (library)
+    for (HandinRow& row : rows) {
+      if (row.variant.isEmpty()) continue;
+      const bool shared = std::any_of(rows.begin(), rows.end(), [&row](const HandinRow& other) {
+        return other.variant == row.variant && other.variantKey == row.variantKey &&
+               other.student.trimmed().compare(row.student.trimmed(), Qt::CaseInsensitive) != 0;
+      });
+      if (shared) row.library += QStringLiteral(", shared variant");
+    }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; });
   return rows;

@@ -17,8 +17,15 @@ struct HandinRow {
   QString complete;
   QString example;
   QString exported;
-  QString library;   // with a library: "matches", "changed", "not in the library"
-  bool read = true;  // false when the file could not be opened or read
+  QString student;  // who handed it in, as the record says
+  QString studentgroup;
+  QString variant;  // the individual variant's number, "" for a library trigger
+  // With a library: "matches", "changed", "not in the library"; for a variant
+  // "matches", "differs" or "other lab"; ", shared variant" after it when
+  // another student handed in the same variant.
+  QString library;
+  bool read = true;    // false when the file could not be opened or read
+  QString variantKey;  // the record's variantkey, for finding shared variants
 };
 
 // Every path: a file whatever its name; a folder's .jpg and .jpeg files in any

@@ -648,7 +648,8 @@ int Variants(const QStringList& arguments) {
 int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
-                  "reached, whether it is complete or an example, and when it was exported, "
+                  "reached, whether it is complete or an example, when it was exported, and the "
+                  "student, group and individual variant named in it, "
                   "from the comment the program writes into the JPEG. Only the markers before "
                   "the image data are read. The record is a convenience for sorting, not a "
                   "proof: anyone can edit a JPEG's comment. Exits with 0 when every file was "
@@ -656,7 +657,11 @@ int Handins(const QStringList& arguments) {
   const QCommandLineOption recursive("recursive", "Also read the folders' sub-folders.");
   const QCommandLineOption csv("csv", "Print CSV instead of a table.");
   const QCommandLineOption library(
-      "library", "Also say whether each trigger's record still matches this library.", "DIR");
+      "library",
+      "Also say whether each trigger's record still matches this library; a variant is made "
+      "again from the library's lab.ini: matches, differs (edited, or another number) or "
+      "other lab, and \"shared variant\" when two students handed in one.",
+      "DIR");
   command.parser().addOptions({recursive, csv, library});
   command.parser().addPositionalArgument(
       "PATH", "Exported files (whatever their names) or folders (their .jpg and .jpeg files).",

@@ -662,7 +662,8 @@ std::string Comment(const std::string& stage, const std::string& record,
          "\nexported=2026-12-22T08:00:00+03:00\n";
 }
 
-constexpr const char* kHeader = "file,trigger,group,stage,complete,example,exported";
+constexpr const char* kHeader =
+    "file,trigger,group,stage,complete,example,exported,student,studentgroup,variant";
 
 TEST_F(WorkbenchTool, HandinsListsThePile) {
   MakeFolder(m_tmp / "pile");
@@ -679,14 +680,14 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   const std::string t = ",2026-12-22T08:00:00+03:00";
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 kHeader,
-                                m_tmp / "named,RS,ASYNC,0,no,no" + t,
-                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t,
-                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t,
+                                m_tmp / "named,RS,ASYNC,0,no,no" + t + ",,,",
+                                pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t + ",,,",
+                                pile + "/b.JPG,RS,ASYNC,3,no,no" + t + ",,,",
                             }));
   run = Run({"handins", "--csv", "--recursive", pile});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out).size(), 4u) << run.out;
-  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t);
+  EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t + ",,,");
 
   // The table: a header and one aligned row per file.
   run = Run({"handins", pile + "/b.JPG"});
@@ -711,15 +712,16 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
                                      datatest::kScanHeader + datatest::kImage);
   ToolRun run = Run({"handins", "--csv", bad});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                kHeader,
-                                bad + "/cut-comment.jpg,,,no record,,,",
-                                bad + "/empty.jpg,,,not a JPEG,,,",
-                                bad + "/garbage-comment.jpg,,,no record,,,",
-                                bad + "/picture.jpg,,,not a JPEG,,,",
-                                bad + "/plain.jpg,,,no record,,,",
-                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00",
-                            }));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                kHeader,
+                bad + "/cut-comment.jpg,,,no record,,,,,,",
+                bad + "/empty.jpg,,,not a JPEG,,,,,,",
+                bad + "/garbage-comment.jpg,,,no record,,,,,,",
+                bad + "/picture.jpg,,,not a JPEG,,,,,,",
+                bad + "/plain.jpg,,,no record,,,,,,",
+                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
+            }));
 
   run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
   EXPECT_EQ(run.status, 2);

@@ -534,11 +534,12 @@ class ProgressTest : public QObject {
     const QString out = handins();
     qInfo("%s", qPrintable(out));
     QCOMPARE(rows(out), QStringList({
-                            "file,trigger,group,stage,complete,example,exported,library",
-                            folder + "/0.jpg,,,0,no,no,TIME,",
-                            folder + "/3.jpg,RS,ASYNC,3,no,no,TIME,matches",
-                            folder + "/8,RS,ASYNC,8,yes,no,TIME,matches",
-                            folder + "/example.JPG,RS,ASYNC,example,no,yes,TIME,matches",
+                            "file,trigger,group,stage,complete,example,exported,student,"
+                            "studentgroup,variant,library",
+                            folder + "/0.jpg,,,0,no,no,TIME,,,,",
+                            folder + "/3.jpg,RS,ASYNC,3,no,no,TIME,,,,matches",
+                            folder + "/8,RS,ASYNC,8,yes,no,TIME,,,,matches",
+                            folder + "/example.JPG,RS,ASYNC,example,no,yes,TIME,,,,matches",
                         }));
 
     TriggerWorksheet changed = t;

@@ -221,6 +221,49 @@ class VariantsTest : public QObject {
     QCOMPARE(record->record,
              RecordHash({reinterpret_cast<const char*>(&expected), sizeof expected}));
     QCOMPARE(record->complete, std::string("yes"));
+    if (kTool.isEmpty()) return;
+
+    // The teacher's pile: the hand-in, one with another number written into its
+    // comment, one of the same variant by someone else, one of another lab.
+    const QByteArray bytes = quorvane::test::ReadAll(folder + "/ivanov.jpg");
+    auto variantOf = [&](const QString& name, const QByteArray& from, const QByteArray& to) {
+      QByteArray changed = bytes;
+      QVERIFY(changed.contains(from) && from.size() == to.size());
+      changed.replace(from, to);
+      QFile file(folder + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(changed);
+    };
+    const QByteArray keyLine = "variantkey=" + QByteArray::fromStdString(record->variantkey);
+    QByteArray otherKey = keyLine;
+    otherKey[otherKey.size() - 1] = otherKey.endsWith('0') ? '1' : '0';
+    variantOf(QStringLiteral("number.jpg"), "variant=17\n", "variant=18\n");
+    variantOf(QStringLiteral("petrov.jpg"), QStringLiteral("student=Иванов Иван").toUtf8(),
+              QStringLiteral("student=Петров Петя").toUtf8());
+    variantOf(QStringLiteral("thirdlab.jpg"), keyLine, otherKey);
+    const QString csv =
+        RunTool({QStringLiteral("handins"), QStringLiteral("--csv"), QStringLiteral("--library"),
+                 lib.Path(QStringLiteral(".")), folder});
+    qInfo("%s", qPrintable(csv));
+    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("file,trigger,group,stage,complete,example,exported,"
+                                            "student,studentgroup,variant,library"));
+    auto rowOf = [&](const QString& name) {
+      for (const QString& line : lines)
+        if (line.startsWith(folder + "/" + name + ",")) return line;
+      return QString();
+    };
+    QVERIFY2(
+        rowOf(QStringLiteral("ivanov.jpg"))
+                .endsWith(QStringLiteral(",Иванов Иван,ИВТ-301,17,matches, shared variant\"")) ||
+            rowOf(QStringLiteral("ivanov.jpg"))
+                .endsWith(QStringLiteral(",Иванов Иван,ИВТ-301,17,\"matches, shared variant\"")),
+        qPrintable(rowOf(QStringLiteral("ivanov.jpg"))));
+    QVERIFY(rowOf(QStringLiteral("petrov.jpg"))
+                .endsWith(QStringLiteral(",Петров Петя,ИВТ-301,17,\"matches, shared variant\"")));
+    QVERIFY2(rowOf(QStringLiteral("number.jpg")).endsWith(QStringLiteral(",18,differs")),
+             qPrintable(rowOf(QStringLiteral("number.jpg"))));
+    QVERIFY(rowOf(QStringLiteral("thirdlab.jpg")).endsWith(QStringLiteral(",17,other lab")));
   }
 
   // At 1, 2 and 3 inputs the student's strip is free of every control, and the
