@@ -84,8 +84,11 @@ void JudgeFormula(const TriggerRecord& record, std::string_view entered,
     cell.verdict = Verdict::Wrong;
     const std::vector<std::string> names = FormulaNames(record);
     if (ConditionNamesReadable(names) && Readable(entered) && TypedAs(Edit5Change, entered)) {
-      const ConditionReading reference = ReadCondition(FormulaAsRead(stored.View()), names);
-      const ConditionReading reading = ReadCondition(FormulaAsRead(entered), names);
+      // A doubled "n" is a slip of the pen, as it is in an arc.
+      const ConditionReading reference =
+          ReadCondition(FormulaAsRead(WithoutDoubleNegation(stored.View())), names);
+      const ConditionReading reading =
+          ReadCondition(FormulaAsRead(WithoutDoubleNegation(entered)), names);
       const std::uint16_t care = std::uint16_t(~ForbiddenRows(record));
       const bool sameFunction = reference.minterms && reading.minterms &&
                                 (*reference.minterms & care) == (*reading.minterms & care);

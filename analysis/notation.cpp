@@ -48,6 +48,22 @@ std::string FormulaAsRead(std::string_view text) {
   return joined;
 }
 
+std::string WithoutDoubleNegation(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_not_of('n', at), text.size());
+    const std::size_t run = end - at;
+    if (run == 0) {
+      out += text[at++];
+      continue;
+    }
+    const bool beforeLetter = end < text.size() && text[end] != 'v';
+    out.append(beforeLetter ? run % 2 : run, 'n');
+    at = end;
+  }
+  return out;
+}
+
 std::string SpellCondition(const Sop& sop, const std::vector<std::string>& names) {
   if (sop.size() == 1 && sop[0].care == 0) return names[0] + "vn" + names[0];
   return SpellSop(sop, names);

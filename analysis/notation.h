@@ -17,6 +17,10 @@ bool SameTermSet(std::string_view stored, std::string_view entered);
 // The formula as its meaning is read: its terms joined by one "v" each, since
 // the program takes the formula as a set of terms and empty ones do not count.
 std::string FormulaAsRead(std::string_view text);
+// The formula's signs as a graph arc's are read: a run of "n" before a letter
+// negates once when odd and not at all when even ("nnQ" is Q, "nnnK" is nK). A
+// run before "v" or the end stays, so that it still reads as the slip it is.
+std::string WithoutDoubleNegation(std::string_view text);
 
 // The condition's spelling; a condition that always holds has no typeable
 // minimal form (the fields take no digits), so it is written AvnA.

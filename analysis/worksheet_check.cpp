@@ -51,8 +51,10 @@ void CheckCondition(std::vector<CheckIssue>& issues, const ConditionCheck& c) {
         c.filter(c.stored, int(c.stored.size())).text;
     return;
   }
-  const ConditionReading reading =
-      ReadCondition(c.termsAsSet ? FormulaAsRead(c.stored) : std::string(c.stored), c.names);
+  // The formula as the judge reads it: its terms as a set, a doubled "n" a slip.
+  const ConditionReading reading = ReadCondition(
+      c.termsAsSet ? FormulaAsRead(WithoutDoubleNegation(c.stored)) : std::string(c.stored),
+      c.names);
   if (!reading.minterms) {
     AddError(issues, c.cell, Remark::Unparsable, c.stored, c.expected).detail = reading.error;
     return;

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error)
-              << "\nTry 'quorvane --help'.\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error) << "\n"
+              << quorvane::StartUsage();
     return 2;
   }
   if (options.help) {

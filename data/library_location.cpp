@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -77,46 +78,132 @@ std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
 
 }  // namespace
 
+namespace {
+
+// An option of the program: its name, whether a value follows, and what it sets
+// (the error text when the value will not do, "" when it does).
+struct OwnOption {
+  std::string_view name;
+  bool takesValue;
+  std::string (*apply)(StartOptions& options, const std::string& value);
+};
+
+const OwnOption kOwnOptions[] = {
+    {"--help", false,
+     [](StartOptions& o, const std::string&) { return o.help = true, std::string(); }},
+    {"-h", false, [](StartOptions& o, const std::string&) { return o.help = true, std::string(); }},
+    {"--version", false,
+     [](StartOptions& o, const std::string&) { return o.version = true, std::string(); }},
+    {"--print-library", false,
+     [](StartOptions& o, const std::string&) { return o.printLibrary = true, std::string(); }},
+    {kLibraryOption, true,
+     [](StartOptions& o, const std::string& value) {
+       if (value.empty()) return std::string("--library needs a folder, not an empty text");
+       o.library = value;
+       return std::string();
+     }},
+    {"--scale", true,
+     [](StartOptions& o, const std::string& value) {
+       for (int percent = 100; percent <= 200; percent += 25)
+         if (value == std::to_string(percent)) return o.scale = percent, std::string();
+       return "--scale takes 100, 125, 150, 175 or 200, not \"" + value + "\"";
+     }},
+    {"--lang", true,
+     [](StartOptions& o, const std::string& value) {
+       if (value != "en" && value != "ru") return "--lang takes en or ru, not \"" + value + "\"";
+       o.language = value;
+       return std::string();
+     }},
+};
+
+// Qt's own command-line options, as QGuiApplication and QApplication take
+// them: with one dash or two, "=VALUE" or the next word for those with a value.
+constexpr std::string_view kQtOptionsWithValue[] = {"platform",
+                                                    "platformpluginpath",
+                                                    "platformtheme",
+                                                    "plugin",
+                                                    "qwindowgeometry",
+                                                    "qwindowicon",
+                                                    "qwindowtitle",
+                                                    "display",
+                                                    "geometry",
+                                                    "style",
+                                                    "stylesheet",
+                                                    "session",
+                                                    "name",
+                                                    "title",
+                                                    "visual",
+                                                    "qmljsdebugger",
+                                                    "ncols",
+                                                    "cmap",
+                                                    "im",
+                                                    "inputstyle"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The words a Qt option takes (1 or 2), or 0 when the argument is none.
+std::size_t QtOptionWords(std::string_view argument) {
+  if (!argument.starts_with('-')) return 0;
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  const std::size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals);
+  for (std::string_view flag : kQtFlags)
+    if (argument == flag) return 1;
+  for (std::string_view option : kQtOptionsWithValue)
+    if (name == option) return equals == std::string_view::npos ? 2 : 1;
+  return 0;
+}
+
+}  // namespace
+
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
   StartOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--print-library") {
-      options.printLibrary = true;
-    } else if (argument == kLibraryOption || argument.starts_with("--library=")) {
+    const std::string name = argument.substr(0, argument.find('='));
+    const auto own = std::find_if(std::begin(kOwnOptions), std::end(kOwnOptions),
+                                  [&](const OwnOption& o) { return o.name == name; });
+    if (own != std::end(kOwnOptions)) {
+      const bool joined = name.size() < argument.size();
+      if (joined && !own->takesValue) {
+        options.error = name + " takes no value";
+        return options;
+      }
       std::string value;
-      if (argument == kLibraryOption) {
+      if (joined) {
+        value = argument.substr(name.size() + 1);
+      } else if (own->takesValue) {
         if (i + 1 == arguments.size()) {
-          options.error = "--library needs a folder";
+          options.error =
+              name == kLibraryOption ? "--library needs a folder" : name + " needs a value";
           return options;
         }
         value = arguments[++i];
-      } else {
-        value = argument.substr(kLibraryOption.size() + 1);
       }
-      if (value.empty()) {
-        options.error = "--library needs a folder, not an empty text";
-        return options;
-      }
-      options.library = value;
+      options.error = own->apply(options, value);
+      if (!options.error.empty()) return options;
+    } else if (const std::size_t words = QtOptionWords(argument)) {
+      i += words - 1;
+    } else if (argument.starts_with('-') && argument != "-") {
+      options.error = "unknown option \"" + argument + "\"";
+      return options;
     }
   }
   return options;
 }
 
 std::string StartUsage() {
-  return "Usage: quorvane [--library DIR] [--print-library] [--version] [--help]\n"
+  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--lang en] [--print-library]\n"
+         "                [--version] [--help]\n"
          "The lab course's worksheet on flip-flops (triggers).\n"
          "\n"
          "Options:\n"
-         "  --library DIR    use the trigger library in DIR (the folders SYNC and ASYNC)\n"
-         "  --print-library  print the library folder in use and what named it, then exit\n"
-         "  --version        print the version and exit\n"
-         "  --help           print this text and exit\n"
+         "  --library DIR     use the trigger library in DIR (the folders SYNC and ASYNC)\n"
+         "  --scale PERCENT   draw the windows larger: 100 to 200 in steps of 25\n"
+         "  --lang en         the English interface\n"
+         "  --print-library   print the library folder in use and what named it, then exit\n"
+         "  --version         print the version and exit\n"
+         "  --help            print this text and exit\n"
+         "Qt's own options (-platform NAME, -style NAME, ...) are taken as well.\n"
          "\n"
          "The library is the first of: --library; the environment variable\n"
          "QUORVANE_LIBRARY; the setting LibraryFolder (~/.config/Quorvane/Quorvane.conf\n"

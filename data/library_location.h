@@ -16,10 +16,16 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool printLibrary = false;
-  std::optional<std::string> library;  // --library DIR or --library=DIR
-  std::string error;                   // a usage mistake; "" when none
+  std::optional<std::string> library;   // --library DIR or --library=DIR
+  std::optional<int> scale;             // --scale PERCENT: 100 to 200 in steps of 25
+  std::optional<std::string> language;  // --lang en: the English interface
+  std::string error;                    // a usage mistake; "" when none
 };
 
+// The program's own options, each "--name VALUE" or "--name=VALUE" where it
+// takes one, and Qt's (-platform NAME, -style NAME, -reverse, ... with one dash
+// or two), which are left for the application object. Any other option is a
+// usage mistake; words that are no option are left to Qt as before.
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
 // The text of --help.

@@ -72,6 +72,7 @@ struct EnteredAnswers {
   std::string GraphArcs[4];
   std::string Karnaugh[4][4];
   std::string Formula;
+  bool operator==(const EnteredAnswers&) const = default;
 };
 
 // Every cell's text of the sheet, as the answer controls hold it once loaded.

@@ -23,6 +23,15 @@ std::string ErrorCountLine(int n) {
   return "Сделано " + count + " ошибок.";
 }
 
+// The line follows the count above it: some of them, all of them, or the one.
+std::string MisspeltLine(int misspelt, int errors) {
+  if (misspelt < errors)
+    return "Из них верны по смыслу, но записаны не по правилам ввода: " + std::to_string(misspelt) +
+           ".";
+  if (misspelt > 1) return "Все они верны по смыслу, но записаны не по правилам ввода.";
+  return "Она верна по смыслу, но записана не по правилам ввода.";
+}
+
 }  // namespace
 
 std::string ErrorReportText(const ErrorReport& report) {
@@ -30,8 +39,8 @@ std::string ErrorReportText(const ErrorReport& report) {
   if (report.formulaNotMinimal)
     text += "\r\nФормула верна, но не минимальна.";
   else if (report.misspelt > 0)
-    text += "\r\nВерно по смыслу, но записано не по правилам ввода: " +
-            std::to_string(report.misspelt) + ".\r\nПравила — «Помощь» → «О заполнении формы».";
+    text += "\r\n" + MisspeltLine(report.misspelt, report.errors) +
+            "\r\nПравила — «Помощь» → «О заполнении формы».";
   return text;
 }
 

@@ -41,8 +41,9 @@ struct ErrorReport {
 };
 
 // "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
-// "Формула верна, но не минимальна." or, for misspelt cells, the count and where
-// the rules are; lines joined by CR LF (UTF-8).
+// "Формула верна, но не минимальна." or, for misspelt cells, how many of the
+// errors they are (some, all, the one) and where the rules are; lines joined by
+// CR LF (UTF-8).
 std::string ErrorReportText(const ErrorReport& report);
 
 // Whose worksheet it is, while a named student works: the texts as typed

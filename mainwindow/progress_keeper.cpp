@@ -43,6 +43,23 @@ std::string Identity(const std::string& storedPath, const std::string& variantId
   return variantId.empty() ? storedPath : storedPath + '\n' + variantId;
 }
 
+// Each stage as the help's topics call it.
+QString StageName(int stage) {
+  static const char* const kNames[] = {"полная таблица переходов",
+                                       "сокращённая таблица переходов",
+                                       "входной алфавит",
+                                       "матрица переходов",
+                                       "граф переходов",
+                                       "карта Карно",
+                                       "функция выхода"};
+  return stage >= 1 && stage <= 7 ? QString::fromUtf8(kNames[stage - 1]) : QString();
+}
+
+QString ResumeQuestion(int stage) {
+  if (stage == 8) return QStringLiteral("Открыть выполненное задание?");
+  return QStringLiteral("Продолжить выполнение с этапа %1 (%2)?").arg(stage).arg(StageName(stage));
+}
+
 bool Ask(QWidget* parent, const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question,
                   QMessageBox::Yes | QMessageBox::No, parent);
@@ -174,11 +191,10 @@ void ProgressKeeper::BeginExercise() {
     return;
   }
   const std::optional<ExerciseProgress> kept = Read(file, stored, m_state.Student.VariantId());
-  if (kept && kept->recordHash == m_state.CurrentRecordHash) {
-    const QString question =
-        kept->stage == 8 ? QStringLiteral("Открыть выполненное задание?")
-                         : QStringLiteral("Продолжить выполнение с этапа %1?").arg(kept->stage);
-    if (Ask(&m_window, question)) {
+  // Stage 1 with nothing entered is where a fresh start begins: nothing to ask.
+  const bool worthAsking = kept && !(kept->stage == 1 && kept->cells == EnteredAnswers{});
+  if (worthAsking && kept->recordHash == m_state.CurrentRecordHash) {
+    if (Ask(&m_window, ResumeQuestion(kept->stage))) {
       m_window.ShowEnteredAnswers(kept->cells);
       m_state.ResumeExercise(kept->stage);
       return;

@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
 
+# Before packing: library/ holds the shipped triggers and nothing the package could take.
+scripts/check_library_list.sh || exit 1
+
 rm -f build/quorvane_*.deb
 log=$(cd build && cpack -G DEB 2>&1) || { echo "$log"; exit 1; }
 debs=(build/quorvane_*_*.deb)
@@ -46,12 +49,13 @@ for size in 16 22 24 32 48 64 128 256; do
   png=$usr/share/icons/hicolor/${size}x$size/apps/$id.png
   file -b "$png" | grep -q "PNG image data, $size x $size" || fail "bad icon $png"
 done
-ls "$usr"/share/quorvane/library/SYNC/*.tgr "$usr"/share/quorvane/library/ASYNC/*.tgr >/dev/null
-[ -z "$(find "$usr/share/quorvane/library" -iname '*.trg')" ] || fail "a password file is packaged"
+# The installed library is the list, file for file.
+packed=$(cd "$usr/share/quorvane/library" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+listed=$(grep . dist/shipped_library.txt | LC_ALL=C sort)
+[ "$packed" = "$listed" ] || fail "the packaged library is not dist/shipped_library.txt: $packed"
 
-# Hints are allowed (the three categories hold two main ones); nothing else is.
-desktop-file-validate "$usr/share/applications/$id.desktop"
-out=$(desktop-file-validate --no-hints "$usr/share/applications/$id.desktop")
+# Not even a hint.
+out=$(desktop-file-validate "$usr/share/applications/$id.desktop")
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml"
 

@@ -1,11 +1,14 @@
 #include "tools/handins.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "analysis/variants.h"
 #include "data/error.h"
@@ -21,10 +24,16 @@ namespace quorvane {
 
 namespace {
 
-std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 QString Utf(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// At most kMaxHandinField bytes, never in the middle of a UTF-8 character.
+std::string Cut(std::string_view text) {
+  if (text.size() <= kMaxHandinField) return std::string(text);
+  std::size_t end = kMaxHandinField;
+  while (end > 0 && (std::uint8_t(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "\xE2\x80\xA6";
 }
 
 // The record's stored path in the program's code page, if it is one: it comes
@@ -39,44 +48,43 @@ std::optional<std::string> StoredPath(const QString& stored) {
   }
 }
 
-QString LibraryStatus(const QString& library, const HandinRecord& record) {
-  if (record.file.empty()) return QString();
+std::string LibraryStatus(const std::string& library, const HandinRecord& record) {
+  if (record.file.empty()) return std::string();
   const std::optional<std::string> stored = StoredPath(Utf(record.file));
-  if (!stored) return QStringLiteral("not in the library");
+  if (!stored) return "not in the library";
   TriggerRecord loaded;
   std::string hash;
   try {
-    hash = LoadHashedTriggerRecord(Bytes(library), *stored, loaded);
+    hash = LoadHashedTriggerRecord(library, *stored, loaded);
   } catch (const Error& error) {
     const std::string message = error.what();
     if (message == IoErrorMessage(ENOENT) || message == IoErrorMessage(ENOTDIR))
-      return QStringLiteral("not in the library");
-    return Utf(message);
+      return "not in the library";
+    return message;
   }
-  return hash == record.record ? QStringLiteral("matches") : QStringLiteral("changed");
+  return hash == record.record ? "matches" : "changed";
 }
 
 // The library's variants as its lab.ini gives them, made once for every hand-in.
 class LabVariants {
  public:
-  explicit LabVariants(QString library) : m_library(std::move(library)) {}
+  explicit LabVariants(std::string library) : m_library(std::move(library)) {}
 
-  QString Status(const HandinRecord& record) {
+  std::string Status(const HandinRecord& record) {
     if (!m_read) Read();
     bool number = false;
     const int k = Utf(record.variant).toInt(&number);
-    if (!m_set || record.variantkey != m_keyId || !number || k < 1)
-      return QStringLiteral("other lab");
+    if (!m_set || record.variantkey != m_keyId || !number || k < 1) return "other lab";
     const TriggerRecord made = m_set->Record(k);
     const std::string hash =
         RecordHash(std::string_view(reinterpret_cast<const char*>(&made), sizeof made));
-    return hash == record.record ? QStringLiteral("matches") : QStringLiteral("differs");
+    return hash == record.record ? "matches" : "differs";
   }
 
  private:
   void Read() {
     m_read = true;
-    const LabSettingsReading reading = ReadLabSettings(Bytes(m_library));
+    const LabSettingsReading reading = ReadLabSettings(m_library);
     const VariantSettings& v = reading.settings.Variants;
     if (v.Key.empty()) return;
     const VariantKind kind{v.Synchronous, v.Inputs};
@@ -84,82 +92,130 @@ class LabVariants {
     m_keyId = VariantKeyId(v.Key, kind);
   }
 
-  QString m_library;
+  std::string m_library;
   bool m_read = false;
   std::optional<VariantSet> m_set;
   std::string m_keyId;
 };
 
-HandinRow ReadOne(const QString& shown, const QString& path, const std::optional<QString>& library,
-                  LabVariants* variants) {
+// A file or folder that could not be read; only a file counts among the files.
+void Unreadable(HandinPile& pile, const std::string& path, const std::string& message,
+                bool file = true) {
+  pile.files += file;
   HandinRow row;
-  row.file = shown;
+  row.file = path;
+  row.stage = message;
+  row.read = false;
+  ++pile.unreadable;
+  pile.rows.push_back(std::move(row));
+}
+
+// One regular file; a row unless it is no JPEG met in a folder.
+void ReadOne(HandinPile& pile, const std::string& path, bool named,
+             const std::optional<std::string>& library, LabVariants& variants) {
   JpegMarkers markers;
   try {
-    markers = ReadJpegMarkers(Bytes(path));
+    markers = ReadJpegMarkers(path);
   } catch (const NotRegularFileError&) {
-    row.stage = QStringLiteral("not a regular file");
-    row.read = false;
-    return row;
+    Unreadable(pile, path, "not a regular file");
+    return;
   } catch (const Error& error) {
-    row.stage = Utf(error.what());
-    row.read = false;
-    return row;
+    Unreadable(pile, path, error.what());
+    return;
   }
+  ++pile.files;
+  HandinRow row;
+  row.file = path;
   if (!markers.isJpeg) {
-    row.stage = QStringLiteral("not a JPEG");
-    return row;
+    ++pile.otherFiles;
+    if (!named) return;
+    row.stage = "not a JPEG";
+    pile.rows.push_back(std::move(row));
+    return;
   }
   std::optional<HandinRecord> record;
   for (const std::string& comment : markers.comments)
     if ((record = ParseHandinComment(comment))) break;
+  markers.comments.clear();
   if (!record) {
-    row.stage = QStringLiteral("no record");
-    return row;
+    row.stage = "no record";
+    pile.rows.push_back(std::move(row));
+    return;
   }
-  row.trigger = Utf(record->trigger);
-  row.group = Utf(record->group);
-  row.stage = Utf(record->stage);
-  row.complete = Utf(record->complete);
-  row.example = record->stage == "example" ? QStringLiteral("yes") : QStringLiteral("no");
-  row.exported = Utf(record->exported);
-  row.student = Utf(record->student);
-  row.studentgroup = Utf(record->studentgroup);
-  row.variant = Utf(record->variant);
-  row.variantKey = Utf(record->variantkey);
+  row.trigger = Cut(record->trigger);
+  row.group = Cut(record->group);
+  row.stage = Cut(record->stage);
+  row.complete = Cut(record->complete);
+  row.example = record->stage == "example" ? "yes" : "no";
+  row.exported = Cut(record->exported);
+  row.student = Cut(record->student);
+  row.studentgroup = Cut(record->studentgroup);
+  row.variant = Cut(record->variant);
+  row.variantKey = Cut(record->variantkey);
   if (library)
     row.library =
-        record->variant.empty() ? LibraryStatus(*library, *record) : variants->Status(*record);
-  return row;
+        record->variant.empty() ? LibraryStatus(*library, *record) : variants.Status(*record);
+  pile.rows.push_back(std::move(row));
 }
 
-bool IsJpegName(const QString& name) {
-  return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-         name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
-}
-
-// No symbolic link to a folder is followed, so a loop of links ends.
-QStringList FolderEntries(const QString& folder, bool recursive) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                  recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (IsJpegName(it.fileName())) files << path;
+// Every regular file below folder, by bytes. A link to a folder is not
+// followed, so a loop of links ends; anything that is no regular file (a FIFO,
+// a socket, a dangling link) is named unopened.
+void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
+                const std::optional<std::string>& library, LabVariants& variants) {
+  std::vector<std::string> folders = {top};
+  while (!folders.empty()) {
+    const std::string folder = std::move(folders.back());
+    folders.pop_back();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+      Unreadable(pile, folder, IoErrorMessage(errno), false);
+      continue;
+    }
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    while (const dirent* entry = readdir(dir.get())) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = prefix + std::string(name);
+      struct stat own {};
+      struct stat target {};
+      if (lstat(path.c_str(), &own) != 0) {
+        Unreadable(pile, path, IoErrorMessage(errno));
+        continue;
+      }
+      const bool link = S_ISLNK(own.st_mode);
+      if (link && stat(path.c_str(), &target) != 0) {
+        Unreadable(pile, path, IoErrorMessage(errno));
+        continue;
+      }
+      const mode_t mode = link ? target.st_mode : own.st_mode;
+      if (S_ISDIR(mode)) {
+        if (recursive && !link) folders.push_back(path);
+      } else if (S_ISREG(mode)) {
+        ReadOne(pile, path, false, library, variants);
+      } else {
+        Unreadable(pile, path, "not a regular file");
+      }
+    }
   }
-  return files;
 }
 
-// Nothing a file holds reaches the terminal as a control sequence.
-QString Printable(const QString& text) {
-  return QString::fromStdString(EscapeForTerminal(text.toStdString()));
-}
+// Nothing a file or its name holds reaches the terminal as a control
+// sequence, and a byte of a name that is no UTF-8 shows as "\xNN".
+QString Printable(std::string_view text) { return QString::fromStdString(EscapeForTerminal(text)); }
 
-QStringList Fields(const HandinRow& row, bool withLibrary) {
-  QStringList fields = {row.file,    row.trigger,  row.group,   row.stage,        row.complete,
-                        row.example, row.exported, row.student, row.studentgroup, row.variant};
-  if (withLibrary) fields << row.library;
-  for (QString& field : fields) field = Printable(field);
+QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
+  QStringList fields = {Printable(row.file),
+                        Printable(row.trigger),
+                        Printable(row.group),
+                        table && row.stage == "8" ? QStringLiteral("done") : Printable(row.stage),
+                        Printable(row.complete),
+                        Printable(row.example),
+                        Printable(LocalExportTime(row.exported, !table)),
+                        Printable(row.student),
+                        Printable(row.studentgroup),
+                        Printable(row.variant)};
+  if (withLibrary) fields << Printable(row.library);
   return fields;
 }
 
@@ -179,60 +235,101 @@ QString CsvField(QString field) {
   return field;
 }
 
+QString Count(int count, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
 }  // namespace
 
-std::vector<HandinRow> ReadHandins(const QStringList& paths, bool recursive,
-                                   const std::optional<QString>& library) {
-  std::vector<HandinRow> rows;
-  LabVariants variants(library.value_or(QString()));
-  for (const QString& path : paths) {
-    if (QFileInfo(path).isDir()) {
-      for (const QString& file : FolderEntries(path, recursive))
-        rows.push_back(ReadOne(file, file, library, &variants));
-    } else {
-      rows.push_back(ReadOne(path, path, library, &variants));
-    }
+HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
+                       const std::optional<std::string>& library) {
+  HandinPile pile;
+  LabVariants variants(library.value_or(std::string()));
+  for (const std::string& path : paths) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+      Unreadable(pile, path, IoErrorMessageForPath(errno, path));
+    else if (S_ISDIR(info.st_mode))
+      ReadFolder(pile, path, recursive, library, variants);
+    else if (!S_ISREG(info.st_mode))
+      Unreadable(pile, path, "not a regular file");
+    else
+      ReadOne(pile, path, true, library, variants);
   }
+  std::stable_sort(pile.rows.begin(), pile.rows.end(),
+                   [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; });
   // One variant handed in by two students: both are worth a look.
   if (library)
-    for (HandinRow& row : rows) {
-      if (row.variant.isEmpty()) continue;
-      const bool shared = std::any_of(rows.begin(), rows.end(), [&row](const HandinRow& other) {
-        return other.variant == row.variant && other.variantKey == row.variantKey &&
-               other.student.trimmed().compare(row.student.trimmed(), Qt::CaseInsensitive) != 0;
-      });
-      if (shared) row.library += QStringLiteral(", shared variant");
+    for (HandinRow& row : pile.rows) {
+      if (row.variant.empty()) continue;
+      const QString student = Utf(row.student).trimmed();
+      const bool shared =
+          std::any_of(pile.rows.begin(), pile.rows.end(), [&](const HandinRow& other) {
+            return other.variant == row.variant && other.variantKey == row.variantKey &&
+                   Utf(other.student).trimmed().compare(student, Qt::CaseInsensitive) != 0;
+          });
+      if (shared) row.library += ", shared variant";
     }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; });
-  return rows;
+  return pile;
 }
 
-QString HandinTable(const std::vector<HandinRow>& rows, bool withLibrary) {
-  std::vector<QStringList> lines = {Header(withLibrary)};
-  for (const HandinRow& row : rows) lines.push_back(Fields(row, withLibrary));
-  std::vector<qsizetype> widths(lines.front().size(), 0);
-  for (const QStringList& line : lines)
-    for (qsizetype k = 0; k < line.size(); ++k) widths[k] = std::max(widths[k], line[k].size());
-  QString out;
-  for (const QStringList& line : lines) {
+std::string LocalExportTime(const std::string& exported, bool iso) {
+  const QDateTime stored = QDateTime::fromString(Utf(exported), Qt::ISODate);
+  if (!stored.isValid() || stored.timeSpec() == Qt::LocalTime) return exported;
+  const QDateTime local = stored.toLocalTime();
+  const int offset = local.offsetFromUtc();
+  const QString zone = QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+',
+                                         std::abs(offset) / 3600, std::abs(offset) % 3600 / 60);
+  return (local.toString(iso ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
+                             : QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
+          zone)
+      .toStdString();
+}
+
+QString HandinSummary(const HandinPile& pile) {
+  int complete = 0, examples = 0, noRecord = 0;
+  for (const HandinRow& row : pile.rows) {
+    complete += row.complete == "yes";
+    examples += row.example == "yes";
+    noRecord += row.stage == "no record";
+  }
+  QString summary = Count(pile.files, "file", "files") + ": " + QString::number(complete) +
+                    " complete, " + Count(examples, "example", "examples") + ", " +
+                    QString::number(noRecord) + " no record, " +
+                    Count(pile.otherFiles, "other file", "other files");
+  if (pile.unreadable) summary += QStringLiteral(", %1 unreadable").arg(pile.unreadable);
+  return summary;
+}
+
+void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
+  const QStringList header = Header(withLibrary);
+  std::vector<qsizetype> widths(std::size_t(header.size()), 0);
+  const auto measure = [&widths](const QStringList& fields) {
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      widths[std::size_t(k)] = std::max(widths[std::size_t(k)], fields[k].size());
+  };
+  measure(header);
+  for (const HandinRow& row : pile.rows) measure(Fields(row, withLibrary, true));
+  const auto aligned = [&widths](const QStringList& fields) {
     QString text;
-    for (qsizetype k = 0; k < line.size(); ++k)
-      text += k + 1 < line.size() ? line[k].leftJustified(widths[k] + 2) : line[k];
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      text +=
+          k + 1 < fields.size() ? fields[k].leftJustified(widths[std::size_t(k)] + 2) : fields[k];
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    out += text + QLatin1Char('\n');
-  }
-  return out;
+    return text + QLatin1Char('\n');
+  };
+  line(aligned(header));
+  for (const HandinRow& row : pile.rows) line(aligned(Fields(row, withLibrary, true)));
+  line(HandinSummary(pile) + QLatin1Char('\n'));
 }
 
-QString HandinCsv(const std::vector<HandinRow>& rows, bool withLibrary) {
-  QString out = Header(withLibrary).join(QLatin1Char(',')) + QStringLiteral("\r\n");
-  for (const HandinRow& row : rows) {
-    QStringList fields = Fields(row, withLibrary);
+void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
+  line(Header(withLibrary).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+  for (const HandinRow& row : pile.rows) {
+    QStringList fields = Fields(row, withLibrary, false);
     for (QString& field : fields) field = CsvField(field);
-    out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    line(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   }
-  return out;
 }
 
 }  // namespace quorvane

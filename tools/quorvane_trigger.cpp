@@ -1,6 +1,7 @@
 // quorvane-trigger: the workbench for the teachers who keep a trigger library.
 // It shows, checks, derives and makes trigger files, and sets the editor password.
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
 #include "tools/handins.h"
+#include "tools/host_bytes.h"
 #include "tools/record_text.h"
 #include "tools/variants_tool.h"
 
@@ -648,12 +650,14 @@ int Variants(const QStringList& arguments) {
 int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
-                  "reached, whether it is complete or an example, when it was exported, and the "
-                  "student, group and individual variant named in it, "
-                  "from the comment the program writes into the JPEG. Only the markers before "
-                  "the image data are read. The record is a convenience for sorting, not a "
-                  "proof: anyone can edit a JPEG's comment. Exits with 0 when every file was "
-                  "read, 2 otherwise.");
+                  "reached, whether it is complete or an example, when it was exported (in "
+                  "local time), and the student, group and individual variant named in it, from the comment the program writes into the JPEG. A folder "
+                  "gives every file that begins as a JPEG does, whatever its name; a last line "
+                  "counts the files, the complete ones, the examples, those with no record and "
+                  "the other files (on standard error with --csv). Only the markers before the "
+                  "image data are read. The record is a convenience for sorting, not a proof: "
+                  "anyone can edit a JPEG's comment. Exits with 0 when every file was read, 2 "
+                  "otherwise.");
   const QCommandLineOption recursive("recursive", "Also read the folders' sub-folders.");
   const QCommandLineOption csv("csv", "Print CSV instead of a table.");
   const QCommandLineOption library(
@@ -664,23 +668,26 @@ int Handins(const QStringList& arguments) {
       "DIR");
   command.parser().addOptions({recursive, csv, library});
   command.parser().addPositionalArgument(
-      "PATH", "Exported files (whatever their names) or folders (their .jpg and .jpeg files).",
-      "PATH...");
+      "PATH", "Exported files (whatever their names) or folders (every file in them).", "PATH...");
   if (!command.Parse(arguments, 1, -1)) return 0;
-  std::optional<QString> libraryDir;
+  std::optional<std::string> libraryDir;
   if (command.parser().isSet(library)) {
-    libraryDir = command.parser().value(library);
-    if (!QFileInfo(*libraryDir).isDir())
-      throw ToolError(libraryDir->toStdString() + " is not a folder");
+    libraryDir = ArgumentBytes(command.parser().value(library));
+    struct stat info {};
+    if (stat(libraryDir->c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      throw ToolError(EscapeForTerminal(*libraryDir) + " is not a folder");
   }
-  const std::vector<HandinRow> rows =
-      ReadHandins(command.positional(), command.parser().isSet(recursive), libraryDir);
+  std::vector<std::string> paths;
+  for (const QString& path : command.positional()) paths.push_back(ArgumentBytes(path));
+  const HandinPile pile = ReadHandins(paths, command.parser().isSet(recursive), libraryDir);
   const bool withLibrary = libraryDir.has_value();
-  Print(command.parser().isSet(csv) ? HandinCsv(rows, withLibrary)
-                                    : HandinTable(rows, withLibrary));
-  const bool allRead =
-      std::all_of(rows.begin(), rows.end(), [](const HandinRow& row) { return row.read; });
-  return allRead ? 0 : kExitFailure;
+  if (command.parser().isSet(csv)) {
+    HandinCsv(pile, withLibrary, Print);
+    PrintError(HandinSummary(pile));
+  } else {
+    HandinTable(pile, withLibrary, Print);
+  }
+  return pile.unreadable ? kExitFailure : 0;
 }
 
 const char* const kUsage =
@@ -710,7 +717,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("quorvane-trigger");
-  const QStringList arguments = QCoreApplication::arguments();
+  // Every byte of a file name reaches the commands, UTF-8 or not.
+  const QStringList arguments = ArgumentsKeepingBytes(argc, argv);
   const QString name = arguments.value(1);
   if (name == "--help" || name == "-h" || name == "help") {
     std::fputs(kUsage, stdout);

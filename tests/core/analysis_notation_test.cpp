@@ -68,5 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TermSetCase{"cyrillic_same_byte", "\xC0", "\xC0", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Runs of "n" before a letter cancel in pairs; elsewhere they stay as typed.
+TEST(Notation, WithoutDoubleNegation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SvnRnnQ", "SvnRQ"}, {"JnQvnnnKQ", "JnQvnKQ"}, {"nnnnS", "S"}, {"SvnRQ", "SvnRQ"},
+      {"Svnn", "Svnn"},     {"nnvS", "nnvS"},         {"", ""},       {"nn(S)", "(S)"},
+  };
+  for (const auto& [text, read] : cases) EXPECT_EQ(WithoutDoubleNegation(text), read) << text;
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -87,14 +87,85 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{
             "library_empty", {"--library", ""}, false, false, false, std::nullopt, kNotEmpty},
         OptionsCase{
-            "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty}),
+            "library_joined_empty", {"--library="}, false, false, false, std::nullopt, kNotEmpty},
+        // Qt's own options, with their values, one dash or two.
+        OptionsCase{"qt_options",
+                    {"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "T",
+                     "--library", "/a"},
+                    false,
+                    false,
+                    false,
+                    "/a",
+                    ""},
+        OptionsCase{"qt_value_is_no_option",
+                    {"-platform", "--print-library"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    ""},
+        OptionsCase{"unknown_option",
+                    {"--print-library", "--bogus"},
+                    false,
+                    false,
+                    true,
+                    std::nullopt,
+                    "unknown option \"--bogus\""},
+        OptionsCase{"unknown_single_dash",
+                    {"-x"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "unknown option \"-x\""},
+        OptionsCase{"flag_with_value",
+                    {"--help=yes"},
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    "--help takes no value"},
+        OptionsCase{"words_left_to_qt", {"file.jpg", "-"}, false, false, false, std::nullopt, ""}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+struct ValueCase {
+  std::vector<std::string> arguments;
+  std::optional<int> scale;
+  std::optional<std::string> language;
+  std::string error;
+};
+
+// The interface options take only the values the windows are drawn for.
+TEST(StartOptionsValues, ScaleAndLanguage) {
+  const ValueCase cases[] = {
+      {{"--scale", "100"}, 100, std::nullopt, ""},
+      {{"--scale=125"}, 125, std::nullopt, ""},
+      {{"--scale", "200", "--lang", "en"}, 200, "en", ""},
+      {{"--lang=ru"}, std::nullopt, "ru", ""},
+      {{"--scale", "110"},
+       std::nullopt,
+       std::nullopt,
+       "--scale takes 100, 125, 150, 175 or 200, not \"110\""},
+      {{"--scale", "225"},
+       std::nullopt,
+       std::nullopt,
+       "--scale takes 100, 125, 150, 175 or 200, not \"225\""},
+      {{"--scale"}, std::nullopt, std::nullopt, "--scale needs a value"},
+      {{"--lang", "de"}, std::nullopt, std::nullopt, "--lang takes en or ru, not \"de\""},
+  };
+  for (const ValueCase& c : cases) {
+    const StartOptions options = ParseStartOptions(c.arguments);
+    EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
+    EXPECT_EQ(options.language, c.language) << c.arguments[0];
+    EXPECT_EQ(options.error, c.error) << c.arguments[0];
+  }
+}
 
 TEST(StartUsageTest, NamesEveryOptionAndPlace) {
   const std::string usage = StartUsage();
-  for (const char* part :
-       {"--library DIR", "--print-library", "--version", "--help", "QUORVANE_LIBRARY",
-        "LibraryFolder", "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
+  for (const char* part : {"--library DIR", "--scale PERCENT", "--lang en", "--print-library",
+                           "--version", "--help", "QUORVANE_LIBRARY", "LibraryFolder",
+                           "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 
@@ -348,6 +419,24 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
   const datatest::ChildRun version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quorvane ", 0), 0u) << version.out;
+}
+
+// A mistake on the command line is said with the usage, before any display is needed.
+TEST_F(PrintLibrary, AnUnknownOptionGetsTheUsage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale", "99"}}) {
+    const datatest::ChildRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("quorvane: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(StartUsage())) << run.err;
+  }
+  // Qt's own options stay, and so do the interface's.
+  const std::string installed = tmp / "prefix/share/quorvane/library";
+  const datatest::ChildRun qt = Run(
+      {"-platform", "offscreen", "--scale", "150", "--lang", "en", "-reverse", "--print-library"});
+  EXPECT_EQ(qt.status, 0) << qt.err;
+  EXPECT_EQ(qt.out, Line(installed, LibrarySource::Installed));
 }
 
 TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {

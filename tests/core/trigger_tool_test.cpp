@@ -665,6 +665,9 @@ std::string Comment(const std::string& stage, const std::string& record,
 constexpr const char* kHeader =
     "file,trigger,group,stage,complete,example,exported,student,studentgroup,variant";
 
+// Hand-ins are read in the time zone three hours east of UTC unless told otherwise.
+constexpr const char* kEast3 = "UTC-3";
+
 TEST_F(WorkbenchTool, HandinsListsThePile) {
   MakeFolder(m_tmp / "pile");
   MakeFolder(m_tmp / "pile/inner");
@@ -675,7 +678,7 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
   WriteBytes(pile + "/notes.txt", "not listed from a folder");
   WriteBytes(m_tmp / "named", datatest::Jpeg(Comment("0", "")));
 
-  ToolRun run = Run({"handins", "--csv", pile, m_tmp / "named"});
+  ToolRun run = Run({"handins", "--csv", pile, m_tmp / "named"}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string t = ",2026-12-22T08:00:00+03:00";
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
@@ -684,21 +687,109 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
                                 pile + "/a.jpeg,RS,ASYNC,example,no,yes" + t + ",,,",
                                 pile + "/b.JPG,RS,ASYNC,3,no,no" + t + ",,,",
                             }));
-  run = Run({"handins", "--csv", "--recursive", pile});
+  // CSV stays a table; what it leaves out is counted on standard error.
+  EXPECT_TRUE(Has(run.err, "4 files: 0 complete, 1 example, 0 no record, 1 other file\n"))
+      << run.err;
+  run = Run({"handins", "--csv", "--recursive", pile}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out).size(), 4u) << run.out;
   EXPECT_EQ(Lines(run.out)[3], pile + "/inner/c.jpg,RS,ASYNC,8,yes,no" + t + ",,,");
 
-  // The table: a header and one aligned row per file.
-  run = Run({"handins", pile + "/b.JPG"});
+  // The table: a header, one aligned row per file, and the count.
+  run = Run({"handins", pile + "/b.JPG"}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with("file")) << run.out;
-  EXPECT_TRUE(Has(run.out, "RS       ASYNC  3      no        no       2026-12-22T08:00:00+03:00"))
+  EXPECT_TRUE(Has(run.out,
+                  "RS       ASYNC  3      no        no       2026-12-22 08:00:00 +03:00\n"
+                  "1 file: 0 complete, 0 examples, 0 no record, 0 other files\n"))
       << run.out;
 }
 
-// Every kind of file a pile may hold gets its row; only an unreadable one
-// makes the status other than 0.
+// A folder gives every file that begins as a JPEG does, whatever its name or
+// its name's encoding; every other file is counted, anything that is no
+// regular file named: nothing is dropped unsaid.
+TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
+  MakeFolder(m_tmp / "mixed");
+  MakeFolder(m_tmp / "mixed/later");
+  const std::string mixed = m_tmp / "mixed";
+  const std::string cp1251 = "\xC7\xE0\xE4\xE0\xED\xE8\xE5.jpg";     // Задание.jpg
+  WriteBytes(mixed + "/Иванов", datatest::Jpeg(Comment("8", "x")));  // exported, no extension
+  WriteBytes(mixed + "/" + cp1251, datatest::Jpeg(Comment("5", "x")));
+  WriteBytes(mixed + "/photo.jpg", datatest::Jpeg("a camera's own comment"));
+  WriteBytes(mixed + "/shot.png", "\x89PNG\r\n\x1a\n" + std::string(40, '\0'));
+  WriteBytes(mixed + "/readme.txt", "the marks are due on Friday");
+  WriteBytes(mixed + "/later/e.jpg", datatest::Jpeg(Comment("example", "x")));
+  ASSERT_EQ(mkfifo((mixed + "/pipe").c_str(), 0644), 0);  // never opened: it would hang
+  ASSERT_EQ(symlink("nowhere", (mixed + "/dangling").c_str()), 0);
+
+  // Read six hours west of the student: the time follows the reader. A FIFO
+  // and a dangling link are said, not passed over, and make the status 2.
+  ToolRun run = Run({"handins", mixed}, "", {{"TZ", "UTC+3"}});
+  EXPECT_EQ(run.status, 2) << run.err;
+  // Each line: the file, the padding of its column, the rest.
+  const std::pair<std::string, std::string> table[] = {
+      {"file",
+       "trigger  group  stage               complete  example  exported                    "
+       "student  studentgroup  variant"},
+      {mixed + "/dangling", "File not found"},
+      {mixed + "/photo.jpg", "no record"},
+      {mixed + "/pipe", "not a regular file"},
+      {mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg",
+       "RS       ASYNC  5                   no        no       2026-12-22 02:00:00 -03:00"},
+      {mixed + "/Иванов",
+       "RS       ASYNC  done                yes       no       2026-12-22 02:00:00 -03:00"},
+      {"7 files: 1 complete, 0 examples, 1 no record, 2 other files, 2 unreadable", ""},
+  };
+  std::size_t at = 0;
+  for (const auto& [file, rest] : table) {
+    const std::size_t end = run.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << run.out;
+    const std::string line = run.out.substr(at, end - at);
+    at = end + 1;
+    EXPECT_TRUE(line.starts_with(file) && line.ends_with(rest)) << line;
+    if (!rest.empty()) {
+      EXPECT_EQ(line.find_first_not_of(' ', file.size()), line.size() - rest.size()) << line;
+    }
+  }
+  EXPECT_EQ(at, run.out.size()) << run.out;
+  EXPECT_FALSE(Has(run.out, "later")) << run.out;
+
+  // CSV keeps the stage's number; the sub-folder adds its example.
+  run = Run({"handins", "--csv", "--recursive", mixed}, "", {{"TZ", kEast3}});
+  EXPECT_EQ(run.status, 2) << run.err;
+  const std::string t = ",2026-12-22T08:00:00+03:00";
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                kHeader,
+                mixed + "/dangling,,,File not found,,,,,,",
+                mixed + "/later/e.jpg,RS,ASYNC,example,no,yes" + t + ",,,",
+                mixed + "/photo.jpg,,,no record,,,,,,",
+                mixed + "/pipe,,,not a regular file,,,,,,",
+                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t + ",,,",
+                mixed + "/Иванов,RS,ASYNC,8,yes,no" + t + ",,,",
+            }));
+  EXPECT_TRUE(
+      Has(run.err, "8 files: 1 complete, 1 example, 1 no record, 2 other files, 2 unreadable"))
+      << run.err;
+
+  // The same names given one by one: every byte of them reaches the file.
+  run = Run({"handins", "--csv", mixed + "/" + cp1251, mixed + "/shot.png", mixed + "/pipe"}, "",
+            {{"TZ", kEast3}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                kHeader,
+                mixed + "/pipe,,,not a regular file,,,,,,",
+                mixed + "/shot.png,,,not a JPEG,,,,,,",
+                mixed + "/\\xc7\\xe0\\xe4\\xe0\\xed\\xe8\\xe5.jpg,RS,ASYNC,5,no,no" + t + ",,,",
+            }));
+  EXPECT_TRUE(
+      Has(run.err, "3 files: 0 complete, 0 examples, 0 no record, 1 other file, 1 unreadable"))
+      << run.err;
+}
+
+// Every kind of file a pile may hold is a row or counted; only an unreadable
+// one makes the status other than 0.
 TEST_F(WorkbenchTool, HandinsBadFiles) {
   MakeFolder(m_tmp / "bad");
   const std::string bad = m_tmp / "bad";
@@ -710,23 +801,33 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
   WriteBytes(bad + "/picture.jpg", "\x89PNG\r\n\x1a\n" + std::string(200, '\0'));
   WriteBytes(bad + "/plain.jpg", std::string("\xFF\xD8") + datatest::kJfif + datatest::kTables +
                                      datatest::kScanHeader + datatest::kImage);
-  ToolRun run = Run({"handins", "--csv", bad});
+  ToolRun run = Run({"handins", "--csv", bad}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
                 kHeader,
                 bad + "/cut-comment.jpg,,,no record,,,,,,",
-                bad + "/empty.jpg,,,not a JPEG,,,,,,",
                 bad + "/garbage-comment.jpg,,,no record,,,,,,",
-                bad + "/picture.jpg,,,not a JPEG,,,,,,",
                 bad + "/plain.jpg,,,no record,,,,,,",
                 bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
             }));
+  EXPECT_TRUE(Has(run.err, "6 files: 0 complete, 0 examples, 3 no record, 2 other files"))
+      << run.err;
 
   run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,")) << run.out;
   EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,")) << run.out;
+
+  // A folder that cannot be read is said, not passed over.
+  if (geteuid() != 0) {
+    MakeFolder(m_tmp / "closed");
+    chmod((m_tmp / "closed").c_str(), 0);
+    run = Run({"handins", "--csv", m_tmp / "closed"});
+    chmod((m_tmp / "closed").c_str(), 0755);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Has(run.out, "/closed,,,File access denied,,,")) << run.out;
+  }
 }
 
 TEST_F(WorkbenchTool, HandinsFolderOfTenThousand) {
@@ -740,9 +841,32 @@ TEST_F(WorkbenchTool, HandinsFolderOfTenThousand) {
   const ToolRun run = Run({"handins", "--csv", m_tmp / "many"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 10001u);
-  EXPECT_TRUE(Has(lines[1], "/00000.jpg,,,not a JPEG")) << lines[1];
-  EXPECT_TRUE(Has(lines[10000], "/09999.jpg,RS,ASYNC,5,")) << lines[10000];
+  ASSERT_EQ(lines.size(), 9001u);
+  EXPECT_TRUE(Has(lines[1], "/00001.jpg,RS,ASYNC,5,")) << lines[1];
+  EXPECT_TRUE(Has(lines[9000], "/09999.jpg,RS,ASYNC,5,")) << lines[9000];
+  EXPECT_TRUE(Has(run.err, "10000 files: 0 complete, 0 examples, 0 no record, 1000 other files"))
+      << run.err;
+}
+
+// A doctored comment's huge values are cut when read, so neither the memory
+// nor the output grows with them.
+TEST_F(WorkbenchTool, HandinsCutLongFields) {
+  MakeFolder(m_tmp / "long");
+  std::string wide = "x";  // then two-byte letters: byte 1024 falls inside one
+  while (wide.size() < 30000) wide += "Ж";
+  std::string comment = "program=Quorvane\ntrigger=" + wide + "\nstage=3\nexported=" + wide;
+  comment += "\ngroup=" + std::string(65533 - comment.size() - 7, 'G');
+  const std::string jpeg = datatest::Jpeg(comment);
+  for (int k = 0; k < 200; ++k)
+    WriteBytes(m_tmp / "long" + ("/" + std::to_string(k) + ".jpg"), jpeg);
+  const ToolRun run = Run({"handins", "--csv", m_tmp / "long"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 201u);
+  const std::string cut = wide.substr(0, 1023) + "…";
+  EXPECT_TRUE(Has(lines[1], "," + cut + "," + std::string(1024, 'G') + "…,3,,no," + cut))
+      << lines[1].substr(0, 200);
+  for (const std::string& line : lines) EXPECT_LT(line.size(), 4u * 1024) << line.substr(0, 80);
 }
 
 TEST_F(WorkbenchTool, HandinsAgainstTheLibrary) {

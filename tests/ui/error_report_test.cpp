@@ -19,8 +19,15 @@ namespace {
 
 const QString kRules = QStringLiteral("\nПравила — «Помощь» → «О заполнении формы».");
 
-QString Misspelt(int m) {
-  return QStringLiteral("\nВерно по смыслу, но записано не по правилам ввода: %1.").arg(m) + kRules;
+// The line under "Сделано N ошибок." when m of the n are right in meaning.
+QString Misspelt(int m, int n) {
+  if (m < n)
+    return QStringLiteral("\nИз них верны по смыслу, но записаны не по правилам ввода: %1.")
+               .arg(m) +
+           kRules;
+  if (m > 1)
+    return QStringLiteral("\nВсе они верны по смыслу, но записаны не по правилам ввода.") + kRules;
+  return QStringLiteral("\nОна верна по смыслу, но записана не по правилам ввода.") + kRules;
 }
 
 // The three-input trigger at the given stage, every earlier stage answered right.
@@ -79,17 +86,19 @@ class ErrorReportTest : public QObject {
         "MatrixEdit22=b8vnb8", "MatrixEdit32=b7", "MatrixEdit13=nb1vb1", "MatrixEdit23=b4",
         "MatrixEdit33=b5vnb5", "MatrixEdit14=b1", "MatrixEdit24=b2",     "MatrixEdit34=nb1b3"};
     QTest::newRow("1 misspelt") << 4 << oneMisspelt << false
-                                << e + "Сделана 1 ошибка." + Misspelt(1) << 4;
+                                << e + "Сделана 1 ошибка." + Misspelt(1, 1) << 4;
     QTest::newRow("2 misspelt") << 4 << twoMisspelt << false
-                                << e + "Сделано 2 ошибки." + Misspelt(2) << 4;
+                                << e + "Сделано 2 ошибки." + Misspelt(2, 2) << 4;
     QTest::newRow("5, 3 misspelt")
-        << 4 << threeMisspeltTwoWrong << false << e + "Сделано 5 ошибок." + Misspelt(3) << 4;
+        << 4 << threeMisspeltTwoWrong << false << e + "Сделано 5 ошибок." + Misspelt(3, 5) << 4;
     QTest::newRow("12 misspelt") << 4 << twelveMisspelt << false
-                                 << e + "Сделано 12 ошибок." + Misspelt(12) << 4;
+                                 << e + "Сделано 12 ошибок." + Misspelt(12, 12) << 4;
     QTest::newRow("arcs, 1 of 2 misspelt") << 5 << QStringList{"Edit1=nKCJ", "Edit2=CvK"} << false
-                                           << e + "Сделано 2 ошибки." + Misspelt(1) << 5;
+                                           << e + "Сделано 2 ошибки." + Misspelt(1, 2) << 5;
     QTest::newRow("formula letters reordered") << 7 << QStringList{"Edit5=QnCvCJnQvnKQ"} << false
-                                               << e + "Сделана 1 ошибка." + Misspelt(1) << 7;
+                                               << e + "Сделана 1 ошибка." + Misspelt(1, 1) << 7;
+    QTest::newRow("formula with a doubled n") << 7 << QStringList{"Edit5=nCQvCJnQvnnnKQ"} << false
+                                              << e + "Сделана 1 ошибка." + Misspelt(1, 1) << 7;
     QTest::newRow("formula not minimal")
         << 7 << QStringList{"Edit5=nCQvCJnQvnKQvCnKQ"} << false
         << e + "Сделана 1 ошибка.\nФормула верна, но не минимальна." << 7;
@@ -141,7 +150,7 @@ class ErrorReportTest : public QObject {
         });
     QCOMPARE(caption, QStringLiteral("Информация"));
     QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(text, QStringLiteral("Ошибки!\nСделана 1 ошибка.") + Misspelt(1));
+    QCOMPARE(text, QStringLiteral("Ошибки!\nСделана 1 ошибка.") + Misspelt(1, 1));
   }
 
   void labIniAtStartUp_data() {

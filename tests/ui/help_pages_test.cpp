@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStack>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -250,6 +251,33 @@ class HelpPagesTest : public QObject {
       }
     }
     QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral("; "))));
+  }
+
+  // A trigger is named by its inputs, in Latin letters as they are typed
+  // ("T-триггер", "CT-триггер"); the two-stage mark is the Russian "ТТ"; and no
+  // word mixes the two scripts.
+  void scriptsKeptApart_data() { textsInsidePage_data(); }
+
+  void scriptsKeptApart() {
+    QFETCH(QString, page);
+    const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+    const QRegularExpression named(QStringLiteral("(\\w+)-триггер"), unicode);
+    const QRegularExpression between(QStringLiteral("[^\\w]+"), unicode);
+    QStringList wrong;
+    for (const PageText& text : ReadPage(page).texts) {
+      for (const QString& word : text.text.split(between)) {
+        bool latin = false, cyrillic = false;
+        for (const QChar c : word) {
+          latin |= c.script() == QChar::Script_Latin;
+          cyrillic |= c.script() == QChar::Script_Cyrillic;
+        }
+        if ((latin && cyrillic) || word == QStringLiteral("TT")) wrong.append(word);
+      }
+      for (const QRegularExpressionMatch& m : named.globalMatch(text.text))
+        for (const QChar c : m.captured(1))
+          if (c.script() != QChar::Script_Latin) wrong.append(m.captured(0));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
   }
 
   void workedExamples_data() {

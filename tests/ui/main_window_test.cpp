@@ -232,7 +232,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->text(), QStringLiteral("b1"));
     // Stopping keeps the exercise; declining to take it up starts afresh.
     QCOMPARE(AnswerProgressQuestion(p.chooser, false, [&] { Choose(w, "N7", 0); }),
-             QStringLiteral("Продолжить выполнение с этапа 4?"));
+             QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
     QCOMPARE(p.state.Stage, 1);
   }
 

@@ -148,7 +148,8 @@ class ProgressTest : public QObject {
     Program p(lib.Root());
     p.main->show();
     ProgressQuestion asked;
-    QCOMPARE(Open(p, true, yes, &asked), QStringLiteral("Продолжить выполнение с этапа 4?"));
+    QCOMPARE(Open(p, true, yes, &asked),
+             QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
     QCOMPARE(asked.caption, QStringLiteral("Quorvane"));
     QVERIFY(asked.yesNo);
     QVERIFY(asked.yesDefault);
@@ -297,6 +298,50 @@ class ProgressTest : public QObject {
     QCOMPARE(quorvane::test::ReadAll(Kept(lib).value(0)), stopped);
   }
 
+  void questionNamesTheStage_data() {
+    QTest::addColumn<QByteArray>("kept");   // the lines after the record's hash
+    QTest::addColumn<QString>("question");  // "" for none asked
+    QTest::addColumn<int>("stageAfter");
+    const QString resume = QStringLiteral("Продолжить выполнение с этапа %1 (%2)?");
+    QTest::newRow("1, nothing entered") << QByteArray("stage=1\n") << QString() << 1;
+    QTest::newRow("1, a cell") << QByteArray("stage=1\nfull1=0\n")
+                               << resume.arg(1).arg(QStringLiteral("полная таблица переходов"))
+                               << 1;
+    const char* const names[] = {"сокращённая таблица переходов",
+                                 "входной алфавит",
+                                 "матрица переходов",
+                                 "граф переходов",
+                                 "карта Карно",
+                                 "функция выхода"};
+    for (int stage = 2; stage <= 7; ++stage)
+      QTest::addRow("%d", stage) << QByteArray("stage=") + QByteArray::number(stage) + "\n"
+                                 << resume.arg(stage).arg(QString::fromUtf8(names[stage - 2]))
+                                 << stage;
+    QTest::newRow("8") << QByteArray("stage=8\nfull1=0\n")
+                       << QStringLiteral("Открыть выполненное задание?") << 8;
+  }
+
+  void questionNamesTheStage() {
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, question);
+    QFETCH(int, stageAfter);
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "SYNC\\10000.tgr");
+    const QString file = ProgressKeeper::FileFor(lib.Root(), "SYNC\\10000.tgr");
+    QVERIFY(QDir().mkpath(ProgressKeeper::Folder()));
+    QVERIFY(quorvane::test::WriteAll(
+        file,
+        QByteArrayLiteral("QuorvaneProgress 1\nfile=SYNC\\10000.tgr\nrecord=") +
+            QByteArray::fromStdString(HashOfFile(lib.Path(QStringLiteral("SYNC/10000.tgr")))) +
+            "\n" + kept));
+    Program p(lib.Root());
+    p.main->show();
+    ProgressQuestion asked;
+    Open(p, true, true, &asked);
+    QCOMPARE(asked.text, question);
+    QCOMPARE(int(p.state.Stage), stageAfter);
+  }
+
   void unusableProgressIsRemoved_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("usable");
@@ -328,7 +373,10 @@ class ProgressTest : public QObject {
     ProgressQuestion asked;
     Open(p, true, true, &asked);
     QCOMPARE(asked.other, QString());  // never an error box
-    QCOMPARE(asked.text, usable ? QStringLiteral("Продолжить выполнение с этапа 2?") : QString());
+    QCOMPARE(
+        asked.text,
+        usable ? QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?")
+               : QString());
     QCOMPARE(int(p.state.Stage), usable ? 2 : 1);
     QCOMPARE(QFile::exists(file), usable);
   }
@@ -400,7 +448,8 @@ class ProgressTest : public QObject {
     a.main->close();
     Program c(lib.Root());
     c.main->show();
-    QCOMPARE(Open(c, true), QStringLiteral("Продолжить выполнение с этапа 2?"));
+    QCOMPARE(Open(c, true),
+             QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?"));
     QCOMPARE(PassStage(*c.main, t, 2), QString());
     c.main->close();
     kept = KeptProgress(lib, kStoredCJK);
@@ -489,7 +538,7 @@ class ProgressTest : public QObject {
     const QString folder = lib.Path(QStringLiteral("handins"));
     Program p(lib.Root());
     p.main->show();
-    // Exported without ".jpg", the finished one is given to handins by name.
+    // Exported without ".jpg", the finished one is found in the folder all the same.
     const QStringList names = {"0.jpg", "3.jpg", "8", "example.JPG"};
     p.main->ExportWorksheet(folder + "/0.jpg");
     Open(p, false);
@@ -517,8 +566,7 @@ class ProgressTest : public QObject {
 
     const auto handins = [&] {
       QProcess tool;
-      tool.start(kTool, {"handins", "--csv", "--library", lib.Path(QStringLiteral(".")), folder,
-                         folder + "/8"});
+      tool.start(kTool, {"handins", "--csv", "--library", lib.Path(QStringLiteral(".")), folder});
       const bool finished = tool.waitForFinished(30000);
       const QString out = QString::fromUtf8(tool.readAllStandardOutput());
       const bool ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;

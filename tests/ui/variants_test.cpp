@@ -201,7 +201,7 @@ class VariantsTest : public QObject {
     p.main->show();
     const Started again =
         InForm7([&] { Action(*p.main, "N25")->trigger(); }, student, /*resume=*/true);
-    QCOMPARE(again.question, QStringLiteral("Продолжить выполнение с этапа 4?"));
+    QCOMPARE(again.question, QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
     QCOMPARE(int(p.state.Stage), 4);
     for (int k = 4; k <= 7; ++k) PassStage(*p.main, t, k);
     QCOMPARE(int(p.state.Stage), 8);
