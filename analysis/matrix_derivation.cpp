@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/sum_of_products.h"
@@ -78,8 +80,15 @@ class MatrixSearch {
         m_free(std::move(freeInputs)),
         m_k(k),
         m_first(firstVariable),
-        m_tables(m_free.size()) {
+        m_tables(m_free.size()),
+        m_partial(m_free.size() + 1),
+        m_projection(m_free.size() + 1, 0) {
     for (int c : m_members) m_wanted |= 1u << c;
+    int assigned = 0;
+    for (std::size_t f = 0; f <= m_free.size(); ++f) {
+      for (int c : m_members) m_projection[f] |= std::uint8_t(1u << (c & assigned));
+      if (f < m_free.size()) assigned |= InputBit(m_free[f]);
+    }
     for (int j = 0; j < k; ++j) m_names.push_back("b" + std::to_string(firstVariable + j));
   }
 
@@ -97,12 +106,31 @@ class MatrixSearch {
       if (lettersLeft == 0) Consider();
       return;
     }
-    for (int letters = 1; letters <= std::min(12, lettersLeft - (inputsLeft - 1)); ++letters) {
+    // The last input takes exactly the letters left.
+    const int fewest = inputsLeft == 1 ? lettersLeft : 1;
+    for (int letters = fewest; letters <= std::min(12, lettersLeft - (inputsLeft - 1)); ++letters) {
       for (int table : FunctionsWithLetters(m_k, letters)) {
+        if (!Projects(f, table)) continue;
         m_tables[f] = table;
         Choose(f + 1, lettersLeft - letters);
       }
     }
+  }
+
+  int InputBit(int input) const { return 1 << (m_n - 1 - input); }
+
+  // With free input f's function added, the rows' values on the inputs chosen
+  // so far must be the transition's combinations seen on those inputs alone:
+  // no choice of the remaining inputs can mend a difference, so the search
+  // leaves out exactly the rows that could never yield the transition.
+  bool Projects(std::size_t f, int table) {
+    std::uint8_t seen = 0;
+    for (int p = 0; p < (1 << m_k); ++p) {
+      const int c = m_partial[f][p] | (((table >> p) & 1) ? InputBit(m_free[f]) : 0);
+      m_partial[f + 1][p] = std::uint8_t(c);
+      seen |= std::uint8_t(1u << c);
+    }
+    return seen == m_projection[f + 1];
   }
 
   void Consider() {
@@ -143,13 +171,17 @@ class MatrixSearch {
   std::uint32_t m_wanted = 0;
   std::vector<std::string> m_names;
   std::vector<int> m_tables;
+  std::vector<std::array<std::uint8_t, 8>> m_partial;  // [inputs chosen][assignment]
+  std::vector<std::uint8_t> m_projection;              // [inputs chosen]: combinations seen
   std::vector<int> m_bestKey;
   std::vector<std::string> m_best, m_fallback;
 };
 
 }  // namespace
 
-MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
+namespace {
+
+MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
   MatrixRow row;
   std::vector<int> members;
   for (int c = 0; c < (1 << inputCount); ++c)
@@ -173,6 +205,45 @@ MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
       MatrixSearch(inputCount, members, freeInputs, row.variables, firstVariable).Run();
   for (std::size_t f = 0; f < freeInputs.size(); ++f) row.cells[freeInputs[f]] = cells[f];
   return row;
+}
+
+// The row numbered from b1 with every variable renumbered from firstVariable.
+// While every number has one digit, the search's choices among spellings go
+// the same way under the renumbering, so the rows agree.
+MatrixRow Renumbered(MatrixRow row, int firstVariable) {
+  for (std::string& cell : row.cells)
+    for (std::size_t i = 0; i + 1 < cell.size(); ++i)
+      if (cell[i] == 'b') cell[i + 1] = char(cell[i + 1] + firstVariable - 1);
+  return row;
+}
+
+}  // namespace
+
+// A row depends on its three arguments alone, and a library's rows share a few
+// thousand of them: each is searched once per run.
+MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
+  if (inputCount < 1 || inputCount > 3 || firstVariable < 1 || firstVariable > 0xFFFF)
+    return SearchMatrixRow(inputCount, combinations, firstVariable);
+  const auto key = [&](int first) {
+    return std::uint32_t(first) << 10 | std::uint32_t(inputCount) << 8 | combinations;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::uint32_t, MatrixRow> rows;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto found = rows.find(key(firstVariable)); found != rows.end()) return found->second;
+  }
+  MatrixRow row;
+  if (firstVariable == 1) {
+    row = SearchMatrixRow(inputCount, combinations, 1);
+  } else {
+    const MatrixRow first = DeriveMatrixRow(inputCount, combinations, 1);
+    row = firstVariable + first.variables - 1 <= 9
+              ? Renumbered(first, firstVariable)
+              : SearchMatrixRow(inputCount, combinations, firstVariable);
+  }
+  const std::lock_guard lock(mutex);
+  return rows.emplace(key(firstVariable), std::move(row)).first->second;
 }
 
 }  // namespace quorvane

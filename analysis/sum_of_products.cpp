@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace quorvane {
 
@@ -162,10 +164,23 @@ Sop MinimalSop(int varCount, std::uint16_t on, std::uint16_t dontCare) {
   on &= used;
   dontCare &= std::uint16_t(used & ~on);
   if (on == 0) return {};
+  // A pure function of its arguments, asked again for every arc and formula a
+  // library shares: each is minimised once per run, up to a bound on what is kept.
+  constexpr std::size_t kMostKept = 1 << 16;
+  const std::uint64_t key = std::uint64_t(varCount) << 32 | std::uint64_t(on) << 16 | dontCare;
+  static std::mutex mutex;
+  static std::unordered_map<std::uint64_t, Sop> kept;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  }
   std::vector<Term> useful;
   for (const Term& p : PrimeImplicants(varCount, on, dontCare))
     if (p.Minterms(varCount) & on) useful.push_back(p);
-  return CoverSearch(varCount, useful).Run(on);
+  Sop minimal = CoverSearch(varCount, useful).Run(on);
+  const std::lock_guard lock(mutex);
+  if (kept.size() < kMostKept) kept.emplace(key, minimal);
+  return minimal;
 }
 
 std::string SpellSop(const Sop& sop, const std::vector<std::string>& names) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "data/library_location.h"
@@ -20,6 +21,7 @@
 #include "exercise/stage_model.h"
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
+#include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/first_paint.h"
 #include "widgets/glyphs.h"
@@ -94,6 +96,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Qt scales whole programs only, and only as it starts: the menu's steps start
+  // the program again with --scale.
+  std::optional<std::string> scaleSetting;
+  const QVariant scaleValue = QSettings(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
+                                  .value(QStringLiteral("Scale"));
+  if (scaleValue.isValid()) scaleSetting = scaleValue.toString().toStdString();
+  const int scale = quorvane::ChooseScale(options.scale, scaleSetting);
+  if (!options.warning.empty())
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.warning) << "\n";
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
+  // Taken once: a later start of its own must not take the exercise up again.
+  const QByteArray resume = qgetenv(quorvane::kResumeVariable);
+  qunsetenv(quorvane::kResumeVariable);
+
   Q_INIT_RESOURCE(quorvane);
   quorvane::QuorvaneApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
@@ -118,13 +134,24 @@ int main(int argc, char** argv) {
   if (setting.isValid()) defaultPassword = setting.toString().toStdString();
   quorvane::EditorPasswordStore passwords(state.LibraryRoot(), defaultPassword);
 
-  // The five windows, in their order; the first is the main window.
+  // The five windows; the first is the main window. The add-trigger dialog
+  // and the chooser are made when first opened: start-up need not lay them out.
   quorvane::MainWindow mainWindow(state);
-  quorvane::AddTriggerDialog addDialog(state, mainWindow);
-  quorvane::TriggerChooser chooser(state, mainWindow);
+  std::unique_ptr<quorvane::AddTriggerDialog> addDialog;
+  std::unique_ptr<quorvane::TriggerChooser> chooser;
   quorvane::PasswordDialog passwordDialog(state, passwords, mainWindow);
   quorvane::HelpViewer help(&mainWindow);
-  mainWindow.AttachDialogs(&addDialog, &chooser, &passwordDialog, &help);
+  mainWindow.AttachDialogs(
+      [&] {
+        if (!addDialog) addDialog = std::make_unique<quorvane::AddTriggerDialog>(state, mainWindow);
+        return addDialog.get();
+      },
+      [&] {
+        if (!chooser) chooser = std::make_unique<quorvane::TriggerChooser>(state, mainWindow);
+        return chooser.get();
+      },
+      &passwordDialog, &help);
+  mainWindow.SetScale(scale);
 
   mainWindow.adjustSize();
   quorvane::CentreOnScreen(&mainWindow);
@@ -141,5 +168,11 @@ int main(int argc, char** argv) {
   // The lab's settings live with the library they govern; a file that cannot be
   // used is said after the library's own problem.
   QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.LoadLabSettings(); });
+  if (!resume.isEmpty())
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, resume] {
+      // The stored path went out as text; the records hold it as Windows-1251.
+      if (const auto path = quorvane::ToCp1251(QString::fromLocal8Bit(resume)))
+        mainWindow.ResumeAfterRestart(*path);
+    });
   return app.exec();
 }

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +187,13 @@ void AllocationYardstick(benchmark::State& s) {
 
 // ---- one Accept on a three-input trigger: sheet paints, against one
 
+// A real press and release on "Принять", and the events they cause.
+void ClickAccept(Program& p) {
+  auto* accept = p.main.ClientArea()->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+  QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+  QApplication::processEvents();
+}
+
 void AcceptProgram(benchmark::State& s) {
   Program p(QUORVANE_SOURCE_DIR "/library");
   LoadTriggerRecord(p.state.LibraryRoot(), "SYNC\\10003.tgr", p.state.CurrentTrigger);
@@ -194,8 +203,7 @@ void AcceptProgram(benchmark::State& s) {
     p.main.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     s.ResumeTiming();
-    p.main.SpeedButton1Click();  // stage 1 is right: on to stage 2
-    QApplication::processEvents();
+    ClickAccept(p);  // stage 1 is right: on to stage 2
   }
 }
 
@@ -211,8 +219,7 @@ double SheetPaintsPerAccept() {
     p.main.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     const int before = paints.count;
-    p.main.SpeedButton1Click();
-    QApplication::processEvents();
+    ClickAccept(p);
     total += paints.count - before;
   }
   return double(total) / kRounds;
@@ -227,6 +234,72 @@ void AcceptYardstick(benchmark::State& s) {
   p.main.SpeedButton1Click();
   QApplication::processEvents();
   for (auto _ : s) p.main.ClientArea()->repaint();
+}
+
+// ---- a help page from the menu command to its first paint, against a bare
+// dialog showing the same drawn page
+
+// Ends the modal loop of the window at its first paint.
+class CloseAtFirstPaint : public QObject {
+ public:
+  explicit CloseAtFirstPaint(QDialog* dialog) : m_dialog(dialog) {
+    dialog->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      QMetaObject::invokeMethod(m_dialog, &QDialog::reject, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QDialog* m_dialog;
+};
+
+// "Помощь" -> "О заполнении формы", as the menu gives it.
+void OpenHelpFromMenu(Program& p) {
+  CloseAtFirstPaint closer(&p.help);
+  p.main.findChild<QAction*>(QStringLiteral("N21"))->trigger();
+}
+
+// A dialog of the page's size showing the page already drawn.
+void OpenBareDialog(const QImage& page) {
+  QDialog dialog;
+  auto* label = new QLabel(&dialog);
+  label->setPixmap(QPixmap::fromImage(page));
+  label->setGeometry(0, 0, page.width(), page.height());
+  dialog.setFixedSize(page.size());
+  CloseAtFirstPaint closer(&dialog);
+  dialog.exec();
+}
+
+QImage HelpPage() {
+  Program p(QUORVANE_SOURCE_DIR "/library");
+  OpenHelpFromMenu(p);
+  return p.help.HelpPicture();
+}
+
+void HelpLaterProgram(benchmark::State& s) {
+  Program p(QUORVANE_SOURCE_DIR "/library");
+  OpenHelpFromMenu(p);
+  for (auto _ : s) OpenHelpFromMenu(p);
+}
+
+void HelpBareDialog(benchmark::State& s) {
+  const QImage page = HelpPage();
+  for (auto _ : s) OpenBareDialog(page);
+}
+
+// The first opening: a help window that has shown nothing yet, made before the clock starts.
+void HelpFirstProgram(benchmark::State& s) {
+  for (auto _ : s) {
+    s.PauseTiming();
+    auto p = std::make_unique<Program>(QUORVANE_SOURCE_DIR "/library");
+    s.ResumeTiming();
+    OpenHelpFromMenu(*p);
+    s.PauseTiming();
+    p.reset();
+    s.ResumeTiming();
+  }
 }
 
 // ---- one keystroke in an answer field, against the same edit on a bare window
@@ -433,6 +506,8 @@ int main(int argc, char** argv) {
          n);
   pair("allocation, 50,001 files", AllocationProgram, AllocationYardstick);
   pair("Accept and its repaint", AcceptProgram, AcceptYardstick);
+  pair("help page, first opening", HelpFirstProgram, HelpBareDialog);
+  pair("help page, later openings", HelpLaterProgram, HelpBareDialog);
   pair("keystroke in an answer field", KeystrokeProgram, KeystrokeYardstick);
   pair("render of a stage-10 worksheet", RenderProgram, RenderYardstick);
   pair("JPEG encode", EncodeProgram, EncodeYardstick);

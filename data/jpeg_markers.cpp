@@ -1,6 +1,9 @@
 #include "data/jpeg_markers.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "data/file_io.h"
 
@@ -20,35 +23,52 @@ bool Standalone(std::uint8_t marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
+// Bytes asked for in reads of at least kJpegReadAhead, so that a file's
+// headers usually come in one.
 class Reader {
  public:
   explicit Reader(const ByteSource& read) : m_read(read) {}
 
   bool Exactly(void* buffer, std::size_t size) {
-    char* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-      const std::size_t got = m_read(out + done, size - done);
-      if (got == 0) return false;
-      done += got;
-    }
+    if (!Have(size)) return false;
+    std::memcpy(buffer, m_buffer.data() + m_pos, size);
+    m_pos += size;
     return true;
   }
 
   bool Byte(std::uint8_t& byte) { return Exactly(&byte, 1); }
 
   bool Skip(std::size_t size) {
-    char scratch[4096];
-    while (size > 0) {
-      const std::size_t part = size < sizeof scratch ? size : sizeof scratch;
-      if (!Exactly(scratch, part)) return false;
-      size -= part;
+    if (!Have(size)) return false;
+    m_pos += size;
+    return true;
+  }
+
+  std::size_t Offset() const { return m_taken - (m_end - m_pos); }
+
+ private:
+  // At least size bytes from m_pos in the buffer, reading what is missing.
+  bool Have(std::size_t size) {
+    if (m_end - m_pos >= size) return true;
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(m_pos));
+    m_end -= m_pos;
+    m_pos = 0;
+    while (m_end < size) {
+      const std::size_t want = std::max(size - m_end, kJpegReadAhead);
+      if (m_buffer.size() < m_end + want) m_buffer.resize(m_end + want);
+      const std::size_t got = m_read(m_buffer.data() + m_end, want);
+      if (got == 0) return false;
+      m_end += got;
+      m_taken += got;
     }
     return true;
   }
 
- private:
   const ByteSource& m_read;
+  std::vector<char> m_buffer;
+  std::size_t m_pos = 0;    // the next byte in the buffer
+  std::size_t m_end = 0;    // the end of what was read into it
+  std::size_t m_taken = 0;  // every byte read
 };
 
 }  // namespace
@@ -76,6 +96,7 @@ JpegMarkers ScanJpegMarkers(const ByteSource& read) {
     } while (marker == 0xFF);
     if (marker == kStartOfScan) {
       found.reachedImage = true;
+      found.imageOffset = in.Offset();
       return found;
     }
     if (marker == kEndOfImage || marker == 0x00) return found;

@@ -104,9 +104,12 @@ const OwnOption kOwnOptions[] = {
      }},
     {"--scale", true,
      [](StartOptions& o, const std::string& value) {
-       for (int percent = 100; percent <= 200; percent += 25)
-         if (value == std::to_string(percent)) return o.scale = percent, std::string();
-       return "--scale takes 100, 125, 150, 175 or 200, not \"" + value + "\"";
+       o.scale = ParseScalePercent(value);
+       // Too large or small a window is no reason not to start: it opens at 100 %.
+       if (!o.scale)
+         o.warning = "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"" + value +
+                     "\"; the window is shown at 100 %";
+       return std::string();
      }},
     {"--lang", true,
      [](StartOptions& o, const std::string& value) {
@@ -189,6 +192,35 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
     }
   }
   return options;
+}
+
+std::optional<int> ParseScalePercent(std::string_view text) {
+  for (const int step : kScaleSteps)
+    if (text == std::to_string(step)) return step;
+  return std::nullopt;
+}
+
+std::vector<std::string> WithScaleArgument(const std::vector<std::string>& arguments, int percent) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--scale") {
+      ++i;  // and its value
+      continue;
+    }
+    if (arguments[i].starts_with("--scale=")) continue;
+    kept.push_back(arguments[i]);
+  }
+  kept.push_back("--scale");
+  kept.push_back(std::to_string(percent));
+  return kept;
+}
+
+int ChooseScale(std::optional<int> option, const std::optional<std::string>& setting) {
+  if (option) return *option;
+  // The menu writes only steps; anything else in the setting is passed over.
+  if (setting)
+    if (const std::optional<int> percent = ParseScalePercent(*setting)) return *percent;
+  return 100;
 }
 
 std::string StartUsage() {

@@ -20,6 +20,7 @@ struct StartOptions {
   std::optional<int> scale;             // --scale PERCENT: 100 to 200 in steps of 25
   std::optional<std::string> language;  // --lang en: the English interface
   std::string error;                    // a usage mistake; "" when none
+  std::string warning;                  // a mistake the program runs on; "" when none
 };
 
 // The program's own options, each "--name VALUE" or "--name=VALUE" where it
@@ -30,6 +31,19 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
 // The text of --help.
 std::string StartUsage();
+
+// The sizes the windows are shown at, in per cent of their designed pixels.
+inline constexpr int kScaleSteps[] = {100, 125, 150, 175, 200};
+
+// One of kScaleSteps written as its number, else nothing.
+std::optional<int> ParseScalePercent(std::string_view text);
+
+// The arguments for starting the program again at percent: every --scale given
+// is taken out and "--scale PERCENT" put at the end; the rest is kept in order.
+std::vector<std::string> WithScaleArgument(const std::vector<std::string>& arguments, int percent);
+
+// --scale over the setting Scale; a setting that names no step counts as unset: 100 %.
+int ChooseScale(std::optional<int> option, const std::optional<std::string>& setting);
 
 enum class LibrarySource {
   CommandLine,       // --library

@@ -122,9 +122,7 @@ std::string AsciiLower(std::string_view text) {
 
 EditorPasswordStore::EditorPasswordStore(std::string root,
                                          std::optional<std::string> defaultSetting)
-    : m_root(std::move(root)), m_defaultSetting(std::move(defaultSetting)) {
-  InitSodium();
-}
+    : m_root(std::move(root)), m_defaultSetting(std::move(defaultSetting)) {}
 
 void EditorPasswordStore::LoadEditorPassword() {
   m_kind = Kind::Locked;
@@ -165,6 +163,8 @@ bool EditorPasswordStore::VerifyEditorPassword(std::string_view entry) {
   // An empty password never unlocks, whatever a file or a setting says.
   if (entry.empty()) return false;
   const std::string password = PasswordOf(entry);
+  // libsodium is made ready when a password is first checked, not at start-up.
+  InitSodium();
   switch (m_kind) {
     case Kind::Locked:
       return false;

@@ -91,9 +91,9 @@ std::string LibraryPath(const std::string& root, std::string_view name) {
 
 namespace {
 
-// The one read of LoadTriggerFile, and the hash of the bytes it read.
-std::string LoadHashedTriggerFile(const std::string& hostPath, std::string_view storedPath,
-                                  TriggerRecord& record) {
+// The one read of a trigger file; the hash of the bytes it read only when asked.
+void ReadTriggerFile(const std::string& hostPath, std::string_view storedPath,
+                     TriggerRecord& record, std::string* hash) {
   TriggerRecord loaded;
   {
     FileReader file(hostPath);
@@ -101,18 +101,17 @@ std::string LoadHashedTriggerFile(const std::string& hostPath, std::string_view 
   }
   // Every table's size follows from the count; any other value would index past them.
   if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
-  std::string hash =
-      RecordHash(std::string_view(reinterpret_cast<const char*>(&loaded), sizeof loaded));
+  if (hash)
+    *hash = RecordHash(std::string_view(reinterpret_cast<const char*>(&loaded), sizeof loaded));
   loaded.FilePath.Assign(storedPath);
   record = loaded;
-  return hash;
 }
 
 }  // namespace
 
 void LoadTriggerFile(const std::string& hostPath, std::string_view storedPath,
                      TriggerRecord& record) {
-  LoadHashedTriggerFile(hostPath, storedPath, record);
+  ReadTriggerFile(hostPath, storedPath, record, nullptr);
 }
 
 void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
@@ -136,7 +135,9 @@ void LoadTriggerRecord(const std::string& root, std::string_view storedPath,
 
 std::string LoadHashedTriggerRecord(const std::string& root, std::string_view storedPath,
                                     TriggerRecord& record) {
-  return LoadHashedTriggerFile(HostPath(root, storedPath), storedPath, record);
+  std::string hash;
+  ReadTriggerFile(HostPath(root, storedPath), storedPath, record, &hash);
+  return hash;
 }
 
 SaveResult SaveTriggerFile(const std::string& hostPath, const TriggerRecord& record) {

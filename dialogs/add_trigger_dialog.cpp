@@ -119,6 +119,7 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit3Change);
   connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit4Change);
   connect(next, &QToolButton::clicked, this, &AddTriggerDialog::SpeedButton1Click);
+  SetKeyButtons(next, nullptr);
 }
 
 void AddTriggerDialog::CheckBox3Click(bool checked) {

@@ -91,6 +91,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
                       QStringLiteral(":/glyphs/decline.svg"), 180, 262, 105, 33);
   connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
+  SetKeyButtons(save, cancel);
   connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton3Click);
   connect(m_variantsBox, &QCheckBox::toggled, this, &LabSettingsDialog::UpdateVariantControls);
   connect(m_syncButton, &QRadioButton::toggled, this, &LabSettingsDialog::UpdateVariantControls);

@@ -34,6 +34,7 @@ PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
                       QStringLiteral(":/glyphs/decline.svg"), 152, 48, 105, 33);
   connect(enter, &QToolButton::clicked, this, &PasswordDialog::SpeedButton1Click);
   connect(decline, &QToolButton::clicked, this, &PasswordDialog::SpeedButton2Click);
+  SetKeyButtons(enter, decline);
 
   FormCreate();
 }

@@ -23,15 +23,11 @@ QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s
 }  // namespace
 
 TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
-    : QDialog(main.HostWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                     Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state),
-      m_main(main) {
+    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Выбор триггера"));
-  setFont(WorksheetFont());
   setFixedSize(261, 196);
-  setModal(true);
 
   auto* label = new QLabel(QStringLiteral("Тип триггера:"), this);
   label->setObjectName(QStringLiteral("Label1"));
@@ -58,6 +54,7 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   connect(m_radioSync, &QRadioButton::toggled, this, &TriggerChooser::ShowGroupNames);
   connect(m_chooseButton, &QToolButton::clicked, this, &TriggerChooser::SpeedButton1Click);
   connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::SpeedButton1Click);
+  SetKeyButtons(m_chooseButton, nullptr);
 }
 
 void TriggerChooser::SelectGroup(bool synchronous) {
@@ -111,6 +108,8 @@ void TriggerChooser::FormShow() {
     QMetaObject::invokeMethod(
         this, [this, message] { ShowStandardErrorBox(message, this); }, Qt::QueuedConnection);
   }
+  // Down picks the first name and Enter chooses it.
+  m_list->setFocus();
 }
 
 void TriggerChooser::ShowGroupNames() {
@@ -122,8 +121,11 @@ void TriggerChooser::ShowGroupNames() {
 
 void TriggerChooser::SpeedButton1Click() {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
-  if (selected.isEmpty()) return;
-  const int k = m_list->row(selected.front());
+  // Moved to by the arrow keys, a name is the cursor's even where the list has
+  // not selected it.
+  QListWidgetItem* chosen = selected.isEmpty() ? m_list->currentItem() : selected.front();
+  if (!chosen) return;
+  const int k = m_list->row(chosen);
   const QStringList& paths = m_radioSync->isChecked() ? m_syncPaths : m_asyncPaths;
   if (k < 0 || k >= paths.size()) return;
   const std::string path = ToCp1251(paths[k]).value_or(std::string());

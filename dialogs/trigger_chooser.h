@@ -2,10 +2,10 @@
 // The trigger chooser (Form3): picks a trigger of the library by group and name
 // for an exercise, for editing, for deletion or as a worked example.
 
-#include <QDialog>
 #include <QStringList>
 
 #include "exercise/stage_model.h"
+#include "widgets/form_dialog.h"
 
 class QListWidget;
 class QRadioButton;
@@ -15,7 +15,7 @@ namespace quorvane {
 
 class WorksheetHost;
 
-class TriggerChooser : public QDialog {
+class TriggerChooser : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(TriggerChooser)
 

@@ -1,6 +1,5 @@
 #include "dialogs/variant_dialog.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -78,6 +77,7 @@ VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
                       QStringLiteral(":/glyphs/decline.svg"), 176, 136, 105, 33);
   connect(start, &QToolButton::clicked, this, &VariantDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &VariantDialog::SpeedButton2Click);
+  SetKeyButtons(start, cancel);
   setTabOrder(m_nameEdit, m_groupEdit);
   setTabOrder(m_groupEdit, m_numberEdit);
 }
@@ -107,20 +107,6 @@ void VariantDialog::showEvent(QShowEvent* event) {
                      : m_withNumber                         ? m_numberEdit
                                                             : m_groupEdit;
   first->setFocus();
-}
-
-void VariantDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    SpeedButton1Click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    SpeedButton2Click();
-    return;
-  }
-  FormDialog::keyPressEvent(event);
 }
 
 QString VariantDialog::EntryProblem(const QString& name, const QString& group,

@@ -42,7 +42,6 @@ class VariantDialog : public FormDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLineEdit* m_nameEdit = nullptr;

@@ -27,6 +27,31 @@ QSize HelpClientSize(const QSize& picture) {
                picture.height() + kHelpStripHeight);
 }
 
+HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing) {
+  const QString karnaugh = QStringLiteral("karnovfunctvkarno3vfunct3");
+  const int threeInputs = inputCount == 3 ? 2 : 0;
+  if (editing) return {QStringLiteral("infovinfo2"), 1};
+  switch (stage) {
+    case 0:
+      return {QStringLiteral("common"), 0};
+    case 1:  // the full table is on the RS trigger's second page
+      return {QStringLiteral("rs1vrs2vrs3vrs4vrs5"), 1};
+    case 2:
+      return {QStringLiteral("stp"), 0};
+    case 3:  // the alphabet of each transition is worked out on the matrix page
+    case 4:
+      return {QStringLiteral("matrvmatr2"), 0};
+    case 5:
+      return {QStringLiteral("grafvgraf2"), 0};
+    case 6:
+      return {karnaugh, threeInputs};
+    case 7:
+      return {karnaugh, 1 + threeInputs};
+    default:  // done, or an example: how to hand it in
+      return {QStringLiteral("infovinfo2"), 0};
+  }
+}
+
 HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Окно помощи"));
@@ -52,16 +77,19 @@ void HelpViewer::FormCreate() {
   UpdateHelpButtons();
 }
 
-void HelpViewer::OpenHelpTopic(const QString& topic) {
+void HelpViewer::OpenHelpTopic(const QString& topic, int page) {
   m_helpPages.clear();
   for (const std::string& piece : SplitVList(topic.toStdString())) {
     m_helpPages.append(QString::fromStdString(piece));
   }
-  m_helpPageIndex = 0;
+  m_helpPageIndex = std::clamp(page, 0, std::max(0, int(m_helpPages.size()) - 1));
   UpdateHelpButtons();
   // An empty topic names no page and fails here like a missing one.
-  LoadHelpPage(m_helpPages.value(0));
-  exec();
+  LoadHelpPage(m_helpPages.value(m_helpPageIndex));
+  // Not modal: the rules stay in sight while the student types.
+  show();
+  raise();
+  activateWindow();
 }
 
 QString HelpViewer::PageResource(const QString& pageName) {
@@ -75,12 +103,19 @@ QString HelpViewer::PageResource(const QString& pageName) {
 }
 
 void HelpViewer::LoadHelpPage(const QString& pageName) {
-  const QImage picture = RenderSvg(PageResource(pageName));
-  if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
-  // The page is drawn at the size it was designed for, never scaled.
-  m_helpPicture = picture;
+  const QString resource = PageResource(pageName);
+  const qreal ratio = devicePixelRatioF();
+  // The page on view is kept: opening the same topic again copies nothing.
+  // Drawn for the screen's pixels, at the size it was designed for in logical ones.
+  if (resource.isEmpty() || resource != m_shownResource || ratio != m_shownRatio) {
+    const QImage picture = RenderSvg(resource, ratio);
+    if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
+    m_helpPicture = picture;
+    m_shownResource = resource;
+    m_shownRatio = ratio;
+  }
   // A top-level widget keeps its top-left corner when resized.
-  setFixedSize(HelpClientSize(m_helpPicture.size()));
+  setFixedSize(HelpClientSize(m_helpPicture.deviceIndependentSize().toSize()));
   if (isVisible()) repaint();
 }
 

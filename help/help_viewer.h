@@ -20,6 +20,15 @@ inline constexpr int kHelpStripHeight = 30;
 // three buttons fit), its height plus the strip.
 QSize HelpClientSize(const QSize& picture);
 
+// Where F1 opens the help: a topic of the Help menu and the page in it.
+struct HelpPlace {
+  QString topic;
+  int page = 0;
+};
+// The page that explains what the open stage asks (the Karnaugh pages of three
+// inputs for a 3-input trigger), the rules of writing while a trigger is edited.
+HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing);
+
 class HelpViewer : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY(HelpViewer)
@@ -27,10 +36,11 @@ class HelpViewer : public QDialog {
  public:
   explicit HelpViewer(QWidget* parent = nullptr);
 
-  // Opens the topic ("rs1vrs2vrs3vrs4vrs5", ...) modally at its first page; returns
-  // when closed. Throws Error("Resource NAME not found") before showing when the
-  // first page is missing.
-  void OpenHelpTopic(const QString& topic);
+  // Opens the topic ("rs1vrs2vrs3vrs4vrs5", ...) at its page `page` (the first one
+  // unless told) and brings the window forward; it stays open beside the worksheet
+  // and returns at once. Throws Error("Resource NAME not found") before showing
+  // when that page is missing.
+  void OpenHelpTopic(const QString& topic, int page = 0);
   // Shows the page named without regard to case and fits the window to it. Throws
   // Error on a missing page, keeping the old page and size.
   void LoadHelpPage(const QString& pageName);
@@ -62,6 +72,9 @@ class HelpViewer : public QDialog {
   QStringList m_helpPages;
   int m_helpPageIndex = 0;
   QImage m_helpPicture;
+  QPixmap m_helpPixmap;     // the same page, as painted
+  QString m_shownResource;  // the resource m_helpPicture was drawn from
+  qreal m_shownRatio = 0;   // and at this device pixel ratio
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
   bool m_placed = false;

@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QListView>
+#include <QPainter>
 #include <QStyleOptionComboBox>
-#include <QStylePainter>
+
+#include "widgets/device_pixels.h"
 
 namespace quorvane {
 
@@ -48,23 +50,26 @@ void AnswerBox::paintEvent(QPaintEvent*) {
       m_shownPalette.setColor(QPalette::Disabled, r, palette().color(QPalette::Active, r));
     }
   }
-  QStylePainter painter(this);
-  QStyleOptionComboBox option;
-  initStyleOption(&option);
-  option.state |= QStyle::State_Enabled;
-  option.palette = m_shownPalette;
-  option.currentText.clear();
-  // The frame, a narrow arrow and the value as plain text 2 pixels inside the
-  // frame: the style's own arrow and margins would cut "nQ(t)" in a 48-pixel box.
-  option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
-  painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  constexpr int kArrowWidth = 9;
-  QStyleOption arrow = option;
-  arrow.rect = QRect(width() - kArrowWidth - 3, 0, kArrowWidth, height());
-  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
-  painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-  painter.drawText(QRect(3, 0, width() - kArrowWidth - 6, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, SelectedText());
+  // Drawn through a 1x picture during the export, so the style's cached frame is
+  // the one of 100 %.
+  PaintAtDevicePixels(this, [this](QPainter& painter) {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.state |= QStyle::State_Enabled;
+    option.palette = m_shownPalette;
+    option.currentText.clear();
+    // The frame, a narrow arrow and the value as plain text 2 pixels inside the
+    // frame: the style's own arrow and margins would cut "nQ(t)" in a 48-pixel box.
+    option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
+    style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+    constexpr int kArrowWidth = 9;
+    QStyleOption arrow = option;
+    arrow.rect = QRect(width() - kArrowWidth - 3, 0, kArrowWidth, height());
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+    painter.drawText(QRect(3, 0, width() - kArrowWidth - 6, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, SelectedText());
+  });
 }
 
 namespace {

@@ -46,8 +46,10 @@ void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
   // Every pixel but the last, which is how the worksheet's grids were laid out:
   // a line stops one pixel short of its end point.
   if (Outside(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized())) return;
-  // A grid line on a device at its own pixel size is a one-pixel-wide rectangle.
-  if ((x1 == x2 || y1 == y2) && m_painter.deviceTransform().type() <= QTransform::TxTranslate) {
+  // A grid line is a rectangle one logical pixel wide: on a scaled screen as
+  // thick as the scale, not dotted by pixels of the device.
+  const bool unscaled = m_painter.deviceTransform().type() <= QTransform::TxTranslate;
+  if (x1 == x2 || y1 == y2) {
     const QRect run = x1 == x2 ? QRect(x1, std::min(y1, y2 + 1), 1, std::abs(y2 - y1))
                                : QRect(std::min(x1, x2 + 1), y1, std::abs(x2 - x1), 1);
     if (!run.isEmpty()) m_painter.fillRect(run, Qt::black);
@@ -71,7 +73,9 @@ void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
       y += sy;
     }
   }
-  m_painter.setPen(QPen(Qt::black, 0));
+  // Each point a logical pixel: a cosmetic pen would leave gaps on a scaled screen.
+  m_painter.setPen(unscaled ? QPen(Qt::black, 0)
+                            : QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   m_painter.drawPoints(points.constData(), int(points.size()));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The frames the lab's ShowWrongCells puts around the cells of the last Accept
-// that found errors: red on a wrong cell, amber on one right in meaning but
-// written otherwise. A layer over the answer controls, drawn after them, so the
-// exported picture shows the frames too.
+// that found errors: solid red on a wrong cell, dashed amber on one right in
+// meaning but written otherwise, told apart by form as well as colour. A layer
+// over the answer controls, drawn after them, so the exported picture shows the
+// frames too.
 
 #include <QColor>
 #include <QWidget>
@@ -15,6 +16,9 @@ namespace quorvane {
 inline constexpr QRgb kWrongCellFrame = qRgb(255, 0, 0);
 inline constexpr QRgb kMisspeltCellFrame = qRgb(255, 191, 0);
 inline constexpr int kCellFrameWidth = 2;
+// The misspelt cell's frame: dashes of this length with gaps between, from each corner.
+inline constexpr int kCellFrameDash = 4;
+inline constexpr int kCellFrameGap = 3;
 
 class CellFrames : public QWidget {
   Q_OBJECT

@@ -12,10 +12,18 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStyleOption>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 
 #include "analysis/dimensions.h"
 #include "analysis/variants.h"
+#include "data/library_location.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
@@ -32,6 +40,7 @@
 #include "mainwindow/progress_keeper.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
+#include "widgets/device_pixels.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
 #include "widgets/lab_startup.h"
@@ -62,8 +71,47 @@ class WorksheetSurface : public QWidget {
 
 namespace {
 
+// A picture that paints its 2x pixels where the painter's device has more
+// pixels than logical ones, and the 1x pixels (the label's own) everywhere else,
+// so the exported picture is the same at every scale.
+class Picture : public QLabel {
+ public:
+  Picture(QWidget* parent, QImage twice) : QLabel(parent), m_twice(std::move(twice)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      const qreal ratio = PaintingPixelRatio(this, painter);
+      // As the label draws its pixmap, greyed when disabled; the label itself
+      // would resample the 1x one for the screen's ratio.
+      auto draw = [&](QPixmap pix) {
+        if (!isEnabled()) {
+          QStyleOption option;
+          option.initFrom(this);
+          pix = style()->generatedIconPixmap(QIcon::Disabled, pix, &option);
+        }
+        style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), pix);
+      };
+      if (ratio > 1.0 && !m_twice.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        draw(QPixmap::fromImage(m_twice));
+        return;
+      }
+      if (painter.device()->devicePixelRatioF() != ratio) {
+        draw(pixmap());
+        return;
+      }
+    }
+    QLabel::paintEvent(event);
+  }
+
+ private:
+  QImage m_twice;
+};
+
 QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame) {
-  auto* label = new QLabel(parent);
+  auto* label = new Picture(parent, RenderSvg(resource, 2.0));
   label->setObjectName(name);
   label->setGeometry(frame);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -86,6 +134,23 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
 }
 
 QString Text(const QLineEdit* edit) { return edit->text(); }
+
+// Starts this program again, detached, with the scale it is given in arguments.
+bool StartAgain(const QStringList& arguments, const QString& resumePath) {
+  QProcess process;
+  process.setProgram(QCoreApplication::applicationFilePath());
+  process.setArguments(arguments);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The new scale comes from --scale; the old factor would be taken over too.
+  environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+  if (!resumePath.isEmpty()) environment.insert(QString::fromLatin1(kResumeVariable), resumePath);
+  process.setProcessEnvironment(environment);
+  return process.startDetached();
+}
+
+constexpr char kFramesLegend[] =
+    "Красная сплошная рамка — ошибка; жёлтая пунктирная — верно по смыслу, но записано "
+    "не по правилам ввода.";
 
 std::string Bytes(const QString& text) {
   // Answer texts are ASCII after their filters; the drop-downs offer ASCII items.
@@ -111,16 +176,36 @@ MainWindow::MainWindow(ExerciseState& state)
   FormCreate();
   m_state.AttachView(this);
   m_progress = std::make_unique<ProgressKeeper>(state, *this);
+  m_restarter = &StartAgain;
+  UpdateScaleCommands();
 }
 
 MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
 
 void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
                                PasswordDialog* password, HelpViewer* help) {
-  m_addDialog = add;
-  m_chooser = chooser;
+  AttachDialogs([add] { return add; }, [chooser] { return chooser; }, password, help);
+}
+
+void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                               std::function<TriggerChooser*()> makeChooser,
+                               PasswordDialog* password, HelpViewer* help) {
+  m_addDialog = nullptr;
+  m_chooser = nullptr;
+  m_makeAdd = std::move(makeAdd);
+  m_makeChooser = std::move(makeChooser);
   m_passwordDialog = password;
   m_help = help;
+}
+
+AddTriggerDialog* MainWindow::AddDialog() {
+  if (!m_addDialog && m_makeAdd) m_addDialog = m_makeAdd();
+  return m_addDialog;
+}
+
+TriggerChooser* MainWindow::Chooser() {
+  if (!m_chooser && m_makeChooser) m_chooser = m_makeChooser();
+  return m_chooser;
 }
 
 QWidget* MainWindow::ClientArea() const { return m_client; }
@@ -135,49 +220,69 @@ void MainWindow::CreateMenu() {
   };
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+  QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
   file->setObjectName(QStringLiteral("N1"));
-  add(file, "N2", QStringLiteral("Экспортировать результат в файл"), &MainWindow::N2Click);
-  QMenu* base = file->addMenu(QStringLiteral("Редактирование базы"));
+  add(file, "N2", QStringLiteral("&Экспортировать результат в файл"), &MainWindow::N2Click);
+  QMenu* base = file->addMenu(QStringLiteral("&Редактирование базы"));
   base->setObjectName(QStringLiteral("N5"));
   m_editingCommands[0] =
-      add(base, "N16", QStringLiteral("Добавить триггер"), &MainWindow::N16Click);
+      add(base, "N16", QStringLiteral("&Добавить триггер"), &MainWindow::N16Click);
   m_editingCommands[1] =
-      add(base, "N18", QStringLiteral("Редактировать триггер"), &MainWindow::N18Click);
+      add(base, "N18", QStringLiteral("&Редактировать триггер"), &MainWindow::N18Click);
   // A menu item, not a button: a 3-input worksheet leaves no room beside Accept.
   m_fillCommand =
-      add(base, "N24", QStringLiteral("Заполнить по таблице переходов"), &MainWindow::N24Click);
+      add(base, "N24", QStringLiteral("Заполнить по &таблице переходов"), &MainWindow::N24Click);
   m_fillCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  m_editingCommands[2] = add(base, "N19", QStringLiteral("Удалить триггер"), &MainWindow::N19Click);
-  m_editingCommands[3] = add(base, "N22", QStringLiteral("Изменить пароль"), &MainWindow::N22Click);
+  m_editingCommands[2] =
+      add(base, "N19", QStringLiteral("&Удалить триггер"), &MainWindow::N19Click);
+  m_editingCommands[3] =
+      add(base, "N22", QStringLiteral("&Изменить пароль"), &MainWindow::N22Click);
   m_editingCommands[4] =
-      add(base, "N23", QStringLiteral("Настройки лаборатории"), &MainWindow::N23Click);
-  add(base, "N17", QStringLiteral("Ввести пароль"), &MainWindow::N17Click);
-  add(file, "N20", QStringLiteral("Прекратить заполнение"), &MainWindow::N20Click);
-  add(file, "N3", QStringLiteral("Выход"), &MainWindow::N3Click);
+      add(base, "N23", QStringLiteral("&Настройки лаборатории"), &MainWindow::N23Click);
+  add(base, "N17", QStringLiteral("&Ввести пароль"), &MainWindow::N17Click);
+  add(file, "N20", QStringLiteral("Прекратить &заполнение"), &MainWindow::N20Click);
+  add(file, "N3", QStringLiteral("В&ыход"), &MainWindow::N3Click);
 
-  QMenu* run = bar->addMenu(QStringLiteral("Выполнение"));
+  QMenu* run = bar->addMenu(QStringLiteral("&Выполнение"));
   run->setObjectName(QStringLiteral("N6"));
-  add(run, "N7", QStringLiteral("Синхронный"), &MainWindow::N7Click);
-  add(run, "N8", QStringLiteral("Асинхронный"), &MainWindow::N8Click);
+  add(run, "N7", QStringLiteral("&Синхронный"), &MainWindow::N7Click);
+  add(run, "N8", QStringLiteral("&Асинхронный"), &MainWindow::N8Click);
   m_variantCommand =
-      add(run, "N25", QStringLiteral("Индивидуальный вариант…"), &MainWindow::N25Click);
-  m_cardCommand = add(run, "N29", QStringLiteral("Задание варианта"), &MainWindow::N29Click);
+      add(run, "N25", QStringLiteral("&Индивидуальный вариант…"), &MainWindow::N25Click);
+  m_cardCommand = add(run, "N29", QStringLiteral("&Задание варианта"), &MainWindow::N29Click);
   connect(run, &QMenu::aboutToShow, this, &MainWindow::UpdateVariantCommands);
 
-  QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
+  // Qt 6.4 scales whole programs, not windows: a step starts the program again.
+  QMenu* view = bar->addMenu(QStringLiteral("В&ид"));
+  view->setObjectName(QStringLiteral("N25"));
+  view->setToolTipsVisible(true);
+  m_scaleCommands[0] = add(view, "N26", QStringLiteral("&Крупнее"), &MainWindow::N26Click);
+  m_scaleCommands[0]->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  m_scaleCommands[1] = add(view, "N27", QStringLiteral("&Мельче"), &MainWindow::N27Click);
+  m_scaleCommands[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  m_scaleCommands[2] = add(view, "N28", QStringLiteral("&Обычный размер"), &MainWindow::N28Click);
+  m_scaleCommands[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  connect(view, &QMenu::aboutToShow, this, &MainWindow::UpdateScaleCommands);
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
   help->setObjectName(QStringLiteral("N4"));
-  add(help, "N10", QStringLiteral("Общие сведения"), &MainWindow::N10Click);
-  add(help, "RS1", QStringLiteral("RS-триггер"), &MainWindow::RS1Click);
-  add(help, "CT1", QStringLiteral("CT-триггер"), &MainWindow::CT1Click);
-  m_examplesCommand = add(help, "N11", QStringLiteral("Пример триггеров"), &MainWindow::N11Click);
-  add(help, "N12", QStringLiteral("Сокращённая таблица переходов"), &MainWindow::N12Click);
-  add(help, "N13", QStringLiteral("Матрица переходов триггера"), &MainWindow::N13Click);
-  add(help, "N14", QStringLiteral("Составление графа переходов"), &MainWindow::N14Click);
-  add(help, "N15", QStringLiteral("Минимизация с помощью карт Карно"), &MainWindow::N15Click);
-  add(help, "N21", QStringLiteral("О заполнении формы"), &MainWindow::N21Click);
-  add(help, "N9", QStringLiteral("Об авторах"), &MainWindow::N9Click);
+  add(help, "N10", QStringLiteral("&Общие сведения"), &MainWindow::N10Click);
+  add(help, "RS1", QStringLiteral("&RS-триггер"), &MainWindow::RS1Click);
+  add(help, "CT1", QStringLiteral("&CT-триггер"), &MainWindow::CT1Click);
+  m_examplesCommand = add(help, "N11", QStringLiteral("&Пример триггеров"), &MainWindow::N11Click);
+  add(help, "N12", QStringLiteral("&Сокращённая таблица переходов"), &MainWindow::N12Click);
+  add(help, "N13", QStringLiteral("&Матрица переходов триггера"), &MainWindow::N13Click);
+  add(help, "N14", QStringLiteral("Составление &графа переходов"), &MainWindow::N14Click);
+  add(help, "N15", QStringLiteral("Минимизация с помощью карт &Карно"), &MainWindow::N15Click);
+  add(help, "N21", QStringLiteral("О &заполнении формы"), &MainWindow::N21Click);
+  add(help, "N9", QStringLiteral("Об &авторах"), &MainWindow::N9Click);
   connect(help, &QMenu::aboutToShow, this, &MainWindow::UpdateExamplesCommand);
+  auto* stageHelp = new QAction(this);
+  stageHelp->setObjectName(QStringLiteral("HelpF1"));
+  stageHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(stageHelp, &QAction::triggered, this, &MainWindow::HelpForStage);
+  addAction(stageHelp);
 
   SetEditingCommandsEnabled(false);
   UpdateFillCommand();
@@ -419,6 +524,16 @@ void MainWindow::ShowInformation(const std::string& text) {
   m_frames->update();
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const bool framed =
+      m_state.Settings.ShowWrongCells &&
+      std::any_of(m_state.LastJudgement.cells.begin(), m_state.LastJudgement.cells.end(),
+                  [this](const CellVerdict& c) {
+                    return c.verdict != Verdict::Right && !CellRect(c.cell).isEmpty();
+                  });
+  if (framed && !m_framesExplained) {
+    shown += QStringLiteral("\n\n") + QString::fromUtf8(kFramesLegend);
+    m_framesExplained = true;
+  }
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kInformationCaption), shown,
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("InformationBox"));
@@ -459,6 +574,18 @@ void MainWindow::BeginExercise() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   m_progress->Leave();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // The fields and closed drop-downs leave Enter to their window.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && m_acceptButton->isVisible() && m_acceptButton->isEnabled() &&
+      m_client->isAncestorOf(focusWidget())) {
+    event->accept();
+    SpeedButton1Click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::ShowSheet(const AnswerSheet& sheet) {
@@ -606,8 +733,17 @@ QImage MainWindow::RenderWorksheet() const {
   QImage picture(kClientWidth, kClientHeight, QImage::Format_RGB32);
   picture.setDevicePixelRatio(1.0);
   picture.fill(m_client->palette().color(QPalette::Window));
+  // On a scaled screen the widgets are told, so they draw the pixels of 100 %.
+  // The style caches its frames under names without the pixel ratio: emptied
+  // before and after, so neither picture takes the other's frames.
+  std::optional<OneXPainting> oneX;
+  if (m_client->devicePixelRatioF() != 1.0) {
+    oneX.emplace(picture, m_client);
+    QPixmapCache::clear();
+  }
   m_client->render(&picture, QPoint(0, 0), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  if (oneX) QPixmapCache::clear();
   return picture;
 }
 
@@ -660,16 +796,16 @@ void MainWindow::OpenChooser(std::uint8_t mode) {
   // Opening the chooser empties the worksheet, cancelled or not.
   m_progress->Leave();
   m_state.ChooserMode = mode;
-  if (m_chooser) m_chooser->exec();
+  if (TriggerChooser* chooser = Chooser()) chooser->exec();
 }
 
 void MainWindow::N7Click() {
-  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/true);
+  if (TriggerChooser* chooser = Chooser()) chooser->SelectGroup(/*synchronous=*/true);
   OpenChooser(0);
 }
 
 void MainWindow::N8Click() {
-  if (m_chooser) m_chooser->SelectGroup(/*synchronous=*/false);
+  if (TriggerChooser* chooser = Chooser()) chooser->SelectGroup(/*synchronous=*/false);
   OpenChooser(0);
 }
 
@@ -679,7 +815,7 @@ void MainWindow::N19Click() { OpenChooser(2); }
 
 void MainWindow::N16Click() {
   m_progress->Leave();
-  if (m_addDialog) m_addDialog->exec();
+  if (AddTriggerDialog* add = AddDialog()) add->exec();
 }
 
 void MainWindow::N17Click() {
@@ -714,8 +850,103 @@ void MainWindow::N24Click() {
   ShowDerivedStages(fill.derived);
 }
 
-void MainWindow::OpenHelpTopic(const QString& topic) {
-  if (m_help) RunCommand(this, [&] { m_help->OpenHelpTopic(topic); });
+void MainWindow::OpenHelpTopic(const QString& topic, int page) {
+  if (m_help) RunCommand(this, [&] { m_help->OpenHelpTopic(topic, page); });
+}
+
+void MainWindow::HelpForStage() {
+  const HelpPlace place = HelpPlaceForStage(
+      m_state.Stage, m_state.Stage == 0 ? 0 : m_state.InputCount(), m_state.EditingRecord);
+  OpenHelpTopic(place.topic, place.page);
+}
+
+void MainWindow::SetScale(int percent) {
+  m_scale = percent;
+  UpdateScaleCommands();
+}
+
+namespace {
+
+int NextScaleStep(int current, int direction) {
+  const auto* begin = std::begin(kScaleSteps);
+  const auto* end = std::end(kScaleSteps);
+  if (direction > 0) {
+    const auto* next = std::upper_bound(begin, end, current);
+    return next == end ? current : *next;
+  }
+  const auto* next = std::lower_bound(begin, end, current);
+  return next == begin ? current : *(next - 1);
+}
+
+}  // namespace
+
+QString MainWindow::ScaleRefusal(int percent) const {
+  if (percent == m_scale) return QStringLiteral("Окно уже показано в размере %1 %").arg(percent);
+  if (m_state.EditingRecord)
+    return QStringLiteral(
+        "Сначала сохраните триггер или прекратите заполнение: при смене размера программа "
+        "запускается заново");
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return {};
+  // In this run's logical pixels: the window grows by percent / m_scale.
+  const QSize window = frameGeometry().size().expandedTo(sizeHint());
+  const QSize wanted = window * (double(percent) / m_scale);
+  const QSize room = shown->availableGeometry().size();
+  if (wanted.width() <= room.width() && wanted.height() <= room.height()) return {};
+  const double ratio = devicePixelRatioF();
+  const QSize wantedPixels = wanted * ratio;
+  const QSize roomPixels = room * ratio;
+  return QStringLiteral("В размере %1 % окно (%2 × %3) не помещается на экране (%4 × %5)")
+      .arg(percent)
+      .arg(wantedPixels.width())
+      .arg(wantedPixels.height())
+      .arg(roomPixels.width())
+      .arg(roomPixels.height());
+}
+
+void MainWindow::UpdateScaleCommands() {
+  const int targets[] = {NextScaleStep(m_scale, 1), NextScaleStep(m_scale, -1), 100};
+  const QString tips[] = {QStringLiteral("Показать окна крупнее; программа запустится заново"),
+                          QStringLiteral("Показать окна мельче; программа запустится заново"),
+                          QStringLiteral("Показать окна в размере 100 %")};
+  for (std::size_t k = 0; k < m_scaleCommands.size(); ++k) {
+    const QString refusal = ScaleRefusal(targets[k]);
+    QAction* command = m_scaleCommands[k];
+    command->setEnabled(refusal.isEmpty());
+    command->setStatusTip(refusal.isEmpty() ? tips[k] : refusal);
+    command->setToolTip(command->statusTip());
+  }
+}
+
+void MainWindow::N26Click() { StepScale(NextScaleStep(m_scale, 1)); }
+void MainWindow::N27Click() { StepScale(NextScaleStep(m_scale, -1)); }
+void MainWindow::N28Click() { StepScale(100); }
+
+void MainWindow::StepScale(int percent) {
+  // The screen may have changed since the menu was opened.
+  UpdateScaleCommands();
+  if (!ScaleRefusal(percent).isEmpty()) return;
+  const QString resume =
+      m_state.KeepsProgress() ? FromCp1251(m_state.CurrentTrigger.FilePath.Str()) : QString();
+  m_progress->HandOver();
+  QSettings().setValue(QStringLiteral("Scale"), percent);
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments().mid(1))
+    arguments.push_back(argument.toStdString());
+  QStringList restart;
+  for (const std::string& argument : WithScaleArgument(arguments, percent))
+    restart << QString::fromStdString(argument);
+  if (!m_restarter(restart, resume)) {
+    m_progress->TakeBack();
+    ShowStandardErrorBox(QStringLiteral("Программа не запустилась заново; размер окна прежний"),
+                         this);
+    return;
+  }
+  close();
+}
+
+bool MainWindow::ResumeAfterRestart(const std::string& storedPath) {
+  return m_progress->ResumeWithoutAsking(storedPath);
 }
 
 void MainWindow::N10Click() { OpenHelpTopic(QStringLiteral("common")); }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ class WorksheetSurface;
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 434;
 
+// Set for the program started again at another scale: the stored path of the
+// trigger whose kept exercise it takes up without asking.
+inline constexpr char kResumeVariable[] = "QUORVANE_RESUME";
+
 class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   Q_OBJECT
   Q_DISABLE_COPY(MainWindow)
@@ -49,6 +54,14 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The other windows are created after this one; main() hands them over.
   void AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser, PasswordDialog* password,
                      HelpViewer* help);
+  // The same, with the add-trigger dialog and the chooser made when first
+  // asked for, so that start-up does not lay them out.
+  void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                     std::function<TriggerChooser*()> makeChooser, PasswordDialog* password,
+                     HelpViewer* help);
+  // The dialogs, made now if they are made on first use (nullptr when none is attached).
+  AddTriggerDialog* AddDialog();
+  TriggerChooser* Chooser();
 
   ExerciseState& State() { return m_state; }
   // The 592 x 434 client area under the menu bar; every answer control is its child.
@@ -74,6 +87,20 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // Start-up: the lab's settings read from the library take effect; what could
   // not be used is said once in the standard error box.
   void LoadLabSettings();
+
+  // The scale the program was started at, in per cent (QT_SCALE_FACTOR is made
+  // from it before the application object); the menu steps from here.
+  void SetScale(int percent);
+  int Scale() const { return m_scale; }
+  // Why the window cannot go to `percent`, for the command's status tip; "" when it can.
+  QString ScaleRefusal(int percent) const;
+  // Starts the program again with these arguments (and kResumeVariable set to
+  // resumePath unless empty); false when it could not be started. Tests replace it.
+  using Restarter = std::function<bool(const QStringList& arguments, const QString& resumePath)>;
+  void SetRestarter(Restarter restarter) { m_restarter = std::move(restarter); }
+  // After a restart at another scale: the kept exercise of the trigger, exactly
+  // as it was, without the question. False when there is none to take up.
+  bool ResumeAfterRestart(const std::string& storedPath);
 
   // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;
@@ -108,11 +135,18 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void N24Click();
   void N25Click();
   void N29Click();
+  void N26Click();
+  void N27Click();
+  void N28Click();
+  // F1: the help at the page of the open stage.
+  void HelpForStage();
   void RS1Click();
   void CT1Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter in an answer field accepts the open stage, as the Accept button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();
@@ -122,7 +156,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void CreateOptionLists();
   void CreateAnswerControls();
   void OpenChooser(std::uint8_t mode);
-  void OpenHelpTopic(const QString& topic);
+  void OpenHelpTopic(const QString& topic, int page = 0);
+  void StepScale(int percent);
+  void UpdateScaleCommands();
   QList<QWidget*> GroupWidgets(int group) const;
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
@@ -153,6 +189,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   WorksheetSurface* m_client = nullptr;
   AddTriggerDialog* m_addDialog = nullptr;
   TriggerChooser* m_chooser = nullptr;
+  std::function<AddTriggerDialog*()> m_makeAdd;
+  std::function<TriggerChooser*()> m_makeChooser;
   PasswordDialog* m_passwordDialog = nullptr;
   HelpViewer* m_help = nullptr;
   LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
@@ -191,6 +229,11 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::unique_ptr<VariantSet> m_variants;
   bool m_studentAsked = false;
   bool m_editorUnlocked = false;
+  bool m_framesExplained = false;  // the first box with frames says what they mean
+
+  int m_scale = 100;
+  std::array<QAction*, 3> m_scaleCommands{};  // N26, N27, N28
+  Restarter m_restarter;
 };
 
 }  // namespace quorvane

@@ -205,6 +205,46 @@ void ProgressKeeper::BeginExercise() {
   m_state.BeginExercise();
 }
 
+bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
+  TriggerRecord record;
+  std::string hash;
+  try {
+    hash = LoadHashedTriggerRecord(m_state.LibraryRoot(), storedPath, record);
+  } catch (const Error&) {
+    return false;
+  }
+  const QString file = FileFor(m_state.LibraryRoot(), storedPath);
+  if (file.isEmpty() || !Claim(file)) {
+    m_lock.Release();
+    return false;
+  }
+  const std::optional<ExerciseProgress> kept = Read(file, storedPath, std::string());
+  if (!kept || kept->recordHash != hash) {
+    m_lock.Release();
+    return false;
+  }
+  m_keeping = true;
+  m_state.CurrentTrigger = record;
+  m_state.CurrentRecordHash = hash;
+  m_handedIn = false;
+  m_window.ShowEnteredAnswers(kept->cells);
+  m_state.ResumeExercise(kept->stage);
+  return true;
+}
+
+void ProgressKeeper::HandOver() {
+  Save();
+  m_lock.Release();
+  m_keeping = false;
+}
+
+void ProgressKeeper::TakeBack() {
+  if (!m_state.KeepsProgress()) return;
+  const QString file = FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str());
+  m_keeping = !file.isEmpty() && Claim(file);
+  if (!m_keeping) m_lock.Release();
+}
+
 void ProgressKeeper::Exported() {
   if (m_state.Stage != 8 || !m_state.KeepsProgress() || !m_keeping) return;
   QFile::remove(CurrentFile());

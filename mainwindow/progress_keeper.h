@@ -35,6 +35,16 @@ class ProgressKeeper {
   // window (of this or another program) has the same trigger's exercise open,
   // that is said once and this one runs without keeping anything.
   void BeginExercise();
+  // The program started again at another scale: the kept exercise of the trigger
+  // at storedPath becomes the worksheet, stage and cells, without asking. False
+  // (nothing changed) when the trigger cannot be read, none was kept or the
+  // trigger has changed since.
+  bool ResumeWithoutAsking(const std::string& storedPath);
+  // Before the program starts again: the exercise is saved and its lock let go,
+  // for the new program to take; nothing more is saved here.
+  void HandOver();
+  // The new program did not start: this one keeps the exercise after all.
+  void TakeBack();
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
 

@@ -1,5 +1,6 @@
 #include "widgets/form_dialog.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 
 #include "widgets/glyphs.h"
@@ -12,9 +13,27 @@ FormDialog::FormDialog(QWidget* parent)
   setModal(true);
 }
 
+void FormDialog::SetKeyButtons(QAbstractButton* defaultButton, QAbstractButton* cancelButton) {
+  m_defaultButton = defaultButton;
+  m_cancelButton = cancelButton;
+}
+
 void FormDialog::keyPressEvent(QKeyEvent* event) {
-  // QDialog would take Escape for a cancel key.
-  if (event->key() == Qt::Key_Escape) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    // QDialog presses only push buttons; ours are tool buttons.
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    QAbstractButton* button = focused && focused->isEnabled() ? focused : m_defaultButton;
+    if (button && button->isEnabled() && button->isVisible()) button->click();
+    event->accept();
+    return;
+  }
+  if (plain && key == Qt::Key_Escape) {
+    if (m_cancelButton && m_cancelButton->isEnabled())
+      m_cancelButton->click();
+    else
+      reject();
     event->accept();
     return;
   }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstring>
 
+#include "widgets/device_pixels.h"
 #include "widgets/svg_drawing.h"
 
 // The build's drawn pictures live in this static library: registered by hand.
@@ -31,15 +32,34 @@ class SpeedButton : public QToolButton {
   using QToolButton::QToolButton;
 
  protected:
+  // Opaque: pressing and releasing repaint the button alone, not the sheet
+  // under it, whose background the button lays down itself. The style's
+  // polish clears the attribute, so it is set after it.
+  bool event(QEvent* event) override {
+    const bool done = QToolButton::event(event);
+    if (event->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
+    const QWidget* under = parentWidget();
+    painter.fillRect(rect(), under->palette().brush(under->backgroundRole()));
     QStyleOptionToolButton option;
     initStyleOption(&option);
     option.text.clear();
     option.icon = QIcon();
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (hasFocus()) {
+      // A flat button shows no bevel at rest, so the focus needs a frame of its own.
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = rect().adjusted(2, 2, -2, -2);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 
-    const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const QPixmap glyph = icon().pixmap(iconSize(), PaintingPixelRatio(this, painter),
+                                        isEnabled() ? QIcon::Normal : QIcon::Disabled);
     constexpr int kGap = 4;
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const int contentWidth = iconSize().width() + kGap + textWidth;
@@ -55,30 +75,44 @@ class SpeedButton : public QToolButton {
 
 }  // namespace
 
-QImage RenderSvg(const QString& resource) {
-  // The pictures and glyphs are drawn at build time by the same routine; the
-  // help pages and anything else are drawn here.
+QImage RenderSvg(const QString& resource, qreal scale) {
+  // The pictures and glyphs are drawn at build time by the same routine, at 1x
+  // and 2x; the help pages and anything else are drawn here.
   static const bool registered = RegisterDrawnPictures();
   (void)registered;
-  const QResource drawn(QStringLiteral(":/drawn/") + resource.mid(2));
+  const bool twice = scale == 2.0;
+  if (scale != 1.0 && !twice) return DrawSvg(resource, scale);
+  const QResource drawn((twice ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) +
+                        resource.mid(2));
   DrawnPictureHeader header;
   if (!drawn.isValid() || drawn.compressionAlgorithm() != QResource::NoCompression ||
       drawn.size() < qint64(sizeof header))
-    return DrawSvg(resource);
+    return DrawSvg(resource, scale);
   std::memcpy(&header, drawn.data(), sizeof header);
   const qint64 rowBytes = qint64(header.width) * 4;
-  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height) return DrawSvg(resource);
+  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height)
+    return DrawSvg(resource, scale);
   QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < image.height(); ++y)
     std::memcpy(image.scanLine(y), drawn.data() + sizeof header + y * rowBytes, size_t(rowBytes));
+  image.setDevicePixelRatio(scale);
   return image;
 }
 
 QIcon GlyphIcon(const QString& resource) {
-  const QImage sheet = RenderSvg(resource);
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(sheet.copy(0, 0, 16, 16)), QIcon::Normal);
-  icon.addPixmap(QPixmap::fromImage(sheet.copy(16, 0, 16, 16)), QIcon::Disabled);
+  // The icon picks the pixels for the painter's device: the 1x cells for the
+  // exported picture, the 2x ones on a scaled screen.
+  for (const qreal scale : {1.0, 2.0}) {
+    const QImage sheet = RenderSvg(resource, scale);
+    const int cell = qRound(16 * scale);
+    QPixmap normal = QPixmap::fromImage(sheet.copy(0, 0, cell, cell));
+    QPixmap disabled = QPixmap::fromImage(sheet.copy(cell, 0, cell, cell));
+    normal.setDevicePixelRatio(scale);
+    disabled.setDevicePixelRatio(scale);
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(disabled, QIcon::Disabled);
+  }
   return icon;
 }
 
@@ -92,8 +126,9 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const Q
   button->setIconSize(QSize(16, 16));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
-  // Speed buttons never take the focus: only a click acts.
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space (Enter in a form); a click does not
+  // take the focus from the field being typed in.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setGeometry(left, top, width, height);
   return button;
 }
@@ -109,6 +144,10 @@ QFont WorksheetFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   font.setStyleHint(QFont::SansSerif);
+  // Said outright: Qt drops hinting by default once it scales, and the export,
+  // drawn at 1x whatever the scale, would lose the pixels of 100 %. Light
+  // hinting is what Debian's fontconfig gives at 100 %.
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   return font;
 }
 

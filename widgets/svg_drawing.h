@@ -9,15 +9,20 @@
 
 namespace quorvane {
 
-// The picture unscaled in a transparent image of its own size; a null image
+// The picture in a transparent image of its own size times scale, with that
+// device pixel ratio, so it takes its own size in logical pixels; a null image
 // when it is missing or cannot be drawn. source is a file or resource path.
-inline QImage DrawSvg(const QString& source) {
+inline QImage DrawSvg(const QString& source, qreal scale = 1.0) {
   QSvgRenderer renderer;
   if (!renderer.load(source) || renderer.defaultSize().isEmpty()) return QImage();
-  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  const QSize size = renderer.defaultSize();
+  QImage image(qRound(size.width() * scale), qRound(size.height() * scale),
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   renderer.render(&painter);
+  painter.end();
+  image.setDevicePixelRatio(scale);
   return image;
 }
 

@@ -25,15 +25,20 @@ using datatest::Segment;
 using datatest::TempFolder;
 using datatest::WriteBytes;
 
-// A source over bytes that counts what was taken.
+// A source over bytes that counts what was taken and in how many reads; a
+// positive limit gives at most that many bytes a read, as a pipe may.
 struct CountingSource {
   std::string bytes;
+  std::size_t limit = 0;
   std::size_t taken = 0;
+  int reads = 0;
   ByteSource Source() {
     return [this](void* buffer, std::size_t size) {
-      const std::size_t n = std::min(size, bytes.size() - taken);
+      std::size_t n = std::min(size, bytes.size() - taken);
+      if (limit) n = std::min(n, limit);
       std::memcpy(buffer, bytes.data() + taken, n);
       taken += n;
+      ++reads;
       return n;
     };
   }
@@ -46,8 +51,25 @@ TEST(JpegMarkers, StopsAtTheStartOfScan) {
   EXPECT_TRUE(found.reachedImage);
   ASSERT_EQ(found.comments.size(), 1u);
   EXPECT_EQ(found.comments[0], "program=Quorvane\n");
-  // Everything up to the scan marker, not one byte of the scan.
-  EXPECT_EQ(in.taken, in.bytes.find("\xFF\xDA") + 2);
+  EXPECT_EQ(found.imageOffset, in.bytes.find("\xFF\xDA") + 2);
+  // The headers in one read, the image data hardly touched.
+  EXPECT_EQ(in.reads, 1);
+  EXPECT_LT(in.taken, found.imageOffset + kJpegReadAhead);
+}
+
+TEST(JpegMarkers, ShortReadsAndLongSegmentsFindTheSame) {
+  const std::string comment(20000, 'c');
+  const std::string bytes = std::string("\xFF\xD8") + kJfif +
+                            Segment(0xE1, std::string(30000, 'x')) + Segment(0xFE, comment) +
+                            kTables + kScanHeader + std::string(100000, '\x55');
+  for (std::size_t limit : {std::size_t(1), std::size_t(7), std::size_t(0)}) {
+    CountingSource in{bytes, limit};
+    const JpegMarkers found = ScanJpegMarkers(in.Source());
+    ASSERT_EQ(found.comments.size(), 1u) << limit;
+    EXPECT_EQ(found.comments[0], comment);
+    EXPECT_EQ(found.imageOffset, bytes.find("\xFF\xDA") + 2);
+    EXPECT_LT(in.taken, found.imageOffset + kJpegReadAhead);
+  }
 }
 
 struct MarkerCase {
@@ -64,9 +86,11 @@ TEST_P(JpegMarkerCases, Found) {
   const JpegMarkers found = ScanJpegMarkers(in.Source());
   EXPECT_EQ(found.isJpeg, GetParam().isJpeg);
   EXPECT_EQ(found.comments.size(), GetParam().comments);
-  // Never a byte of the scan; a run of fill bytes is given up on early.
+  // Hardly a byte of the scan; a run of fill bytes is given up on early.
   const std::size_t scan = in.bytes.find("\xFF\xDA");
-  EXPECT_LE(in.taken, scan == std::string::npos ? in.bytes.size() : scan + 2);
+  if (scan != std::string::npos) {
+    EXPECT_LT(in.taken, scan + 2 + kJpegReadAhead);
+  }
   EXPECT_LT(in.taken, 70000u);
 }
 

@@ -133,6 +133,7 @@ struct ValueCase {
   std::optional<int> scale;
   std::optional<std::string> language;
   std::string error;
+  std::string warning = "";
 };
 
 // The interface options take only the values the windows are drawn for.
@@ -142,14 +143,25 @@ TEST(StartOptionsValues, ScaleAndLanguage) {
       {{"--scale=125"}, 125, std::nullopt, ""},
       {{"--scale", "200", "--lang", "en"}, 200, "en", ""},
       {{"--lang=ru"}, std::nullopt, "ru", ""},
+      // A value that is no step is said, and the program runs at 100 %.
       {{"--scale", "110"},
        std::nullopt,
        std::nullopt,
-       "--scale takes 100, 125, 150, 175 or 200, not \"110\""},
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"110\"; the window is shown at "
+       "100 %"},
       {{"--scale", "225"},
        std::nullopt,
        std::nullopt,
-       "--scale takes 100, 125, 150, 175 or 200, not \"225\""},
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"225\"; the window is shown at "
+       "100 %"},
+      {{"--scale=abc", "--lang", "en"},
+       std::nullopt,
+       "en",
+       "",
+       "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"abc\"; the window is shown at "
+       "100 %"},
       {{"--scale"}, std::nullopt, std::nullopt, "--scale needs a value"},
       {{"--lang", "de"}, std::nullopt, std::nullopt, "--lang takes en or ru, not \"de\""},
   };
@@ -158,6 +170,7 @@ TEST(StartOptionsValues, ScaleAndLanguage) {
     EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
     EXPECT_EQ(options.language, c.language) << c.arguments[0];
     EXPECT_EQ(options.error, c.error) << c.arguments[0];
+    EXPECT_EQ(options.warning, c.warning) << c.arguments[0];
   }
 }
 
@@ -167,6 +180,46 @@ TEST(StartUsageTest, NamesEveryOptionAndPlace) {
                            "--version", "--help", "QUORVANE_LIBRARY", "LibraryFolder",
                            "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// ---- the scale ----
+
+struct ScaleCase {
+  const char* name;
+  std::optional<int> option;
+  std::optional<std::string> setting;
+  int percent;
+};
+
+class ChooseScaleTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ChooseScaleTest, Chooses) {
+  const ScaleCase& c = GetParam();
+  EXPECT_EQ(ChooseScale(c.option, c.setting), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseScaleTest,
+    testing::Values(ScaleCase{"nothing", std::nullopt, std::nullopt, 100},
+                    ScaleCase{"option", 175, std::nullopt, 175},
+                    ScaleCase{"option_over_setting", 200, "150", 200},
+                    ScaleCase{"setting", std::nullopt, "150", 150},
+                    ScaleCase{"setting_between_steps", std::nullopt, "160", 100},
+                    ScaleCase{"setting_zero", std::nullopt, "0", 100},
+                    ScaleCase{"setting_garbage", std::nullopt, "\x01big", 100},
+                    ScaleCase{"setting_empty", std::nullopt, "", 100}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST(WithScaleArgumentTest, ReplacesEveryScaleAndKeepsTheRest) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(WithScaleArgument({}, 150), (Args{"--scale", "150"}));
+  EXPECT_EQ(
+      WithScaleArgument(
+          {"--library", "/srv/lab", "--scale", "200", "--scale=abc", "-style", "Fusion"}, 125),
+      (Args{"--library", "/srv/lab", "-style", "Fusion", "--scale", "125"}));
+  // A --scale without its value was the last argument: nothing else is lost.
+  EXPECT_EQ(WithScaleArgument({"--library=/a", "--scale"}, 100),
+            (Args{"--library=/a", "--scale", "100"}));
 }
 
 // ---- the order of the places ----
@@ -424,7 +477,7 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
 // A mistake on the command line is said with the usage, before any display is needed.
 TEST_F(PrintLibrary, AnUnknownOptionGetsTheUsage) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale", "99"}}) {
+       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale"}}) {
     const datatest::ChildRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments[0];
     EXPECT_EQ(run.out, "");
@@ -464,6 +517,38 @@ TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
   EXPECT_EQ(argument.status, 0);
   EXPECT_EQ(argument.out, Line(tmp / "argument", LibrarySource::CommandLine));
   EXPECT_EQ(argument.err, "");
+}
+
+// A bad --scale is said on the standard error and the window still opens, at
+// 100 %; a Scale setting that names no step is passed over in silence.
+TEST_F(PrintLibrary, BadScaleIsSaidAndTheProgramRuns) {
+  auto start = [&](std::vector<std::string> arguments) {
+    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
+                                [&] {
+                                  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                                  setenv("QUORVANE_QUIT_AFTER_FIRST_PAINT", "1", 1);
+                                  setenv("HOME", tmp.path().c_str(), 1);
+                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
+                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
+                                  setenv("XDG_DATA_HOME", (tmp / "user").c_str(), 1);
+                                  unsetenv("QUORVANE_LIBRARY");
+                                  unsetenv("QT_SCALE_FACTOR");
+                                  if (chdir((tmp / "working").c_str()) != 0)
+                                    throw std::runtime_error("chdir");
+                                });
+  };
+  for (const char* bad : {"0", "1000", "abc"}) {
+    const datatest::ChildRun run = start({"--scale", bad});
+    EXPECT_EQ(run.status, 0) << bad << run.err;
+    EXPECT_NE(run.err.find("quorvane: --scale takes 100, 125, 150, 175 or 200 (per cent), not \"" +
+                           std::string(bad) + "\"; the window is shown at 100 %"),
+              std::string::npos)
+        << run.err;
+  }
+  datatest::WriteBytes(tmp / "user/Quorvane/Quorvane.conf", "[General]\nScale=\x01huge\n");
+  const datatest::ChildRun garbage = start({});
+  EXPECT_EQ(garbage.status, 0) << garbage.err;
+  EXPECT_EQ(garbage.err.find("--scale"), std::string::npos) << garbage.err;
 }
 
 // Written without quotes, a comma makes Qt read a list; the folder is still the one meant.

@@ -1,5 +1,5 @@
 // The marker reader and the hand-in comment on arbitrary bytes, as a pile of
-// hand-ins may hold them: never a crash, never a byte of the scan read, and a
+// hand-ins may hold them: never a crash, hardly a byte of the scan read, and a
 // comment written back reads the same.
 
 #include <algorithm>
@@ -23,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return n;
   });
   FUZZ_CHECK(taken <= bytes.size());
-  if (found.reachedImage) FUZZ_CHECK(bytes.substr(taken - 2, 2) == "\xFF\xDA");
+  if (found.reachedImage) {
+    FUZZ_CHECK(found.imageOffset >= 2 && found.imageOffset <= taken);
+    FUZZ_CHECK(bytes.substr(found.imageOffset - 2, 2) == "\xFF\xDA");
+    FUZZ_CHECK(taken < found.imageOffset + kJpegReadAhead);
+  }
   if (!found.isJpeg) FUZZ_CHECK(found.comments.empty());
   for (const std::string& comment : found.comments) {
     FUZZ_CHECK(comment.size() <= 65533);

@@ -131,7 +131,7 @@ class EditorTest : public QObject {
     p.main->show();
     p.main->SetEditingCommandsEnabled(true);
     QAction* fill = Action(p, "N24");
-    QCOMPARE(fill->text(), QStringLiteral("Заполнить по таблице переходов"));
+    QCOMPARE(Caption(fill), QStringLiteral("Заполнить по таблице переходов"));
     QCOMPARE(fill->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     QVERIFY(!fill->isEnabled());
     Choose(p, "N8", false, 0);  // an exercise

@@ -3,6 +3,7 @@
 #include "help/help_viewer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +15,7 @@
 
 #include "data/error.h"
 #include "help_util.h"
+#include "widgets/glyphs.h"
 
 using quorvane::HelpViewer;
 
@@ -42,13 +44,21 @@ QSize PageSize(const QString& name) {
 }
 
 // The page as its source file draws it, for telling pages apart by content.
-QImage SourcePage(const QString& name) {
+// The page's SVG source drawn unscaled.
+QImage DrawnSource(const QString& name) {
   QSvgRenderer renderer(QStringLiteral(QUORVANE_SOURCE_DIR "/assets/help/%1.svg").arg(name));
   QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   renderer.render(&painter);
   return image;
+}
+
+// The page as the build drew it ahead; drawnAhead checks it against the source.
+// Drawn again later in this process, after many other texts, a page's glyphs
+// may differ in a few hundred pixels of anti-aliasing.
+QImage SourcePage(const QString& name) {
+  return quorvane::RenderSvg(QStringLiteral(":/help/%1.svg").arg(name));
 }
 
 QToolButton* Button(const HelpViewer& viewer, const char* name) {
@@ -59,7 +69,7 @@ void Click(const HelpViewer& viewer, const char* name) {
   QTest::mouseClick(Button(viewer, name), Qt::LeftButton);
 }
 
-// Runs check once the viewer's modal loop is running, then leaves it through Exit.
+// Runs check once the viewer is up, then leaves it through Exit.
 void WhileShown(HelpViewer& viewer, std::function<void()> check) {
   QTimer::singleShot(0, &viewer, [&viewer, check = std::move(check)] {
     check();
@@ -68,6 +78,16 @@ void WhileShown(HelpViewer& viewer, std::function<void()> check) {
     if (!closedByExit) viewer.reject();
     QVERIFY2(closedByExit, "Exit did not close the help window");
   });
+}
+
+// Opens the topic. The window stays up beside the worksheet and OpenHelpTopic
+// returns at once, so what WhileShown queued runs right after.
+void Open(HelpViewer& viewer, const QString& topic) {
+  QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(topic));
+  QVERIFY(viewer.isVisible());
+  QVERIFY(!viewer.isModal());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCoreApplication::processEvents();
 }
 
 // Answers the next message box with OK, keeping its caption and text.
@@ -103,6 +123,18 @@ class HelpViewerTest : public QObject {
   void initTestCase() {
     Q_INIT_RESOURCE(quorvane);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+  }
+
+  // First, while this process has drawn no text: every page the build drew
+  // ahead is its source drawn unscaled, pixel for pixel.
+  void drawnAhead() {
+    const QStringList pages =
+        QDir(QStringLiteral(QUORVANE_SOURCE_DIR "/assets/help")).entryList({"*.svg"});
+    QCOMPARE(pages.size(), 22);
+    for (const QString& file : pages) {
+      const QString name = file.chopped(4);
+      QVERIFY2(SourcePage(name) == DrawnSource(name), qPrintable(name));
+    }
   }
 
   void window() {
@@ -174,7 +206,6 @@ class HelpViewerTest : public QObject {
     bool ran = false;
     WhileShown(viewer, [&] {
       ran = true;
-      QCOMPARE(QApplication::activeModalWidget(), &viewer);
       QCOMPARE(viewer.HelpPages().join('|').toUpper(), pages.join('|'));
       const int last = pages.size() - 1;
       auto expectPage = [&](int index) {
@@ -205,7 +236,7 @@ class HelpViewerTest : public QObject {
       Click(viewer, "SpeedButton1");  // disabled on the first page
       expectPage(0);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(topic));
+    Open(viewer, topic);
     QVERIFY(ran);
     QVERIFY(!viewer.isVisible());
   }
@@ -218,7 +249,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.HelpPageIndex(), 2);
       QCOMPARE(viewer.HelpPicture(), SourcePage("RS3"));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vrs3vrs4vrs5"));
+    Open(viewer, "rs1vrs2vrs3vrs4vrs5");
     WhileShown(viewer, [&] {
       const Shown shown = Snapshot(viewer);
       QCOMPARE(shown.index, 0);
@@ -226,7 +257,7 @@ class HelpViewerTest : public QObject {
       QVERIFY(!shown.backEnabled);
       QVERIFY(shown.forwardEnabled);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vrs3vrs4vrs5"));
+    Open(viewer, "rs1vrs2vrs3vrs4vrs5");
   }
 
   void pageNameIgnoresCase_data() {
@@ -309,7 +340,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.HelpPageIndex(), 0);
       QCOMPARE(viewer.HelpPicture(), SourcePage("RS1"));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("rs1vrs2vnosuchvrs3"));
+    Open(viewer, "rs1vrs2vnosuchvrs3");
   }
 
   void loadingMissingPageKeepsPicture() {
@@ -329,7 +360,7 @@ class HelpViewerTest : public QObject {
       QVERIFY2(offCentre.manhattanLength() <= 1, "first showing is not centred on the desktop");
       viewer.move(40, 50);
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("graf"));
+    Open(viewer, "graf");
     WhileShown(viewer, [&] {
       QCOMPARE(viewer.pos(), QPoint(40, 50));
       QCOMPARE(viewer.size(), QSize(351, 297));
@@ -337,7 +368,7 @@ class HelpViewerTest : public QObject {
       QCOMPARE(viewer.size(), QSize(633, 382));
       QCOMPARE(viewer.pos(), QPoint(40, 50));
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("karnovcommon"));
+    Open(viewer, "karnovcommon");
   }
 
   void closing_data() {
@@ -359,8 +390,39 @@ class HelpViewerTest : public QObject {
       closed = !viewer.isVisible();
       if (!closed) viewer.reject();
     });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("info"));
+    Open(viewer, "info");
     QVERIFY(closed);
+  }
+
+  // One window: a new topic while it is open turns it to that topic's page; Esc
+  // closes it, and it comes back where it was left.
+  void oneWindowEscapeCloses() {
+    HelpViewer viewer;
+    Open(viewer, QStringLiteral("rs1vrs2vrs3vrs4vrs5"));
+    viewer.move(60, 70);
+    QVERIFY_THROWS_NO_EXCEPTION(
+        viewer.OpenHelpTopic(QStringLiteral("karnovfunctvkarno3vfunct3"), 3));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.HelpPageIndex(), 3);
+    QCOMPARE(viewer.HelpPicture(), SourcePage("FUNCT3"));
+    QVERIFY(Button(viewer, "SpeedButton1")->isEnabled());
+    QVERIFY(!Button(viewer, "SpeedButton2")->isEnabled());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(windows.begin(), windows.end(),
+                      [](QWidget* w) { return qobject_cast<HelpViewer*>(w) && w->isVisible(); }),
+        1);
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QVERIFY(!viewer.isVisible());
+    Open(viewer, QStringLiteral("stp"));
+    QCOMPARE(viewer.pos(), QPoint(60, 70));
+    // A page beyond the topic's last is its last; Tab and Space page by keys.
+    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic(QStringLiteral("rs1vrs2"), 9));
+    QCOMPARE(viewer.HelpPageIndex(), 1);
+    Button(viewer, "SpeedButton1")->setFocus();
+    QTest::keyClick(Button(viewer, "SpeedButton1"), Qt::Key_Space);
+    QCOMPARE(viewer.HelpPageIndex(), 0);
+    viewer.reject();
   }
 
   // The picture is painted unscaled under the button strip, which keeps the window colour.
@@ -368,7 +430,7 @@ class HelpViewerTest : public QObject {
     HelpViewer viewer;
     QImage grabbed;
     WhileShown(viewer, [&] { grabbed = viewer.grab().toImage(); });
-    QVERIFY_THROWS_NO_EXCEPTION(viewer.OpenHelpTopic("stp"));
+    Open(viewer, "stp");
     QCOMPARE(grabbed.size(), QSize(346, 322));
     const QImage page = SourcePage("STP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed.copy(0, 30, 346, 292).convertToFormat(QImage::Format_RGB32), page);

@@ -129,7 +129,7 @@ class LabSettingsTest : public QObject {
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
     QAction* n23 = Action(p, "N23");
-    QCOMPARE(n23->text(), QStringLiteral("Настройки лаборатории"));
+    QCOMPARE(Caption(n23), QStringLiteral("Настройки лаборатории"));
     // One of the editing commands: locked with them.
     QVERIFY(!n23->isEnabled());
     p.main->SetEditingCommandsEnabled(true);
@@ -317,9 +317,23 @@ class LabSettingsTest : public QObject {
                show);
       QVERIFY(edge.inside != QColor(look.frame));
       QVERIFY(shown.pixelColor(look.cell.center().x(), look.cell.top() - 1) != QColor(look.frame));
+      // Not by colour alone: the wrong cell's frame is solid, the misspelt one's
+      // dashed, along the top and down the left side (short of the far side's band).
+      const bool dashed = look.frame == quorvane::kMisspeltCellFrame;
+      auto onDash = [&](int offset) {
+        return !dashed || offset % (quorvane::kCellFrameDash + quorvane::kCellFrameGap) <
+                              quorvane::kCellFrameDash;
+      };
+      for (int dx = 0; dx < look.cell.width() - quorvane::kCellFrameWidth; ++dx)
+        QCOMPARE(shown.pixelColor(look.cell.left() + dx, look.cell.top()) == QColor(look.frame),
+                 show && onDash(dx));
+      for (int dy = 0; dy < look.cell.height() - quorvane::kCellFrameWidth; ++dy)
+        QCOMPARE(shown.pixelColor(look.cell.left(), look.cell.top() + dy) == QColor(look.frame),
+                 show && onDash(dy));
       // The JPEG keeps the frame's colour near enough to tell red (green 0) from
-      // amber (green 191).
-      QCOMPARE(Near(TopEdge(exported, look.cell).onFrame, look.frame, 64), show);
+      // amber (green 191), in the corner where the dashes meet.
+      QCOMPARE(Near(exported.pixelColor(look.cell.left() + 1, look.cell.top() + 1), look.frame, 64),
+               show);
     }
     for (const QRgb frame : {quorvane::kMisspeltCellFrame, quorvane::kWrongCellFrame})
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));

@@ -206,6 +206,8 @@ QAction* Action(quorvane::MainWindow& w, const char* name) {
   return Child<QAction>(&w, QString::fromLatin1(name));
 }
 
+QString Caption(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
+
 void Choose(quorvane::MainWindow& w, const char* command, int row) {
   AnswerModal([&] { Action(w, command)->trigger(); },
               [row](QWidget* dialog) {
@@ -233,39 +235,49 @@ void Enter(quorvane::MainWindow& w, const QString& name, const std::string& valu
     Type(w, name, value);
 }
 
-void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
+std::vector<std::pair<QString, std::string>> StageCells(const TriggerWorksheet& t, int k) {
   const int n = int(t.inputs.size());
+  std::vector<std::pair<QString, std::string>> cells;
   switch (k) {
     case 1:
       for (size_t r = 0; r < t.full.size(); ++r)
-        Pick(w, QStringLiteral("FullTableBox%1").arg(r + 1), t.full[r]);
+        cells.emplace_back(QStringLiteral("FullTableBox%1").arg(r + 1), t.full[r]);
       break;
     case 2:
       for (size_t r = 0; r < t.reduced.size(); ++r)
-        Pick(w, QStringLiteral("ReducedTableBox%1").arg(r + 1), t.reduced[r]);
+        cells.emplace_back(QStringLiteral("ReducedTableBox%1").arg(r + 1), t.reduced[r]);
       break;
     case 3:
       for (int tr = 0; tr < 4; ++tr)
         for (int i = 0; i < n; ++i)
-          Type(w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
+          cells.emplace_back(QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1),
+                             t.alphabet[tr][i]);
       break;
     case 4:
       for (int i = 0; i < n; ++i)
         for (int tr = 0; tr < 4; ++tr)
-          Type(w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
+          cells.emplace_back(QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1),
+                             t.matrix[i][tr]);
       break;
     case 5:
-      for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), t.arcs[a]);
+      for (int a = 0; a < 4; ++a)
+        cells.emplace_back(QStringLiteral("Edit%1").arg(a + 1), t.arcs[a]);
       break;
     case 6:
       for (size_t c = 0; c < t.karnaugh.size(); ++c)
         for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
-          Pick(w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
+          cells.emplace_back(QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1),
+                             t.karnaugh[c][r]);
       break;
     case 7:
-      Type(w, QStringLiteral("Edit5"), t.formula);
+      cells.emplace_back(QStringLiteral("Edit5"), t.formula);
       break;
   }
+  return cells;
+}
+
+void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k) {
+  for (const auto& [name, value] : StageCells(t, k)) Enter(w, name, value);
 }
 
 QString Accept(quorvane::MainWindow& w) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/password_store.h"
@@ -115,6 +116,8 @@ QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k);
 
 // The main window's menu item by objectName.
 QAction* Action(quorvane::MainWindow& w, const char* name);
+// A menu item's text as the user reads it, without its mnemonic's "&".
+QString Caption(const QAction* action);
 // Opens the chooser through a menu command and picks row `row` of the shown group.
 void Choose(quorvane::MainWindow& w, const char* command, int row);
 // Selects the item `value` of a drop-down answer box.
@@ -123,6 +126,8 @@ void Pick(quorvane::MainWindow& w, const QString& name, const std::string& value
 void Type(quorvane::MainWindow& w, const QString& name, const std::string& value);
 // Puts `value` into the answer cell `name`, a drop-down box or an edit.
 void Enter(quorvane::MainWindow& w, const QString& name, const std::string& value);
+// Stage k's cells in use (objectName) with the sheet's answers, in keyboard order.
+std::vector<std::pair<QString, std::string>> StageCells(const TriggerWorksheet& t, int k);
 // Fills stage k's cells in use with the sheet's answers.
 void FillStage(quorvane::MainWindow& w, const TriggerWorksheet& sheet, int k);
 // Presses "Принять"; the text of the box it raised, "" for none.

@@ -14,19 +14,26 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "dialogs/add_trigger_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
 #include "help_util.h"
 #include "main_util.h"
 
 using namespace testutil;
+using quorvane::AddTriggerDialog;
+using quorvane::ExerciseState;
 using quorvane::MainWindow;
+using quorvane::TriggerChooser;
 
 namespace {
 
@@ -73,9 +80,9 @@ class MainWindowTest : public QObject {
     for (const char* name : {"N2", "N17", "N20", "N3", "N7", "N8", "N10", "RS1", "CT1", "N11",
                              "N12", "N13", "N14", "N15", "N21", "N9"})
       QVERIFY2(Action(w, name)->isEnabled(), name);
-    QCOMPARE(Action(w, "N7")->text(), QStringLiteral("Синхронный"));
-    QCOMPARE(Action(w, "N15")->text(), QStringLiteral("Минимизация с помощью карт Карно"));
-    QCOMPARE(Action(w, "N12")->text(), QStringLiteral("Сокращённая таблица переходов"));
+    QCOMPARE(Caption(Action(w, "N7")), QStringLiteral("Синхронный"));
+    QCOMPARE(Caption(Action(w, "N15")), QStringLiteral("Минимизация с помощью карт Карно"));
+    QCOMPARE(Caption(Action(w, "N12")), QStringLiteral("Сокращённая таблица переходов"));
     QCOMPARE(p.state.Stage, 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
@@ -368,7 +375,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(e->cursorPosition(), caretAfter);
   }
 
-  // A correct Accept changes the stage and the sheet is painted once for it.
+  // A correct Accept by a real press and release changes the stage, and the
+  // sheet is painted once for it: the button's own repaints stay on the button.
   void acceptPaintsTheSheetOnce() {
     TempLibrary lib;
     WriteTrigger(lib.Root(), ThreeInputCJK(), "SYNC\\10000.tgr");
@@ -379,10 +387,36 @@ class MainWindowTest : public QObject {
     w.LoadAnswers(p.state.CurrentTrigger);
     QApplication::processEvents();
     PaintLog sheet(w.ClientArea());
-    QCOMPARE(Accept(w), QString());
+    auto* accept = Child<QToolButton>(&w, QStringLiteral("SpeedButton1"));
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
     QApplication::processEvents();
     QCOMPARE(p.state.Stage, 2);
     QCOMPARE(sheet.rects.size(), size_t(1));
+  }
+
+  // Dialogs attached by their makers are made when first asked for, once.
+  void dialogsMadeOnFirstUse() {
+    TempLibrary lib;
+    QStandardPaths::setTestModeEnabled(true);
+    ExerciseState state(lib.Root());
+    MainWindow w(state);
+    int made = 0;
+    std::unique_ptr<TriggerChooser> chooser;
+    w.AttachDialogs([] { return static_cast<AddTriggerDialog*>(nullptr); },
+                    [&] {
+                      ++made;
+                      chooser = std::make_unique<TriggerChooser>(state, w);
+                      return chooser.get();
+                    },
+                    nullptr, nullptr);
+    QCOMPARE(made, 0);
+    QVERIFY(w.findChild<TriggerChooser*>() == nullptr);
+    TriggerChooser* first = w.Chooser();
+    QVERIFY(first != nullptr);
+    QCOMPARE(first, chooser.get());
+    QCOMPARE(w.Chooser(), first);
+    QCOMPARE(made, 1);
+    QCOMPARE(w.AddDialog(), nullptr);
   }
 
   // Typing in an answer field asks the sheet for the field's pixels alone.
@@ -446,13 +480,149 @@ class MainWindowTest : public QObject {
     TempLibrary lib;
     Program p(lib.Root());
     p.main->show();
-    QStringList shown;
-    QTimer::singleShot(0, p.help, [&] {
-      shown = p.help->HelpPages();
-      p.help->reject();
-    });
     Action(*p.main, qPrintable(action))->trigger();
-    QCOMPARE(shown.join('|').toUpper(), pages.join('|'));
+    // Beside the worksheet, not over it: the main window still takes input.
+    QVERIFY(p.help->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(p.help->HelpPages().join('|').toUpper(), pages.join('|'));
+    QCOMPARE(p.help->HelpPageIndex(), 0);
+  }
+
+  // F1 opens the help at the page of the open stage.
+  void f1OpensTheStagesPage_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<bool>("threeInputs");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("title") << 0 << false << false << "COMMON";
+    QTest::newRow("full table") << 1 << false << false << "RS2";
+    QTest::newRow("reduced table") << 2 << false << false << "STP";
+    QTest::newRow("alphabet") << 3 << false << false << "MATR";
+    QTest::newRow("matrix") << 4 << false << false << "MATR";
+    QTest::newRow("graph") << 5 << false << false << "GRAF";
+    QTest::newRow("karnaugh") << 6 << false << false << "KARNO";
+    QTest::newRow("karnaugh, three inputs") << 6 << true << false << "KARNO3";
+    QTest::newRow("function") << 7 << false << false << "FUNCT";
+    QTest::newRow("function, three inputs") << 7 << true << false << "FUNCT3";
+    QTest::newRow("done") << 8 << false << false << "INFO";
+    QTest::newRow("example") << 10 << true << false << "INFO";
+    QTest::newRow("editing") << 7 << false << true << "INFO2";
+  }
+
+  void f1OpensTheStagesPage() {
+    QFETCH(int, stage);
+    QFETCH(bool, threeInputs);
+    QFETCH(bool, editing);
+    QFETCH(QString, page);
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->show();
+    p.state.CurrentTrigger =
+        MakeRecord(threeInputs ? ThreeInputCJK() : TwoInputRS(), "SYNC\\10000.tgr");
+    p.state.EditingRecord = editing;
+    p.state.SetStage(std::uint8_t(stage));
+    Child<QAction>(p.main.get(), QStringLiteral("HelpF1"))->trigger();
+    QVERIFY(p.help->isVisible());
+    QCOMPARE(p.help->HelpPages().value(p.help->HelpPageIndex()).toUpper(), page);
+    QCOMPARE(Child<QAction>(p.main.get(), QStringLiteral("HelpF1"))->shortcut(),
+             QKeySequence(Qt::Key_F1));
+  }
+
+  // The menus' mnemonics, and the size steps under "Вид" after "Выполнение".
+  void menusHaveMnemonics() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    QStringList titles;
+    for (QAction* menu : p.main->menuBar()->actions()) titles << menu->text();
+    QCOMPARE(titles, QStringList({"&Файл", "&Выполнение", "В&ид", "&Помощь"}));
+    for (QMenu* menu : p.main->menuBar()->findChildren<QMenu*>()) {
+      QStringList keys;
+      for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(item->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(item->text()));
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(item->text()));
+        keys << key.toString();
+      }
+    }
+    const struct {
+      const char* name;
+      const char* caption;
+      QKeySequence key;
+    } steps[] = {{"N26", "Крупнее", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+                 {"N27", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                 {"N28", "Обычный размер", QKeySequence(Qt::CTRL | Qt::Key_0)}};
+    for (const auto& step : steps) {
+      QCOMPARE(Caption(Action(*p.main, step.name)), QString::fromUtf8(step.caption));
+      QCOMPARE(Action(*p.main, step.name)->shortcut(), step.key);
+    }
+  }
+
+  // The offscreen screen is 800 x 800: at 100 % the step to 125 % fits, 150 %
+  // would not and is refused with the reason; while a trigger is edited, or at
+  // the size already shown, no step is taken.
+  void stepRefusedWhenItDoesNotFit() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    int restarts = 0;
+    w.SetRestarter([&](const QStringList&, const QString&) {
+      ++restarts;
+      return true;
+    });
+    w.show();
+    w.SetScale(100);
+    QCOMPARE(w.ScaleRefusal(125), QString());
+    const QSize room = w.screen()->availableGeometry().size();
+    QVERIFY(room.width() < 592 * 3 / 2);
+    for (int percent : {150, 200}) {
+      const QString refusal = w.ScaleRefusal(percent);
+      QVERIFY2(refusal.contains(QStringLiteral("не помещается на экране (%1 × %2)")
+                                    .arg(room.width())
+                                    .arg(room.height())),
+               qPrintable(refusal));
+      QVERIFY2(refusal.contains(QString::number(percent) + QStringLiteral(" %")),
+               qPrintable(refusal));
+    }
+    QAction* larger = Action(w, "N26");
+    QVERIFY(larger->isEnabled());
+    for (const char* name : {"N27", "N28"}) {  // nothing smaller than 100 %
+      QVERIFY(!Action(w, name)->isEnabled());
+      QCOMPARE(Action(w, name)->statusTip(), QStringLiteral("Окно уже показано в размере 100 %"));
+      w.N27Click();
+      w.N28Click();
+    }
+    p.state.EditingRecord = true;
+    p.state.SetStage(7);
+    w.N26Click();
+    QVERIFY(!larger->isEnabled());
+    QVERIFY(larger->statusTip().startsWith(QStringLiteral("Сначала сохраните")));
+    QCOMPARE(larger->toolTip(), larger->statusTip());
+    QCOMPARE(restarts, 0);
+    QVERIFY(w.isVisible());
+    p.state.EditingRecord = false;
+    p.state.SetStage(0);
+    w.N26Click();
+    QCOMPARE(restarts, 1);
+    QVERIFY(!w.isVisible());
+  }
+
+  // The first box after which frames show says once what they mean.
+  void framesExplainedOnce() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    Program p(lib.Root());
+    p.main->show();
+    p.state.CurrentTrigger = MakeRecord(TwoInputRS(), "ASYNC\\10000.tgr");
+    p.state.BeginExercise();
+    const QString legend = QStringLiteral("Красная сплошная рамка — ошибка");
+    QVERIFY(!Accept(*p.main).contains(legend));  // no frames without ShowWrongCells
+    p.state.Settings.ShowWrongCells = true;
+    const QString first = Accept(*p.main);
+    QVERIFY2(first.startsWith(QStringLiteral("Ошибки!")) && first.contains(legend),
+             qPrintable(first));
+    QVERIFY(first.contains(QStringLiteral("пунктирная")));
+    QVERIFY(!Accept(*p.main).contains(legend));
   }
 };
 

@@ -180,14 +180,39 @@ class PasswordDialogTest : public QObject {
       dialog->close();
     });
     QVERIFY(!Unlocked(p));
-    // Neither key acts: only a click does.
+    // Enter is "Ввести", Esc "Отказаться".
     InDialog(p, "N17", [](QWidget* dialog) {
       quorvane::test::TypeText(Entry(dialog), QStringLiteral("secret"));
       QTest::keyClick(Entry(dialog), Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(Unlocked(p));
+    InDialog(p, "N17", [](QWidget* dialog) {
+      quorvane::test::TypeText(Entry(dialog), QStringLiteral("wrong"));
       QTest::keyClick(Entry(dialog), Qt::Key_Escape);
-      QVERIFY(dialog->isVisible());
+      QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(Unlocked(p));
+    // Tab reaches the buttons; Enter presses the one with the focus.
+    Use(p, "N17", QStringLiteral("wrong"));
+    QVERIFY(!Unlocked(p));
+    InDialog(p, "N17", [](QWidget* dialog) {
+      quorvane::test::TypeText(Entry(dialog), QStringLiteral("secret"));
+      QTest::keyClick(Entry(dialog), Qt::Key_Tab);
+      QCOMPARE(dialog->focusWidget(), Button(dialog, "SpeedButton1"));
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+      QCOMPARE(dialog->focusWidget(), Button(dialog, "SpeedButton2"));
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
     });
     QVERIFY(!Unlocked(p));
+    InDialog(p, "N17", [](QWidget* dialog) {
+      quorvane::test::TypeText(Entry(dialog), QStringLiteral("secret"));
+      QTest::keyClick(Entry(dialog), Qt::Key_Tab);
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+      QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(Unlocked(p));
   }
 
   void eachOpeningShowsModeAndEmptyEntry() {
@@ -228,7 +253,7 @@ class PasswordDialogTest : public QObject {
         QVERIFY(button);
         QCOMPARE(button->geometry(), b.geometry);
         QCOMPARE(button->text(), b.caption);
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
         QVERIFY(!button->icon().pixmap(16, 16, QIcon::Normal).isNull());
         QVERIFY(!button->icon().pixmap(16, 16, QIcon::Disabled).isNull());
       }

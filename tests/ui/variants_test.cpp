@@ -146,7 +146,7 @@ class VariantsTest : public QObject {
     Program p(lib.Root());
     p.main->LoadLabSettings();
     QAction* n25 = Action(*p.main, "N25");
-    QCOMPARE(n25->text(), QStringLiteral("Индивидуальный вариант…"));
+    QCOMPARE(n25->text().remove(QLatin1Char('&')), QStringLiteral("Индивидуальный вариант…"));
     QVERIFY(!n25->isEnabled());
     QCOMPARE(n25->statusTip(), QStringLiteral("Индивидуальные варианты не включены"));
     QVERIFY(!Action(*p.main, "N29")->isEnabled());
@@ -201,7 +201,8 @@ class VariantsTest : public QObject {
     p.main->show();
     const Started again =
         InForm7([&] { Action(*p.main, "N25")->trigger(); }, student, /*resume=*/true);
-    QCOMPARE(again.question, QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
+    QCOMPARE(again.question,
+             QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
     QCOMPARE(int(p.state.Stage), 4);
     for (int k = 4; k <= 7; ++k) PassStage(*p.main, t, k);
     QCOMPARE(int(p.state.Stage), 8);
