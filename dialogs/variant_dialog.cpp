@@ -50,7 +50,7 @@ QString FirstOutsideCp1251(const QString& text) {
 VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("Form7"));
   setWindowTitle(QStringLiteral("Индивидуальный вариант"));
-  resize(329, 181);
+  resize(329, 211);
 
   QLabel* nameLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Фамилия и имя:"),
                                 {16, 18, 110, 17});
@@ -62,8 +62,8 @@ VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
                             {16, 74, 110, 17});
   m_numberEdit = MakeEntry(this, QStringLiteral("Edit3"), {128, 72, 57, 21}, m_numberLabel);
   m_numberEdit->setMaxLength(8);
-  m_distinctLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {193, 74, 125, 17});
-  m_problemLabel = MakeLabel(this, QStringLiteral("Label5"), QString(), {16, 100, 297, 30});
+  m_distinctLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {128, 98, 185, 17});
+  m_problemLabel = MakeLabel(this, QStringLiteral("Label5"), QString(), {16, 118, 297, 44});
   m_problemLabel->setWordWrap(true);
   QPalette red = m_problemLabel->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
@@ -71,10 +71,10 @@ VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
 
   QToolButton* start =
       MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Начать"),
-                      QStringLiteral(":/glyphs/accept.svg"), 48, 136, 105, 33);
+                      QStringLiteral(":/glyphs/accept.svg"), 48, 166, 105, 33);
   QToolButton* cancel =
       MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 176, 136, 105, 33);
+                      QStringLiteral(":/glyphs/decline.svg"), 176, 166, 105, 33);
   connect(start, &QToolButton::clicked, this, &VariantDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &VariantDialog::SpeedButton2Click);
   SetKeyButtons(start, cancel);

@@ -106,6 +106,8 @@ Started InForm7(const std::function<void()>& command, const Entry& entry, bool r
     else
       Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
     started.closed = !dialog->isVisible();
+    if (qEnvironmentVariableIsSet("QUORVANE_SHOT"))
+      dialog->grab().save(qEnvironmentVariable("QUORVANE_SHOT") + QStringLiteral("/form7.png"));
     started.problem = Child<QLabel>(dialog, QStringLiteral("Label5"))->text();
     if (!started.closed) dialog->close();
   });
@@ -175,6 +177,8 @@ class VariantsTest : public QObject {
       // The card: whose it is, then the action of every combination of A and B.
       QWidget* card = TaskCardOf(*p.main);
       QVERIFY(card && card->isVisible() && !card->isModal());
+      if (qEnvironmentVariableIsSet("QUORVANE_SHOT"))
+        card->grab().save(qEnvironmentVariable("QUORVANE_SHOT") + QStringLiteral("/form8.png"));
       const QString text = CardText(*p.main);
       QVERIFY2(text.startsWith(QStringLiteral("Иванов Иван, ИВТ-301, вариант 17\nВариант 17 — "
                                               "синхронный триггер, входы C, A, B\n"
