@@ -1,10 +1,8 @@
 // Quorvane: the lab course's worksheet on triggers.
 
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "widgets/error_box.h"
 #include "widgets/first_paint.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace {
 
@@ -56,9 +55,7 @@ quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
   else if (folder.isValid() && folder.canConvert<QString>())
     inputs.setting = folder.toString().toStdString();
   else if (settings.contains(QStringLiteral("LibraryFolder")))
-    inputs.settingProblem =
-        "The setting LibraryFolder holds no folder name (a value Qt cannot read as text), so "
-        "it was passed over";
+    inputs.settingProblem = quorvane::Message(quorvane::MessageKind::LibrarySettingNotText);
   inputs.workingDirectory = WorkingDirectory();
   inputs.executableDirectory = ExecutableDirectory();
   return quorvane::ResolveLibrary(inputs);
@@ -92,7 +89,7 @@ int main(int argc, char** argv) {
     std::cout << quorvane::EscapeForTerminal(library.root) << " ("
               << quorvane::LibrarySourceName(library.source) << ")\n";
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem) << "\n";
+    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem.English()) << "\n";
     return 1;
   }
 
@@ -118,12 +115,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
-  // The interface is Russian whatever the desktop's language: Qt's own dialogs
-  // (the export's file dialog, the message boxes' buttons) follow it.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QStringLiteral("qtbase_ru"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  // The interface is Russian whatever the desktop's language, unless English is asked for.
+  quorvane::InstallTranslations(app,
+                                quorvane::EnglishWanted(options.language, std::getenv("LANGUAGE")));
 
   // Everything below finds the library folders, the password file and the
   // lab's settings in this root, resolved once for the run.
@@ -160,7 +154,7 @@ int main(int argc, char** argv) {
   // A folder that was named but cannot serve is said once the window is up; the
   // program then runs on it rather than guessing another.
   if (!library.problem.empty()) {
-    const QString problem = QString::fromStdString(library.problem);
+    const QString problem = quorvane::MessageText(library.problem);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, problem] {
       quorvane::ShowStandardErrorBox(problem, &mainWindow);
     });

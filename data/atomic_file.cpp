@@ -19,7 +19,7 @@ namespace quorvane {
 
 AtomicWriteError::AtomicWriteError(Step step, int err)
     // O_CREAT cannot miss the file itself: ENOENT there is a missing folder.
-    : Error(IoErrorMessage(step == Step::Create && err == ENOENT ? ENOTDIR : err)),
+    : Error(IoError(step == Step::Create && err == ENOENT ? ENOTDIR : err)),
       m_step(step),
       m_errno(err) {}
 
@@ -165,21 +165,17 @@ void FillTemporary(Temporary& temp, std::string_view content, mode_t mode) {
   WriteSyncClose(fd, content);
 }
 
-std::string Warning(std::string_view what, int err) {
-  return std::string(what) + ": " + IoErrorMessage(err);
-}
-
-constexpr std::string_view kNotDurable = "Saved, durability not confirmed";
+Message NotDurable(int err) { return Message(MessageKind::NotDurable).Because(IoError(err)); }
 
 // After the file is in place: make its name durable.
 SaveResult SyncFolder(const std::string& folder) {
   const int fd = Sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return {Warning(kNotDurable, errno)};
+  if (fd < 0) return {NotDurable(errno)};
   const int result = Sys().fsync(fd);
   const int err = errno;
   Sys().close(fd);
   // Some file systems cannot sync a folder at all; the name then is as durable as they allow.
-  if (result != 0 && err != EINVAL) return {Warning(kNotDurable, err)};
+  if (result != 0 && err != EINVAL) return {NotDurable(err)};
   return {};
 }
 
@@ -213,7 +209,7 @@ SaveResult DropTemporaryName(Temporary& temp, const std::string& folder) {
   SaveResult result = SyncFolder(folder);
   // A name left behind is swept by a later save once it is stale.
   if (removed != 0 && result.warning.empty())
-    result.warning = Warning("Saved, temporary file not removed", err);
+    result.warning = Message(MessageKind::TemporaryLeft).Because(IoError(err));
   return result;
 }
 

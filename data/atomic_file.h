@@ -32,9 +32,9 @@ class AtomicWriteError : public Error {
 };
 
 // Saved. warning is empty when every step succeeded; otherwise it names what
-// failed after the file was in place ("Saved, durability not confirmed: ...").
+// failed after the file was in place (NotDurable, its cause the step's error).
 struct SaveResult {
-  std::string warning;
+  Message warning;
 };
 
 // Replaces (or creates) the file at hostPath, a path in the host's form; last

@@ -27,7 +27,7 @@ std::string BaseNameOf(const std::string& hostPath) {
 FileReader::FileReader(const std::string& hostPath, Links links)
     : m_fd(open(hostPath.c_str(),
                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0))) {
-  if (m_fd < 0) throw Error(IoErrorMessageForPath(errno, hostPath));
+  if (m_fd < 0) throw Error(IoErrorForPath(errno, hostPath));
   struct stat st;
   if (fstat(m_fd, &st) != 0) {
     const int err = errno;

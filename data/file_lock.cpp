@@ -51,7 +51,7 @@ int OpenLockFile(const std::string& lockPath) {
     // A link planted in the lock file's place is removed, not followed.
     if (::unlink(lockPath.c_str()) != 0 && errno != ENOENT) break;
   }
-  throw Error(IoErrorMessageForPath(errno, lockPath));
+  throw Error(IoErrorForPath(errno, lockPath));
 }
 
 // The lock is on the file the name still stands for, not on one its holder removed.

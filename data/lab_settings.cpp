@@ -190,7 +190,10 @@ bool ParseLabBoolean(std::string_view text, bool& value) {
 
 namespace {
 
-constexpr std::string_view kKeepsDefaults = "; every lab setting keeps its default";
+// What a problem of the text means for the settings in force.
+Message KeepsDefaults(Message problem) {
+  return Message(MessageKind::LabSettingsIgnored).Because(std::move(problem));
+}
 
 // The settings of the text and the first problem without what follows from it.
 LabSettingsReading Parse(std::string_view text, const std::string& name) {
@@ -200,30 +203,32 @@ LabSettingsReading Parse(std::string_view text, const std::string& name) {
   const std::vector<Line> lines = SplitLines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
-    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
+    const auto problem = [&](MessageKind kind, std::vector<std::string> words = {}) {
+      reading.problem = Message(kind).At(name).OnLine(int(n + 1));
+      reading.problem.words = std::move(words);
+    };
     if (line.header) {
       if (Trimmed(line.text).back() != ']') {
-        reading.problem = where + "a group's name has no closing \"]\"";
+        problem(MessageKind::LabGroupUnclosed);
         break;
       }
       continue;
     }
     if (!line.general || line.comment) continue;
     if (!line.hasEquals) {
-      reading.problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      problem(MessageKind::LabNotKeyValue, {Shown(Trimmed(line.text))});
       break;
     }
     const LabSettingKey* key = KnownKey(line.key);
     if (!key) continue;  // kept for whoever wrote it
     const std::size_t k = std::size_t(key - kLabSettingKeys);
     if (seen[k]) {
-      reading.problem = where + key->name + " is given a second time";
+      problem(MessageKind::LabKeyRepeated, {key->name});
       break;
     }
     seen[k] = true;
     if (!ParseLabBoolean(line.value, settings.*(key->field))) {
-      reading.problem =
-          where + key->name + " must be true or false, not \"" + Shown(line.value) + "\"";
+      problem(MessageKind::LabNotBoolean, {key->name, Shown(line.value)});
       break;
     }
   }
@@ -231,9 +236,10 @@ LabSettingsReading Parse(std::string_view text, const std::string& name) {
   return reading;
 }
 
-std::string TooLarge(const std::string& path) {
-  return path + " is larger than " + std::to_string(kMaxLabSettingsBytes / 1024) +
-         " KiB, which no settings file is";
+Message TooLarge(const std::string& path) {
+  return Message(MessageKind::LabSettingsTooLarge)
+      .At(path)
+      .With(std::to_string(kMaxLabSettingsBytes / 1024));
 }
 
 }  // namespace
@@ -241,12 +247,14 @@ std::string TooLarge(const std::string& path) {
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
   LabSettingsReading reading = Parse(text, name);
   if (!reading.problem.empty()) {
-    reading.problem += kKeepsDefaults;
+    reading.problem = KeepsDefaults(reading.problem);
     return reading;
   }
   std::string variantsProblem;
   reading.settings.Variants = ParseVariants(SplitLines(text), name, variantsProblem);
-  if (!variantsProblem.empty()) reading.problem = variantsProblem + "; individual variants are off";
+  if (!variantsProblem.empty())
+    reading.problem =
+        Message(MessageKind::Text).With(variantsProblem + "; individual variants are off");
   return reading;
 }
 
@@ -256,11 +264,11 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return reading;  // no file: every default
-    reading.problem = path + ": " + IoErrorMessage(errno);
+    reading.problem = Message(MessageKind::LabSettingsUnreadable).At(path).Because(IoError(errno));
     return reading;
   }
   if (S_ISDIR(st.st_mode)) {
-    reading.problem = path + " is a folder, not a settings file";
+    reading.problem = Message(MessageKind::LabSettingsFolder).At(path);
     return reading;
   }
   std::string text(kMaxLabSettingsBytes + 1, '\0');
@@ -268,14 +276,14 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
     FileReader file(path);
     text.resize(file.Read(text.data(), text.size()));
   } catch (const NotRegularFileError&) {
-    reading.problem = path + " is not a regular file" + std::string(kKeepsDefaults);
+    reading.problem = KeepsDefaults(Message(MessageKind::LabSettingsNotRegular).At(path));
     return reading;
   } catch (const Error& error) {
-    reading.problem = path + ": " + error.what();
+    reading.problem = Message(MessageKind::LabSettingsUnreadable).At(path).Because(error.message());
     return reading;
   }
   if (text.size() > kMaxLabSettingsBytes) {
-    reading.problem = TooLarge(path) + std::string(kKeepsDefaults);
+    reading.problem = KeepsDefaults(TooLarge(path));
     return reading;
   }
   return ParseLabSettings(text, path);
@@ -457,14 +465,17 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
   const std::string text = RewriteVariantSettings(RewriteLabSettings(previous, changes), variants);
   // What the program would refuse to read is not written: the old file stays.
   if (text.size() > kMaxLabSettingsBytes)
-    throw LabSettingsRefused(TooLarge(path) + "; nothing was changed");
+    throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(TooLarge(path)));
   const LabSettingsReading check = Parse(text, path);
-  if (!check.problem.empty()) throw LabSettingsRefused(check.problem + "; nothing was changed");
+  if (!check.problem.empty())
+    throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.problem));
   // Nor variants the program would turn off.
   if (variants.Any()) {
     std::string problem;
     ParseVariants(SplitLines(text), path, problem);
-    if (!problem.empty()) throw LabSettingsRefused(problem + "; nothing was changed");
+    if (!problem.empty())
+      throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged)
+                                   .Because(Message(MessageKind::Text).With(problem)));
   }
   return WriteFileAtomically(path, text);
 }

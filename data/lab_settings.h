@@ -52,7 +52,7 @@ extern const LabSettingKey kLabSettingKeys[kLabSettingKeyCount];
 
 struct LabSettingsReading {
   LabSettings settings;  // the defaults when problem is not empty
-  std::string problem;   // what could not be used, "" when nothing
+  Message problem;       // what could not be used, empty when nothing
 };
 
 // Never throws. A missing file is every default without a problem; a file that
@@ -61,7 +61,7 @@ struct LabSettingsReading {
 // gives every default and the first problem found. A problem in [Variants]
 // alone turns the variants off and keeps [General] as read.
 LabSettingsReading ReadLabSettings(const std::string& root);
-// The same on the file's text; `name` starts the problem text.
+// The same on the file's text; `name` is the problem's path.
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
 
 // A value for each of kLabSettingKeys, in its order; nullopt leaves that key as it is.

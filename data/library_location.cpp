@@ -15,21 +15,6 @@ namespace {
 
 constexpr std::string_view kLibraryOption = "--library";
 
-// The path as a message shows it: a very long one keeps its two ends, cut on
-// whole UTF-8 characters, so the box stays on the screen.
-std::string ShownPath(const std::string& path) {
-  constexpr std::size_t kKeep = 80;
-  if (path.size() <= 2 * kKeep + 3) return "\"" + path + "\"";
-  auto isContinuation = [&](std::size_t i) {
-    return (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80;
-  };
-  std::size_t headEnd = kKeep;
-  while (headEnd > 0 && isContinuation(headEnd)) --headEnd;
-  std::size_t tailStart = path.size() - kKeep;
-  while (tailStart < path.size() && isContinuation(tailStart)) ++tailStart;
-  return "\"" + path.substr(0, headEnd) + "..." + path.substr(tailStart) + "\"";
-}
-
 std::string Absolute(const std::string& path, const std::string& workingDirectory) {
   std::filesystem::path p(path);
   if (p.is_relative()) p = std::filesystem::path(workingDirectory) / p;
@@ -58,21 +43,22 @@ int GroupsUnreachable(const std::string& root) {
   return 0;
 }
 
-// Why a named folder cannot serve as the library, or "".
-std::string NamedFolderProblem(const std::string& root, LibrarySource source) {
-  const std::string head =
-      "Library folder " + ShownPath(root) + " named by " + std::string(LibrarySourceName(source));
+// Why a named folder cannot serve as the library, or nothing.
+Message NamedFolderProblem(const std::string& root, LibrarySource source) {
+  const auto problem = [&](MessageKind kind) {
+    return Message(kind).At(root).Naming(std::string(LibrarySourceName(source)));
+  };
   struct stat st;
   if (stat(root.c_str(), &st) != 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return head + " does not exist";
-    return head + " cannot be opened: " + IoErrorMessage(err);
+    if (err == ENOENT || err == ENOTDIR) return problem(MessageKind::LibraryMissing);
+    return problem(MessageKind::LibraryUnopenable).Because(IoError(err));
   }
-  if (!S_ISDIR(st.st_mode)) return head + " is not a folder";
+  if (!S_ISDIR(st.st_mode)) return problem(MessageKind::LibraryNotAFolder);
   if (HoldsGroups(root)) return {};
   if (const int err = GroupsUnreachable(root))
-    return head + " cannot be opened: " + IoErrorMessage(err);
-  return head + " holds neither SYNC nor ASYNC";
+    return problem(MessageKind::LibraryUnopenable).Because(IoError(err));
+  return problem(MessageKind::LibraryWithoutGroups);
   return {};
 }
 
@@ -190,6 +176,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
       options.error = "unknown option \"" + argument + "\"";
       return options;
     }
+    if (!options.error.empty()) return options;
   }
   return options;
 }
@@ -224,14 +211,15 @@ int ChooseScale(std::optional<int> option, const std::optional<std::string>& set
 }
 
 std::string StartUsage() {
-  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--lang en] [--print-library]\n"
+  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--lang en|ru] [--print-library]\n"
          "                [--version] [--help]\n"
          "The lab course's worksheet on flip-flops (triggers).\n"
          "\n"
          "Options:\n"
          "  --library DIR     use the trigger library in DIR (the folders SYNC and ASYNC)\n"
          "  --scale PERCENT   draw the windows larger: 100 to 200 in steps of 25\n"
-         "  --lang en         the English interface\n"
+         "  --lang en|ru      the messages in English, or in Russian (the default unless\n"
+         "                    the first entry of LANGUAGE is English)\n"
          "  --print-library   print the library folder in use and what named it, then exit\n"
          "  --version         print the version and exit\n"
          "  --help            print this text and exit\n"
@@ -277,7 +265,7 @@ LibraryLocation ResolveLibrary(const LibraryInputs& inputs) {
   }
   // A setting that names no folder leaves nothing to run on: the next places
   // are asked, and the setting is said.
-  const std::string& problem = inputs.settingProblem;
+  const Message& problem = inputs.settingProblem;
   const std::string working = Absolute(inputs.workingDirectory, "/");
   if (HoldsGroups(working)) return {working, LibrarySource::WorkingDirectory, problem};
   const std::string installed =
@@ -287,9 +275,9 @@ LibraryLocation ResolveLibrary(const LibraryInputs& inputs) {
   return {working, LibrarySource::Fallback, problem};
 }
 
-std::string MissingLibraryMessage(const std::string& root) {
+Message MissingLibraryMessage(const std::string& root) {
   if (IsFolder(root)) return {};
-  return "Library folder " + ShownPath(root) + " does not exist";
+  return Message(MessageKind::LibraryGone).At(root);
 }
 
 }  // namespace quorvane

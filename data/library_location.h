@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/error.h"
+
 namespace quorvane {
 
 // What the command line asks of the program. Arguments that are not ours
@@ -18,7 +20,7 @@ struct StartOptions {
   bool printLibrary = false;
   std::optional<std::string> library;   // --library DIR or --library=DIR
   std::optional<int> scale;             // --scale PERCENT: 100 to 200 in steps of 25
-  std::optional<std::string> language;  // --lang en: the English interface
+  std::optional<std::string> language;  // --lang en|ru: the messages' language
   std::string error;                    // a usage mistake; "" when none
   std::string warning;                  // a mistake the program runs on; "" when none
 };
@@ -54,7 +56,7 @@ enum class LibrarySource {
   Fallback,          // none of them: the working directory, listing nothing
 };
 
-// How the source is named in messages and by --print-library.
+// How the source is named in messages ({term}) and by --print-library.
 std::string_view LibrarySourceName(LibrarySource source);
 
 // The places asked, in order. An empty text counts as unset.
@@ -65,22 +67,22 @@ struct LibraryInputs {
   std::string workingDirectory;
   std::string executableDirectory;
   // Why the setting, though there, names no folder (a value that is no text);
-  // "" when it does or is not there. Such a setting is passed over and said.
-  std::string settingProblem = {};
+  // empty when it does or is not there. Such a setting is passed over and said.
+  Message settingProblem = {};
 };
 
 struct LibraryLocation {
   std::string root;  // absolute
   LibrarySource source = LibrarySource::Fallback;
-  // Why a folder named by the first three sources cannot serve; "" when it can.
+  // Why a folder named by the first three sources cannot serve; empty when it can.
   // The program shows it and runs on that folder, listing what it finds there.
-  std::string problem;
+  Message problem;
 };
 
 // The first place that names or holds a library wins.
 LibraryLocation ResolveLibrary(const LibraryInputs& inputs);
 
-// "" when root is a folder; otherwise the message that it is missing.
-std::string MissingLibraryMessage(const std::string& root);
+// Empty when root is a folder; otherwise the message that it is missing.
+Message MissingLibraryMessage(const std::string& root);
 
 }  // namespace quorvane

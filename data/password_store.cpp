@@ -29,7 +29,7 @@ static_assert(kKeptBytes >= kMaxPassword);
 
 void InitSodium() {
   static const bool ready = sodium_init() >= 0;
-  if (!ready) throw Error("libsodium cannot be initialised");
+  if (!ready) throw Error(Message(MessageKind::SodiumUnavailable));
 }
 
 std::string PasswordOf(std::string_view entry) { return AsciiLower(entry.substr(0, kMaxPassword)); }
@@ -187,7 +187,7 @@ bool EditorPasswordStore::VerifyEditorPassword(std::string_view entry) {
 }
 
 SaveResult EditorPasswordStore::ChangeEditorPassword(std::string_view entry) {
-  if (entry.empty()) throw Error(std::string(kEmptyPasswordMessage));
+  if (entry.empty()) throw Error(Message(MessageKind::EmptyPassword));
   return StoreHashed(PasswordOf(entry));
 }
 

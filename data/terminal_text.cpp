@@ -1,5 +1,6 @@
 #include "data/terminal_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -49,6 +50,9 @@ bool Escaped(std::uint32_t code) {
 }  // namespace
 
 std::string EscapeForTerminal(std::string_view text, bool keepLineEnds) {
+  // Most of what is printed is plain printable ASCII, which passes as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {

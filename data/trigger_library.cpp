@@ -114,7 +114,7 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder,
     const std::string path = std::string(folder) + "\\" + name;
     // A name that could not be a stored path is never opened.
     if (!IsPlainFileName(name)) {
-      listing.failures.push_back({path, IoErrorMessage(EINVAL)});
+      listing.failures.push_back({path, IoError(EINVAL)});
       continue;
     }
     TriggerRecord scratch;  // filled by the read; the answers only when visited
@@ -122,7 +122,7 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder,
       // The name is all the listing needs: the head alone is read.
       (visit ? LoadTriggerFile : LoadTriggerHead)(hostFolder + "/" + name, path, scratch);
     } catch (const Error& error) {
-      listing.failures.push_back({path, error.what()});
+      listing.failures.push_back({path, error.message()});
       continue;
     }
     if (visit) visit(path, scratch);
@@ -131,7 +131,7 @@ TriggerListing ListTriggers(const std::string& root, std::string_view folder,
   }
   // A folder that is not there lists nothing; one that cannot be read is named.
   if (err != 0 && err != ENOENT && err != ENOTDIR)
-    listing.failures.push_back({std::string(folder), IoErrorMessage(err)});
+    listing.failures.push_back({std::string(folder), IoError(err)});
   return listing;
 }
 

@@ -19,8 +19,8 @@ inline constexpr std::string_view kSyncFolder = "SYNC";
 inline constexpr std::string_view kAsyncFolder = "ASYNC";
 
 struct ListingFailure {
-  std::string path;     // stored form, "SYNC\x.tgr"
-  std::string message;  // e.g. "Read beyond end of file"
+  std::string path;  // stored form, "SYNC\x.tgr"
+  Message message;   // e.g. ReadBeyondEndOfFile
 };
 
 struct TriggerListing {

@@ -60,7 +60,7 @@ bool IsPlainFileName(std::string_view name) {
 
 std::string RecordHash(std::string_view recordBytes) {
   // Idempotent; the hash itself needs nothing of it, but libsodium asks for it first.
-  if (sodium_init() < 0) throw Error("libsodium cannot be initialised");
+  if (sodium_init() < 0) throw Error(Message(MessageKind::SodiumUnavailable));
   unsigned char hash[crypto_generichash_BYTES];
   crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(recordBytes.data()),
                      recordBytes.size(), nullptr, 0);
@@ -97,10 +97,12 @@ void ReadTriggerFile(const std::string& hostPath, std::string_view storedPath,
   TriggerRecord loaded;
   {
     FileReader file(hostPath);
-    if (file.Read(&loaded, sizeof loaded) != sizeof loaded) throw Error("Read beyond end of file");
+    if (file.Read(&loaded, sizeof loaded) != sizeof loaded)
+      throw Error(Message(MessageKind::ReadBeyondEndOfFile));
   }
   // Every table's size follows from the count; any other value would index past them.
-  if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  if (loaded.InputCount < 1 || loaded.InputCount > 3)
+    throw Error(Message(MessageKind::InvalidTriggerFile));
   if (hash)
     *hash = RecordHash(std::string_view(reinterpret_cast<const char*>(&loaded), sizeof loaded));
   loaded.FilePath.Assign(storedPath);
@@ -121,9 +123,10 @@ void LoadTriggerHead(const std::string& hostPath, std::string_view storedPath,
     FileReader file(hostPath);
     // The file's size tells what a whole read would find.
     if (file.Size() < sizeof loaded || file.Read(&loaded, kTriggerHeadSize) != kTriggerHeadSize)
-      throw Error("Read beyond end of file");
+      throw Error(Message(MessageKind::ReadBeyondEndOfFile));
   }
-  if (loaded.InputCount < 1 || loaded.InputCount > 3) throw Error("Invalid trigger file");
+  if (loaded.InputCount < 1 || loaded.InputCount > 3)
+    throw Error(Message(MessageKind::InvalidTriggerFile));
   loaded.FilePath.Assign(storedPath);
   std::memcpy(&record, &loaded, kTriggerHeadSize);
 }

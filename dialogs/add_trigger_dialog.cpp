@@ -88,17 +88,22 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
 
   // Created in tab order.
   m_nameEdit = MakeEdit(this, QStringLiteral("Edit1"), QRect(120, 8, 97, 21), validator);
+  m_nameEdit->setAccessibleName(QStringLiteral("Название триггера"));
   m_inputBoxes[0] =
       MakeButton<QCheckBox>(this, QStringLiteral("CheckBox1"), QString(), QRect(61, 72, 18, 17));
+  // Its caption is the label beside it, which a screen reader does not join to it.
+  m_inputBoxes[0]->setAccessibleName(QStringLiteral("Вход1"));
   m_inputBoxes[0]->setChecked(true);
   m_inputBoxes[0]->setEnabled(false);
   m_inputBoxes[1] = MakeButton<QCheckBox>(this, QStringLiteral("CheckBox2"),
                                           QStringLiteral("Вход2"), QRect(61, 96, 57, 17));
   m_inputBoxes[2] = MakeButton<QCheckBox>(this, QStringLiteral("CheckBox3"),
                                           QStringLiteral("Вход3"), QRect(61, 120, 57, 17));
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     m_inputEdits[i] = MakeEdit(this, QStringLiteral("Edit%1").arg(i + 2),
                                QRect(120, 70 + 24 * i, 49, 21), validator);
+    m_inputEdits[i]->setAccessibleName(QStringLiteral("Имя входа %1").arg(i + 1));
+  }
   m_synchronous = MakeButton<QRadioButton>(this, QStringLiteral("RadioButton1"),
                                            QStringLiteral("Синхронный"), QRect(120, 32, 97, 17));
   m_synchronous->setChecked(true);

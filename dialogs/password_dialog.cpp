@@ -24,6 +24,7 @@ PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
   m_edit->setObjectName(QStringLiteral("Edit1"));
   m_edit->setGeometry(56, 16, 177, 21);
   m_edit->setEchoMode(QLineEdit::Password);
+  m_edit->setAccessibleName(QStringLiteral("Пароль редактора"));
   m_validator = new Cp1251Validator(this);
 
   QToolButton* enter =

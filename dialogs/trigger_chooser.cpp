@@ -13,14 +13,9 @@
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace quorvane {
-
-namespace {
-
-QString Utf(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
 
 TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
     : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
@@ -43,6 +38,7 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   m_radioAsync->setGeometry(16, 48, 97, 17);
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setAccessibleName(QStringLiteral("Триггеры"));
   m_list->setGeometry(120, 8, 121, 177);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setUniformItemSizes(true);
@@ -91,18 +87,18 @@ void TriggerChooser::FormShow() {
     for (const std::string& name : listing.names) names << FromCp1251(name);
     for (const std::string& path : listing.paths) paths << FromCp1251(path);
     for (const ListingFailure& f : listing.failures)
-      failures << FromCp1251(f.path) + QStringLiteral(": ") + Utf(f.message);
+      failures << FromCp1251(f.path) + QStringLiteral(": ") + MessageText(f.message);
   };
   list(kSyncFolder, m_syncNames, m_syncPaths);
   list(kAsyncFolder, m_asyncNames, m_asyncPaths);
   ShowGroupNames();
 
   // A library folder gone since start-up (a share unmounted) lists nothing; say why.
-  const std::string missing = MissingLibraryMessage(m_state.LibraryRoot());
+  const Message missing = MissingLibraryMessage(m_state.LibraryRoot());
   if (!missing.empty() || !failures.isEmpty()) {
     // Named together once the chooser is on screen; the readable triggers stay listed.
     const QString message = !missing.empty()
-                                ? Utf(missing)
+                                ? MessageText(missing)
                                 : QStringLiteral("Не удалось прочитать файлы триггеров:\n") +
                                       failures.join(QLatin1Char('\n'));
     QMetaObject::invokeMethod(

@@ -181,7 +181,7 @@ SaveResult WriteProgressFile(const std::string& hostPath, const ExerciseProgress
   // A rename over a folder would fail with nothing but "access denied".
   struct stat st;
   if (lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw Error(hostPath + " is a folder, not a progress file");
+    throw Error(Message(MessageKind::ProgressFolder).At(hostPath));
   return WriteFileAtomically(hostPath, SerializeProgress(progress), 0, Links::Refuse);
 }
 

@@ -124,7 +124,7 @@ void ExerciseState::SaveCurrentTrigger() {
   } else {
     saved = SaveTriggerRecord(m_root, CurrentTrigger);
   }
-  if (!saved.warning.empty() && m_view) m_view->ShowInformation(saved.warning);
+  if (!saved.warning.empty() && m_view) m_view->ShowSavedWarning(saved.warning);
 }
 
 int ExerciseState::CheckStage(int k, const EnteredAnswers& entered) const {

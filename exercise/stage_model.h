@@ -28,6 +28,9 @@ class StageView {
   // Modal box owned by the main window, caption "Информация", OK, no icon.
   // UTF-8 text; returns when closed.
   virtual void ShowInformation(const std::string& text) = 0;
+  // The same box for a save that happened but could not be confirmed durable;
+  // a window words it in the interface's language.
+  virtual void ShowSavedWarning(const Message& warning) { ShowInformation(warning.English()); }
 };
 
 inline constexpr const char* kInformationCaption = "Информация";

@@ -109,7 +109,8 @@ void HelpViewer::LoadHelpPage(const QString& pageName) {
   // Drawn for the screen's pixels, at the size it was designed for in logical ones.
   if (resource.isEmpty() || resource != m_shownResource || ratio != m_shownRatio) {
     const QImage picture = RenderSvg(resource, ratio);
-    if (picture.isNull()) throw Error("Resource " + pageName.toStdString() + " not found");
+    if (picture.isNull())
+      throw Error(Message(MessageKind::ResourceNotFound).With(pageName.toStdString()));
     m_helpPicture = picture;
     m_shownResource = resource;
     m_shownRatio = ratio;

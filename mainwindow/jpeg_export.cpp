@@ -115,7 +115,7 @@ std::string EncodeJpeg(const QImage& image, std::string_view comment) {
   // Should the bound ever be passed, libjpeg hands back a block of its own.
   std::unique_ptr<unsigned char, decltype(&std::free)> grown(out != buffer.get() ? out : nullptr,
                                                              &std::free);
-  if (!done) throw Error("JPEG error #" + std::to_string(errorCode));
+  if (!done) throw Error(Message(MessageKind::JpegError, errorCode));
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
@@ -125,7 +125,8 @@ SaveResult WriteJpegFile(const QString& path, const QImage& image, std::string_v
     return WriteFileAtomically(QFile::encodeName(path).toStdString(), stream);
   } catch (const AtomicWriteError& error) {
     if (error.step() != AtomicWriteError::Step::Create) throw;
-    throw Error("Cannot create file " + QFileInfo(path).absoluteFilePath().toStdString());
+    throw Error(Message(MessageKind::CannotCreateFile)
+                    .At(QFileInfo(path).absoluteFilePath().toStdString()));
   }
 }
 

@@ -31,6 +31,7 @@
 #include "dialogs/trigger_chooser.h"
 #include "dialogs/variant_dialog.h"
 #include "help/help_viewer.h"
+#include "mainwindow/accessible_names.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
@@ -43,6 +44,7 @@
 #include "widgets/device_pixels.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 #include "widgets/lab_startup.h"
 
 namespace quorvane {
@@ -110,9 +112,11 @@ class Picture : public QLabel {
   QImage m_twice;
 };
 
-QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame) {
+QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame,
+                    const QString& accessibleName) {
   auto* label = new Picture(parent, RenderSvg(resource, 2.0));
   label->setObjectName(name);
+  label->setAccessibleName(accessibleName);
   label->setGeometry(frame);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setPixmap(QPixmap::fromImage(RenderSvg(resource)));
@@ -320,6 +324,31 @@ void MainWindow::ListAnswerCells() {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) add(6, c, r, m_karnaughBoxes[c][r]);
   add(7, -1, -1, m_formulaEdit);
+  for (int group = 1; group <= 7; ++group) NameGroupCells(group, 3);
+}
+
+void MainWindow::NameGroupCells(int group, int n) {
+  QStringList names;
+  for (int i = 0; i < 3; ++i) names << FromCp1251(m_state.CurrentTrigger.InputNames[i].View());
+  for (const auto& [cell, control] : m_answerCells)
+    if (cell.stage == group) control->setAccessibleName(AnswerCellName(cell, n, names));
+}
+
+void MainWindow::DescribeFramedCells() {
+  for (const auto& [cell, control] : m_answerCells) {
+    Verdict verdict = Verdict::Right;
+    if (m_state.Settings.ShowWrongCells)
+      for (const CellVerdict& judged : m_state.LastJudgement.cells)
+        if (judged.cell == cell) verdict = judged.verdict;
+    const QString description = VerdictDescription(verdict);
+    if (control->accessibleDescription() != description)
+      control->setAccessibleDescription(description);
+  }
+}
+
+void MainWindow::FramesChanged() {
+  m_frames->update();
+  DescribeFramedCells();
 }
 
 QRect MainWindow::CellRect(const AnswerCell& cell) const {
@@ -335,16 +364,20 @@ void MainWindow::ForgetVerdict(const AnswerCell& cell) {
       judged.verdict = Verdict::Right;
       changed = true;
     }
-  if (changed) m_frames->update();
+  if (changed) FramesChanged();
 }
 
 void MainWindow::CreateStaticComponents() {
+  m_client->setAccessibleName(QStringLiteral("Рабочий лист"));
   m_image1 = MakePicture(m_client, QStringLiteral("Image1"), QStringLiteral(":/pictures/graph.svg"),
-                         QRect(384, 280, 201, 105));
+                         QRect(384, 280, 201, 105),
+                         QStringLiteral("Граф переходов: состояния a0 и a1, четыре дуги"));
   m_image1->hide();
   m_acceptButton =
       MakeSpeedButton(m_client, QStringLiteral("SpeedButton1"), QStringLiteral("Принять"),
                       QStringLiteral(":/glyphs/accept.svg"), 248, 392, 89, 33);
+  m_acceptButton->setAccessibleName(QStringLiteral("Принять"));
+  m_acceptButton->setAccessibleDescription(QStringLiteral("Проверить открытый этап"));
   m_acceptButton->hide();
   connect(m_acceptButton, &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
 
@@ -361,11 +394,15 @@ void MainWindow::CreateStaticComponents() {
   m_titlePanel->setObjectName(QStringLiteral("Panel1"));
   m_titlePanel->setGeometry(0, 0, 593, 433);
   m_titlePanel->setAutoFillBackground(true);
+  m_titlePanel->setAccessibleName(QStringLiteral("Титульная страница"));
   // The title picture is 600 x 300 in a 544 x 297 frame: its right and bottom edges are cut.
-  MakePicture(m_titlePanel, QStringLiteral("Image3"), QStringLiteral(":/pictures/title.svg"),
-              QRect(24, 28, 544, 297));
+  QLabel* title = MakePicture(m_titlePanel, QStringLiteral("Image3"),
+                              QStringLiteral(":/pictures/title.svg"), QRect(24, 28, 544, 297),
+                              QStringLiteral("Лабораторная работа №1. Исследование триггеров"));
+  title->setAccessibleDescription(
+      QStringLiteral("Чтобы начать, выберите триггер в меню «Выполнение»"));
   MakePicture(m_titlePanel, QStringLiteral("Image2"), QStringLiteral(":/pictures/logo.svg"),
-              QRect(168, 344, 269, 70));
+              QRect(168, 344, 269, 70), QStringLiteral("Quorvane, лабораторный практикум"));
 }
 
 void MainWindow::CreateOptionLists() {
@@ -376,6 +413,9 @@ void MainWindow::CreateOptionLists() {
 }
 
 void MainWindow::CreateAnswerControls() {
+  // Before the first box: a reader's bridge asks for each control's interface
+  // as it is made, and keeps the one it got.
+  InstallAnswerBoxAccessibility();
   // Creation order is the keyboard order: they follow Edit1..Edit5 and Panel1.
   auto makeBox = [this](const QString& name, QRect geometry, const QStringList& items) {
     auto* box = new AnswerBox(m_client);
@@ -445,6 +485,7 @@ QList<QWidget*> MainWindow::GroupWidgets(int group) const {
 }
 
 void MainWindow::ShowGroupControls(int group, int n) {
+  NameGroupCells(group, n);
   auto showIf = [](QWidget* w, bool inUse) {
     w->setVisible(inUse);
     if (inUse) w->setEnabled(true);
@@ -506,6 +547,7 @@ void MainWindow::RepaintNow() {
   UpdateFillCommand();
   UpdateVariantCommands();
   UpdateTitle();
+  DescribeFramedCells();
   m_client->update();
 }
 
@@ -521,7 +563,7 @@ void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.Editing
 
 void MainWindow::ShowInformation(const std::string& text) {
   // The frames of the cells just judged show while the box is up.
-  m_frames->update();
+  FramesChanged();
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const bool framed =
@@ -538,6 +580,10 @@ void MainWindow::ShowInformation(const std::string& text) {
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("InformationBox"));
   box.exec();
+}
+
+void MainWindow::ShowSavedWarning(const Message& warning) {
+  ShowInformation(MessageText(warning).toStdString());
 }
 
 void MainWindow::ClearAnswers() {
@@ -649,6 +695,7 @@ void MainWindow::LabSettingsChanged() {
   UpdateExamplesCommand();
   UpdateVariantCommands();
   m_frames->update();
+  FramesChanged();
 }
 
 void MainWindow::UpdateVariantCommands() {

@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void SetTitlePanelVisible(bool visible) override;
   void RepaintNow() override;
   void ShowInformation(const std::string& text) override;
+  void ShowSavedWarning(const Message& warning) override;
 
  public slots:
   void SpeedButton1Click();
@@ -182,6 +183,12 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // Every answer control with its cell, for the frames of ShowWrongCells.
   void ListAnswerCells();
   QRect CellRect(const AnswerCell& cell) const;
+  // Accessible names of group's cells by their place on an n-input sheet.
+  void NameGroupCells(int group, int n);
+  // A framed cell's accessible description says what its frame means.
+  void DescribeFramedCells();
+  // The frames follow the last verdicts; so do the descriptions.
+  void FramesChanged();
   // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
   void ForgetVerdict(const AnswerCell& cell);
 

@@ -143,15 +143,15 @@ void ProgressKeeper::Save() {
     // A durability warning is not worth a box here: the next save writes it again.
     WriteProgressFile(HostName(file), progress);
   } catch (const Error& error) {
-    ShowFailureOnce(error.what());
+    ShowFailureOnce(error.message());
   }
 }
 
 // A data folder that cannot be written fails every time; once a run is enough.
-void ProgressKeeper::ShowFailureOnce(const char* message) {
+void ProgressKeeper::ShowFailureOnce(const Message& message) {
   if (m_failureShown) return;
   m_failureShown = true;
-  ShowStandardErrorBox(QString::fromUtf8(message), &m_window);
+  ShowStandardErrorBox(message, &m_window);
 }
 
 void ProgressKeeper::Leave() {

@@ -64,7 +64,7 @@ class ProgressKeeper {
   void Prune();
   // Takes the lock of the exercise's file; false (said once) when another window holds it.
   bool Claim(const QString& file);
-  void ShowFailureOnce(const char* message);
+  void ShowFailureOnce(const Message& message);
 
   ExerciseState& m_state;
   MainWindow& m_window;

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "analysis/variants.h"
@@ -57,10 +59,9 @@ std::string LibraryStatus(const std::string& library, const HandinRecord& record
   try {
     hash = LoadHashedTriggerRecord(library, *stored, loaded);
   } catch (const Error& error) {
-    const std::string message = error.what();
-    if (message == IoErrorMessage(ENOENT) || message == IoErrorMessage(ENOTDIR))
+    if (error.kind() == MessageKind::FileNotFound || error.kind() == MessageKind::InvalidFilename)
       return "not in the library";
-    return message;
+    return error.what();
   }
   return hash == record.record ? "matches" : "changed";
 }
@@ -177,6 +178,20 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       const std::string path = prefix + std::string(name);
+      // The folder's own word on the kind spares a stat per file; the reader
+      // checks a regular file again once it is open.
+      if (entry->d_type == DT_REG) {
+        ReadOne(pile, path, false, library, variants);
+        continue;
+      }
+      if (entry->d_type == DT_DIR) {
+        if (recursive) folders.push_back(path);
+        continue;
+      }
+      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+        Unreadable(pile, path, "not a regular file");
+        continue;
+      }
       struct stat own {};
       struct stat target {};
       if (lstat(path.c_str(), &own) != 0) {
@@ -248,7 +263,7 @@ HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
   for (const std::string& path : paths) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-      Unreadable(pile, path, IoErrorMessageForPath(errno, path));
+      Unreadable(pile, path, IoErrorForPath(errno, path).English());
     else if (S_ISDIR(info.st_mode))
       ReadFolder(pile, path, recursive, library, variants);
     else if (!S_ISREG(info.st_mode))
@@ -273,7 +288,69 @@ HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
   return pile;
 }
 
+namespace {
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+long DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - int(era * 400);
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// The form every export writes, "2026-12-22T05:20:00Z" or "…+03:00", read and
+// turned into local time by the C library: QDateTime takes a hundred times as
+// long, and a pile has thousands. Anything else is left to QDateTime.
+std::optional<std::string> FastLocalExportTime(const std::string& text, bool iso) {
+  const std::size_t size = text.size();
+  if (size != 20 && size != 25) return std::nullopt;
+  auto number = [&text](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t k = at; k < at + digits; ++k) {
+      if (text[k] < '0' || text[k] > '9') return -1;
+      value = value * 10 + (text[k] - '0');
+    }
+    return value;
+  };
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+    return std::nullopt;
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
+      hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap) return std::nullopt;
+  long offset = 0;
+  if (size == 20) {
+    if (text[19] != 'Z') return std::nullopt;
+  } else {
+    const int oh = number(20, 2), om = number(23, 2);
+    if ((text[19] != '+' && text[19] != '-') || text[22] != ':' || oh < 0 || om < 0 || oh > 14 ||
+        om > 59)
+      return std::nullopt;
+    offset = (text[19] == '-' ? -1 : 1) * (oh * 3600L + om * 60L);
+  }
+  const time_t utc = time_t(DaysFromCivil(year, month, day) * 86400L + hour * 3600L + minute * 60L +
+                            second - offset);
+  tm local{};
+  if (!localtime_r(&utc, &local)) return std::nullopt;
+  const long zone = local.tm_gmtoff;
+  char out[96];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d%c%02d:%02d:%02d%s%c%02ld:%02ld",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, iso ? 'T' : ' ',
+                local.tm_hour, local.tm_min, local.tm_sec, iso ? "" : " ", zone < 0 ? '-' : '+',
+                std::labs(zone) / 3600, std::labs(zone) % 3600 / 60);
+  return std::string(out);
+}
+
+}  // namespace
+
 std::string LocalExportTime(const std::string& exported, bool iso) {
+  if (std::optional<std::string> fast = FastLocalExportTime(exported, iso)) return *fast;
   const QDateTime stored = QDateTime::fromString(Utf(exported), Qt::ISODate);
   if (!stored.isValid() || stored.timeSpec() == Qt::LocalTime) return exported;
   const QDateTime local = stored.toLocalTime();
@@ -309,7 +386,10 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
       widths[std::size_t(k)] = std::max(widths[std::size_t(k)], fields[k].size());
   };
   measure(header);
-  for (const HandinRow& row : pile.rows) measure(Fields(row, withLibrary, true));
+  // Each row's fields are worded once: the widths need them before the first line.
+  std::vector<QStringList> rows;
+  rows.reserve(pile.rows.size());
+  for (const HandinRow& row : pile.rows) measure(rows.emplace_back(Fields(row, withLibrary, true)));
   const auto aligned = [&widths](const QStringList& fields) {
     QString text;
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -319,7 +399,7 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
     return text + QLatin1Char('\n');
   };
   line(aligned(header));
-  for (const HandinRow& row : pile.rows) line(aligned(Fields(row, withLibrary, true)));
+  for (const QStringList& fields : rows) line(aligned(fields));
   line(HandinSummary(pile) + QLatin1Char('\n'));
 }
 

@@ -176,7 +176,7 @@ QString CheckRecord(const TriggerRecord& record, std::optional<bool> group, cons
 // A save that happened but whose durability is not confirmed: exit 0 all the same.
 void ReportWarning(const QString& shown, const SaveResult& saved) {
   if (!saved.warning.empty())
-    PrintError("warning: " + shown + ": " + QString::fromStdString(saved.warning));
+    PrintError("warning: " + shown + ": " + QString::fromStdString(saved.warning.English()));
 }
 
 void ReportUnreadable(const QString& shown, const std::string& message, CheckTally& tally) {
@@ -197,7 +197,7 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
         reports[std::string(stored)] = CheckRecord(record, GroupOf(folder), shown(stored), tally);
       });
   for (const ListingFailure& failure : listing.failures)
-    ReportUnreadable(shown(failure.path), failure.message, tally);
+    ReportUnreadable(shown(failure.path), failure.message.English(), tally);
   for (const std::string& stored : listing.paths) Print(reports[stored]);
 }
 
@@ -530,7 +530,7 @@ int Settings(const QStringList& arguments) {
   if (pairs.isEmpty()) {
     PrintLabSettings(reading.settings);
     if (reading.problem.empty()) return 0;
-    PrintError(QString::fromStdString(reading.problem));
+    PrintError(QString::fromStdString(reading.problem.English()));
     return kExitFailure;
   }
   LabSettingChanges changes;
@@ -566,7 +566,7 @@ int Settings(const QStringList& arguments) {
   const LabSettingsReading after = ReadLabSettings(root);
   PrintLabSettings(after.settings);
   if (after.problem.empty()) return 0;
-  PrintError(QString::fromStdString(after.problem));
+  PrintError(QString::fromStdString(after.problem.English()));
   return kExitFailure;
 }
 
@@ -607,7 +607,7 @@ int Variants(const QStringList& arguments) {
   const std::string root = LibraryRoot(library);
   const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
   const LabSettingsReading reading = ReadLabSettings(root);
-  if (!reading.problem.empty()) throw ToolError(reading.problem);
+  if (!reading.problem.empty()) throw ToolError(reading.problem.English());
   const VariantSettings& settings = reading.settings.Variants;
   if (settings.Key.empty())
     throw ToolError(shown.toStdString() +
@@ -651,7 +651,8 @@ int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
                   "reached, whether it is complete or an example, when it was exported (in "
-                  "local time), and the student, group and individual variant named in it, from the comment the program writes into the JPEG. A folder "
+                  "local time), and the student, group and individual variant named in it, from "
+                  "the comment the program writes into the JPEG. A folder "
                   "gives every file that begins as a JPEG does, whatever its name; a last line "
                   "counts the files, the complete ones, the examples, those with no record and "
                   "the other files (on standard error with --csv). Only the markers before the "

@@ -111,7 +111,7 @@ QString WriteVariants(const VariantSet& set, int from, int count, const std::str
       }
       report += shown + ": written\n";
       if (!saved->warning.empty())
-        report += shown + ": " + QString::fromStdString(saved->warning) + "\n";
+        report += shown + ": " + QString::fromStdString(saved->warning.English()) + "\n";
     } catch (const Error& error) {
       report += shown + ": " + QString::fromStdString(error.what()) + "\n";
       allWritten = false;

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "widgets/interface_language.h"
+
 namespace quorvane {
 
 void ShowStandardErrorBox(const QString& message, QWidget* parent) {
@@ -13,9 +15,18 @@ void ShowStandardErrorBox(const QString& message, QWidget* parent) {
   box.exec();
 }
 
-void ShowSaveWarning(const std::string& warning, QWidget* parent) {
+void ShowStandardErrorBox(const Message& message, QWidget* parent) {
+  ShowStandardErrorBox(MessageText(message), parent);
+}
+
+QString ErrorText(const std::exception& error) {
+  if (const auto* ours = dynamic_cast<const Error*>(&error)) return MessageText(ours->message());
+  return QString::fromUtf8(error.what());
+}
+
+void ShowSaveWarning(const Message& warning, QWidget* parent) {
   if (warning.empty()) return;
-  QString text = QString::fromStdString(warning);
+  QString text = MessageText(warning);
   if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvane"), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("WarningBox"));
@@ -29,7 +40,7 @@ bool QuorvaneApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    ShowStandardErrorBox(QString::fromUtf8(error.what()), activeModalWidget());
+    ShowStandardErrorBox(ErrorText(error), activeModalWidget());
   }
   return false;
 }

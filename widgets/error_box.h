@@ -4,6 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "data/error.h"
+
 class QWidget;
 
 namespace quorvane {
@@ -11,10 +13,14 @@ namespace quorvane {
 // The standard error box: stop icon, one OK button, caption "Quorvane", the
 // message with a full stop appended unless it ends in one.
 void ShowStandardErrorBox(const QString& message, QWidget* parent = nullptr);
+// The same for a message of the core, in the interface's language.
+void ShowStandardErrorBox(const Message& message, QWidget* parent = nullptr);
+// An error as the box words it: a core error by its kind, any other by its text.
+QString ErrorText(const std::exception& error);
 
 // A save that happened but could not be confirmed durable: a warning icon,
 // one OK button, caption "Quorvane". Shows nothing for an empty warning.
-void ShowSaveWarning(const std::string& warning, QWidget* parent = nullptr);
+void ShowSaveWarning(const Message& warning, QWidget* parent = nullptr);
 
 // Shows an error that escapes an event handler in the standard error box and
 // carries on.
@@ -38,7 +44,7 @@ bool RunCommand(QWidget* parent, F&& command) {
     command();
     return true;
   } catch (const std::exception& error) {
-    ShowStandardErrorBox(QString::fromUtf8(error.what()), parent);
+    ShowStandardErrorBox(ErrorText(error), parent);
     return false;
   }
 }

@@ -11,7 +11,7 @@ namespace quorvane {
 void LoadLabSettings(ExerciseState& state, QWidget* parent) {
   const LabSettingsReading reading = ReadLabSettings(state.LibraryRoot());
   state.Settings = reading.settings;
-  if (!reading.problem.empty()) ShowStandardErrorBox(QString::fromUtf8(reading.problem), parent);
+  if (!reading.problem.empty()) ShowStandardErrorBox(reading.problem, parent);
 }
 
 }  // namespace quorvane

@@ -148,10 +148,11 @@ SaveRun SaveOnce(Publication publication, int failAt, int err) {
     FakeCalls fake(script);
     try {
       if (publication == Publication::Replace) {
-        run.outcome = {true, WriteFileAtomically(target, kNew).warning};
+        run.outcome = {true, WriteFileAtomically(target, kNew).warning.English()};
       } else {
         const std::optional<SaveResult> saved = PublishNewFile(target, kNew, 0644);
-        run.outcome = saved ? Outcome{true, saved->warning} : Outcome{false, "name taken"};
+        run.outcome =
+            saved ? Outcome{true, saved->warning.English()} : Outcome{false, "name taken"};
       }
     } catch (const AtomicWriteError& error) {
       run.outcome = {false, error.what()};

@@ -21,14 +21,14 @@ class LabSettingsFile : public ::testing::Test {
 
 TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
   LabSettingsReading reading = ReadLabSettings(folder.path());
-  EXPECT_EQ(reading.problem, "");
+  EXPECT_TRUE(reading.problem.empty());
   EXPECT_EQ(reading.settings, LabSettings{});
   EXPECT_FALSE(reading.settings.AcceptEquivalentAnswers);
   EXPECT_FALSE(reading.settings.ShowWrongCells);
   EXPECT_TRUE(reading.settings.ExamplesEnabled);
   datatest::WriteBytes(File(), "");
   reading = ReadLabSettings(folder.path());
-  EXPECT_EQ(reading.problem, "");
+  EXPECT_TRUE(reading.problem.empty());
   EXPECT_EQ(reading.settings, LabSettings{});
 }
 
@@ -38,7 +38,7 @@ TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
         (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, {}};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
-    EXPECT_EQ(reading.problem, "") << bits;
+    EXPECT_TRUE(reading.problem.empty()) << bits;
     EXPECT_EQ(reading.settings, settings) << bits;
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
@@ -52,6 +52,8 @@ struct ParseCase {
   std::string text;
   LabSettings settings;  // when problem is empty
   const char* problem;   // a part of the problem text, "" for none
+  MessageKind kind = MessageKind::None;
+  int line = 0;  // of the problem
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
@@ -61,13 +63,21 @@ class LabSettingsParse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(LabSettingsParse, ValuesOrDefaultsWithOneProblem) {
   const ParseCase& c = GetParam();
   const LabSettingsReading reading = ParseLabSettings(c.text, "lab.ini");
+  const std::string text = reading.problem.English();
   if (*c.problem == '\0') {
-    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.problem.empty()) << text;
+    EXPECT_EQ(text, "");
     EXPECT_EQ(reading.settings, c.settings);
   } else {
-    EXPECT_NE(reading.problem.find(c.problem), std::string::npos) << reading.problem;
-    EXPECT_TRUE(reading.problem.starts_with("lab.ini")) << reading.problem;
-    EXPECT_NE(reading.problem.find("keeps its default"), std::string::npos);
+    // The problem found, and what it means: every setting at its default.
+    EXPECT_EQ(reading.problem.kind, MessageKind::LabSettingsIgnored) << text;
+    ASSERT_TRUE(reading.problem.cause) << text;
+    EXPECT_EQ(reading.problem.cause->kind, c.kind) << text;
+    EXPECT_EQ(reading.problem.cause->path, "lab.ini");
+    EXPECT_EQ(reading.problem.cause->line, c.line);
+    EXPECT_NE(text.find(c.problem), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("lab.ini")) << text;
+    EXPECT_NE(text.find("keeps its default"), std::string::npos);
     EXPECT_EQ(reading.settings, LabSettings{});
   }
 }
@@ -79,44 +89,89 @@ INSTANTIATE_TEST_SUITE_P(
                   "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n"
                   "ExamplesEnabled=false\n",
                   {true, true, false, false, {}},
-                  ""},
+                  "",
+                  MessageKind::None,
+                  0},
         ParseCase{"AnyLetterCaseSpacesAndCrLf",
                   "[General]\r\n  AcceptEquivalentAnswers = TRUE \r\nExamplesEnabled=False\r\n",
                   {true, false, false, false, {}},
-                  ""},
-        ParseCase{
-            "BeforeAnyGroupIsGeneral", "ShowWrongCells=true\n", {false, true, true, false, {}}, ""},
+                  "",
+                  MessageKind::None,
+                  0},
+        ParseCase{"BeforeAnyGroupIsGeneral",
+                  "ShowWrongCells=true\n",
+                  {false, true, true, false, {}},
+                  "",
+                  MessageKind::None,
+                  0},
         ParseCase{"CommentsAndUnknownKeys",
                   "; the lab's choices\n# kept\n[General]\nTheme=dark\nShowWrongCells=true\n",
                   {false, true, true, false, {}},
-                  ""},
+                  "",
+                  MessageKind::None,
+                  0},
         ParseCase{"OtherGroupsAreNotRead",
                   "[Other]\nAcceptEquivalentAnswers=maybe\nnonsense\n[General]\n"
                   "ExamplesEnabled=false\n",
                   {false, false, false, false, {}},
-                  ""},
-        ParseCase{"KeysMatchInTheirCaseOnly", "[General]\nshowwrongcells=true\n", {}, ""},
+                  "",
+                  MessageKind::None,
+                  0},
+        ParseCase{"KeysMatchInTheirCaseOnly",
+                  "[General]\nshowwrongcells=true\n",
+                  {},
+                  "",
+                  MessageKind::None,
+                  0},
         ParseCase{"NotABoolean",
                   "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n",
                   {},
-                  "line 3: ShowWrongCells must be true or false, not \"maybe\""},
-        ParseCase{"OneIsNoBoolean", "[General]\nExamplesEnabled=1\n", {}, "not \"1\""},
-        ParseCase{"EmptyValue", "[General]\nExamplesEnabled=\n", {}, "not \"\""},
+                  "line 3: ShowWrongCells must be true or false, not \"maybe\"",
+                  MessageKind::LabNotBoolean,
+                  3},
+        ParseCase{"OneIsNoBoolean",
+                  "[General]\nExamplesEnabled=1\n",
+                  {},
+                  "not \"1\"",
+                  MessageKind::LabNotBoolean,
+                  2},
+        ParseCase{"EmptyValue",
+                  "[General]\nExamplesEnabled=\n",
+                  {},
+                  "not \"\"",
+                  MessageKind::LabNotBoolean,
+                  2},
         ParseCase{"KeyTwice",
                   "[General]\nShowWrongCells=true\nShowWrongCells=true\n",
                   {},
-                  "line 3: ShowWrongCells is given a second time"},
+                  "line 3: ShowWrongCells is given a second time",
+                  MessageKind::LabKeyRepeated,
+                  3},
         ParseCase{"NoKeyValueLine",
                   "[General]\nAcceptEquivalentAnswers\n",
                   {},
-                  "line 2: \"AcceptEquivalentAnswers\" is no key=value line"},
-        ParseCase{"UnclosedGroup", "[General\nShowWrongCells=true\n", {}, "no closing"},
-        ParseCase{"Garbage", std::string("\x01\xff\x80garbage\0zz", 14), {}, "line 1"},
+                  "line 2: \"AcceptEquivalentAnswers\" is no key=value line",
+                  MessageKind::LabNotKeyValue,
+                  2},
+        ParseCase{"UnclosedGroup",
+                  "[General\nShowWrongCells=true\n",
+                  {},
+                  "no closing",
+                  MessageKind::LabGroupUnclosed,
+                  1},
+        ParseCase{"Garbage",
+                  std::string("\x01\xff\x80garbage\0zz", 14),
+                  {},
+                  "line 1",
+                  MessageKind::LabNotKeyValue,
+                  1},
         // Editors on some systems begin a UTF-8 file with a byte-order mark.
         ParseCase{"ByteOrderMark",
                   "\xEF\xBB\xBF[General]\r\nShowWrongCells=true\r\n",
                   {false, true, true, false, {}},
-                  ""}),
+                  "",
+                  MessageKind::None,
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
@@ -125,7 +180,11 @@ TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
   datatest::WriteBytes(File(), garbage);
   const LabSettingsReading reading = ReadLabSettings(folder.path());
   EXPECT_EQ(reading.settings, LabSettings{});
-  EXPECT_NE(reading.problem.find("larger than 64 KiB"), std::string::npos) << reading.problem;
+  EXPECT_EQ(reading.problem.kind, MessageKind::LabSettingsIgnored);
+  ASSERT_TRUE(reading.problem.cause);
+  EXPECT_EQ(reading.problem.cause->kind, MessageKind::LabSettingsTooLarge);
+  EXPECT_NE(reading.problem.English().find("larger than 64 KiB"), std::string::npos)
+      << reading.problem.English();
   // Rewriting starts afresh rather than keeping a megabyte of noise.
   WriteLabSettings(folder.path(), LabSettings{true, false, true, false, {}});
   EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true, false, {}}));
@@ -135,7 +194,8 @@ TEST_F(LabSettingsFile, AFolderNamedLabIni) {
   datatest::MakeFolder(File());
   const LabSettingsReading reading = ReadLabSettings(folder.path());
   EXPECT_EQ(reading.settings, LabSettings{});
-  EXPECT_NE(reading.problem.find("is a folder"), std::string::npos) << reading.problem;
+  EXPECT_EQ(reading.problem.kind, MessageKind::LabSettingsFolder);
+  EXPECT_NE(reading.problem.English().find("is a folder"), std::string::npos);
   EXPECT_THROW(WriteLabSettings(folder.path(), LabSettings{}), Error);
 }
 
@@ -145,7 +205,11 @@ TEST_F(LabSettingsFile, AFileThatMayNotBeRead) {
   const std::string result = datatest::InChild(datatest::DropRootIfAny, [&]() -> std::string {
     if (access(File().c_str(), R_OK) == 0) return std::string(datatest::kNotRestricted);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
-    return (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
+    const Message& problem = reading.problem;
+    if (problem.kind != MessageKind::LabSettingsUnreadable || !problem.cause ||
+        problem.cause->kind != MessageKind::FileAccessDenied || problem.cause->err != EACCES)
+      return "wrong kind: " + problem.English();
+    return (reading.settings == LabSettings{} ? "defaults: " : "values: ") + problem.English();
   });
   chmod(File().c_str(), 0644);
   if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";
@@ -275,10 +339,11 @@ TEST_P(VariantSettingsParse, OnOrOffWithOneProblem) {
       ParseLabSettings("[General]\nShowWrongCells=true\n[Variants]\n" + c.variants, "lab.ini");
   EXPECT_TRUE(reading.settings.ShowWrongCells) << "[General] holds";
   if (*c.problem == '\0') {
-    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
   } else {
-    EXPECT_NE(reading.problem.find(c.problem), std::string::npos) << reading.problem;
-    EXPECT_NE(reading.problem.find("individual variants are off"), std::string::npos);
+    const std::string said = reading.problem.English();
+    EXPECT_NE(said.find(c.problem), std::string::npos) << said;
+    EXPECT_NE(said.find("individual variants are off"), std::string::npos);
   }
   EXPECT_EQ(reading.settings.Variants, c.expected);
 }
@@ -326,7 +391,7 @@ TEST(VariantSettingsAndGeneral, AProblemInGeneralStillKeepsEveryDefault) {
   const LabSettingsReading reading = ParseLabSettings(
       "[General]\nShowWrongCells=maybe\n[Variants]\nEnabled=true\nKey=k\n", "lab.ini");
   EXPECT_EQ(reading.settings, LabSettings{});
-  EXPECT_NE(reading.problem.find("keeps its default"), std::string::npos);
+  EXPECT_NE(reading.problem.English().find("keeps its default"), std::string::npos);
 }
 
 TEST(VariantSettingsRewrite, ReplacesInPlaceOrAddsTheGroupAtTheEnd) {
@@ -347,7 +412,7 @@ TEST_F(LabSettingsFile, VariantsRoundTripAndABadOneIsNotWritten) {
   settings.Variants = {true, true, 3, "kafedra"};
   WriteLabSettings(folder.path(), settings);
   LabSettingsReading reading = ReadLabSettings(folder.path());
-  EXPECT_EQ(reading.problem, "");
+  EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
   EXPECT_EQ(reading.settings, settings);
   const std::string before = datatest::ReadBytes(File());
   VariantSettingChanges bad;
@@ -420,13 +485,17 @@ TEST_F(LabSettingsFile, AFifoIsNamedAndNotRead) {
       [] { alarm(10); },
       [&]() -> std::string {
         const LabSettingsReading reading = ReadLabSettings(folder.path());
-        std::string out =
-            (reading.settings == LabSettings{} ? "defaults: " : "values: ") + reading.problem;
+        std::string out = (reading.settings == LabSettings{} ? "defaults: " : "values: ") +
+                          reading.problem.English();
+        if (!reading.problem.cause ||
+            reading.problem.cause->kind != MessageKind::LabSettingsNotRegular)
+          out = "wrong kind: " + out;
         try {
           WriteLabSettings(folder.path(), LabSettings{true, true, true, false, {}});
           out += "; written";
         } catch (const Error& error) {
           out += std::string("; ") + error.what();
+          if (error.kind() != MessageKind::NotRegularFile) out += " (wrong kind)";
         }
         return out;
       });

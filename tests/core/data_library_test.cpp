@@ -42,7 +42,7 @@ Pairs Listed(const TriggerListing& listing) {
 
 Pairs Failed(const TriggerListing& listing) {
   Pairs pairs;
-  for (const ListingFailure& f : listing.failures) pairs.emplace_back(f.path, f.message);
+  for (const ListingFailure& f : listing.failures) pairs.emplace_back(f.path, f.message.English());
   return pairs;
 }
 
@@ -152,7 +152,7 @@ TEST_F(TriggerLibrary, NamesWithSeparatorsOrControlsAreNeverOpened) {
       DeleteTriggerFile(root(), failure.path);
       ADD_FAILURE() << "deleted " << failure.path;
     } catch (const Error& error) {
-      EXPECT_STREQ(error.what(), "Invalid filename");
+      EXPECT_EQ(error.kind(), MessageKind::InvalidFilename);
     }
   }
   EXPECT_EQ(datatest::ReadBytes(folder / "ASYNC/10000.tgr"), victim);

@@ -272,7 +272,7 @@ TEST_P(LibraryOrderTest, FirstPlaceWins) {
 
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, c.expected);
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
   const std::string expectedRoot = [&] {
     switch (c.expected) {
       case LibrarySource::CommandLine:
@@ -329,7 +329,7 @@ TEST_F(LibraryOrder, RelativeNamesAreTakenFromTheWorkingDirectory) {
   inputs.environment = "./setting/../environment/";
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.root, tmp / "environment");
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
 }
 
 // ---- named folders that cannot serve ----
@@ -339,6 +339,7 @@ struct BadFolderCase {
   LibrarySource source;
   std::string relative;  // below the scratch folder, made by Prepare
   std::string problemTail;
+  MessageKind kind;
 };
 
 class BadNamedFolder : public LibraryOrder, public testing::WithParamInterface<BadFolderCase> {};
@@ -360,23 +361,33 @@ TEST_P(BadNamedFolder, NamesTheFolderAndItsSourceAndKeepsIt) {
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, c.source);
   EXPECT_EQ(location.root, named);
-  EXPECT_EQ(location.problem, "Library folder \"" + named + "\" named by " +
-                                  std::string(LibrarySourceName(c.source)) + c.problemTail);
+  EXPECT_EQ(location.problem.kind, c.kind);
+  EXPECT_EQ(location.problem.path, named);
+  EXPECT_EQ(location.problem.term, LibrarySourceName(c.source));
+  EXPECT_EQ(location.problem.English(), "Library folder \"" + named + "\" named by " +
+                                            std::string(LibrarySourceName(c.source)) +
+                                            c.problemTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadNamedFolder,
-    testing::Values(
-        BadFolderCase{"argument_missing", LS::CommandLine, "gone", " does not exist"},
-        BadFolderCase{"argument_is_a_file", LS::CommandLine, "a file", " is not a folder"},
-        BadFolderCase{"argument_below_a_file", LS::CommandLine, "a file/x", " does not exist"},
-        BadFolderCase{"argument_without_groups", LS::CommandLine, "no groups",
-                      " holds neither SYNC nor ASYNC"},
-        BadFolderCase{"environment_missing_cyrillic", LS::Environment,
-                      "лабораторная папка/библиотека", " does not exist"},
-        BadFolderCase{"setting_missing", LS::Setting, "share gone", " does not exist"},
-        BadFolderCase{"setting_without_groups", LS::Setting, "no groups",
-                      " holds neither SYNC nor ASYNC"}),
+    testing::Values(BadFolderCase{"argument_missing", LS::CommandLine, "gone", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"argument_is_a_file", LS::CommandLine, "a file",
+                                  " is not a folder", MessageKind::LibraryNotAFolder},
+                    BadFolderCase{"argument_below_a_file", LS::CommandLine, "a file/x",
+                                  " does not exist", MessageKind::LibraryMissing},
+                    BadFolderCase{"argument_without_groups", LS::CommandLine, "no groups",
+                                  " holds neither SYNC nor ASYNC",
+                                  MessageKind::LibraryWithoutGroups},
+                    BadFolderCase{"environment_missing_cyrillic", LS::Environment,
+                                  "лабораторная папка/библиотека", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"setting_missing", LS::Setting, "share gone", " does not exist",
+                                  MessageKind::LibraryMissing},
+                    BadFolderCase{"setting_without_groups", LS::Setting, "no groups",
+                                  " holds neither SYNC nor ASYNC",
+                                  MessageKind::LibraryWithoutGroups}),
     [](const testing::TestParamInfo<BadFolderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryOrder, SpacesAndCyrillicInAGoodFolder) {
@@ -387,7 +398,7 @@ TEST_F(LibraryOrder, SpacesAndCyrillicInAGoodFolder) {
   inputs.argument = named;
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.root, named);
-  EXPECT_EQ(location.problem, "");
+  EXPECT_TRUE(location.problem.empty()) << location.problem.English();
 }
 
 // A path of 4096 bytes is beyond the system's limit: refused by name, the
@@ -400,21 +411,27 @@ TEST_F(LibraryOrder, AnOverlongPathIsRefusedAndShownShortened) {
   inputs.argument = named;
   const LibraryLocation location = ResolveLibrary(inputs);
   EXPECT_EQ(location.source, LibrarySource::CommandLine);
-  EXPECT_NE(location.problem.find("named by --library cannot be opened: Invalid filename"),
+  EXPECT_EQ(location.problem.kind, MessageKind::LibraryUnopenable);
+  ASSERT_TRUE(location.problem.cause);
+  EXPECT_EQ(location.problem.cause->kind, MessageKind::InvalidFilename);
+  const std::string problem = location.problem.English();
+  EXPECT_NE(problem.find("named by --library cannot be opened: Invalid filename"),
             std::string::npos)
-      << location.problem;
-  EXPECT_LT(location.problem.size(), 300u);
-  EXPECT_NE(location.problem.find("..."), std::string::npos);
+      << problem;
+  EXPECT_LT(problem.size(), 300u);
+  EXPECT_NE(problem.find("..."), std::string::npos);
   // The kept head ends on a whole character, never on a character's lead byte.
-  const std::string shown = location.problem.substr(0, location.problem.find("..."));
+  const std::string shown = problem.substr(0, problem.find("..."));
   EXPECT_NE(static_cast<unsigned char>(shown.back()) & 0xC0, 0xC0u);
 }
 
 TEST_F(LibraryOrder, AFolderThatVanishesIsReported) {
   const std::string root = tmp / "working";
-  EXPECT_EQ(MissingLibraryMessage(root), "");
+  EXPECT_TRUE(MissingLibraryMessage(root).empty());
   std::filesystem::remove_all(root);
-  EXPECT_EQ(MissingLibraryMessage(root), "Library folder \"" + root + "\" does not exist");
+  EXPECT_EQ(MissingLibraryMessage(root).kind, MessageKind::LibraryGone);
+  EXPECT_EQ(MissingLibraryMessage(root).English(),
+            "Library folder \"" + root + "\" does not exist");
 }
 
 // ---- the program itself, in a child process without a display ----
@@ -583,7 +600,11 @@ TEST_F(LibraryOrder, AFolderThatMayNotBeSearchedIsAccessDenied) {
       return std::string(datatest::kNotRestricted);
     LibraryInputs inputs = None();
     inputs.setting = tmp / "setting";
-    return ResolveLibrary(inputs).problem;
+    const Message problem = ResolveLibrary(inputs).problem;
+    if (problem.kind != MessageKind::LibraryUnopenable || !problem.cause ||
+        problem.cause->err != EACCES)
+      return "wrong kind: " + problem.English();
+    return problem.English();
   });
   chmod((tmp / "setting").c_str(), 0755);
   if (result == datatest::kNotRestricted) GTEST_SKIP() << "permissions do not bind this user";

@@ -383,7 +383,7 @@ TEST_F(EditorPassword, NewPasswordFileIsReadableByEveryone) {
   EditorPasswordStore store = Loaded();
   const SaveResult saved = store.ChangeEditorPassword("secret");
   umask(mask);
-  EXPECT_EQ(saved.warning, "");
+  EXPECT_TRUE(saved.warning.empty());
   struct stat st;
   ASSERT_EQ(stat(FilePath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -398,7 +398,7 @@ TEST_F(EditorPassword, ChangeWhoseDurabilityIsUnconfirmedIsInForce) {
     EditorPasswordStore store = Loaded(EditorPasswordStore::MakeHashedLine("old"));
     const SaveResult saved = store.ChangeEditorPassword("new");
     EditorPasswordStore restarted = Loaded(EditorPasswordStore::MakeHashedLine("old"));
-    return saved.warning + "; " + std::to_string(store.VerifyEditorPassword("new")) +
+    return saved.warning.English() + "; " + std::to_string(store.VerifyEditorPassword("new")) +
            std::to_string(store.VerifyEditorPassword("old")) +
            std::to_string(restarted.VerifyEditorPassword("new"));
   });

@@ -105,7 +105,7 @@ TEST_P(TriggerPublication, ATakenNumberIsNeverReplaced) {
   const mode_t mask = umask(077);
   const SaveResult saved = PublishNewTriggerRecord(root(), mine);
   umask(mask);
-  EXPECT_EQ(saved.warning, "");
+  EXPECT_TRUE(saved.warning.empty());
   EXPECT_EQ(mine.FilePath.Str(), "SYNC\\10002.tgr");
   EXPECT_EQ(datatest::ReadBytes(folder / "SYNC/10000.tgr"), theirs);
   EXPECT_EQ(datatest::ReadBytes(folder / "SYNC/10002.tgr"), Bytes(mine));
@@ -212,7 +212,7 @@ TEST(TriggerPublicationOverNfs, ALostLinkReplyCountsAsPublished) {
   TriggerRecord record = Named("RS", "ASYNC\\10000.tgr");
   const SaveResult saved = PublishNewTriggerRecord(folder.path(), record);
   AtomicFileCalls() = RealFileCalls();
-  EXPECT_EQ(saved.warning, "");
+  EXPECT_TRUE(saved.warning.empty());
   EXPECT_EQ(record.FilePath.Str(), "ASYNC\\10000.tgr");
   EXPECT_EQ(datatest::Entries(folder / "ASYNC"), std::vector<std::string>{"10000.tgr"});
   EXPECT_EQ(datatest::ReadBytes(folder / "ASYNC/10000.tgr"), Bytes(record));
@@ -381,7 +381,7 @@ TEST(AtomicFileLeftovers, ASaveSweepsOurStaleTemporariesOnly) {
   datatest::MakeFolder(folder / ".d.quorvane-abcd1234.tmp");  // a folder is not ours either
   Age(folder / ".d.quorvane-abcd1234.tmp", 10 * kStaleTemporarySeconds);
 
-  EXPECT_EQ(WriteFileAtomically(folder / "10000.tgr", "new").warning, "");
+  EXPECT_TRUE(WriteFileAtomically(folder / "10000.tgr", "new").warning.empty());
   std::vector<std::string> expected = kept;
   expected.push_back("10000.tgr");
   expected.push_back(".d.quorvane-abcd1234.tmp");

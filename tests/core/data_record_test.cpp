@@ -433,7 +433,7 @@ TEST_F(TriggerRecordFile, SavingThroughASymlinkReplacesItsTarget) {
   for (const char* stored : {"SYNC\\10000.tgr", "SYNC\\10001.tgr"}) {
     LoadTriggerRecord(root(), stored, record);
     record.Name.Assign(stored);
-    EXPECT_EQ(SaveTriggerRecord(root(), record).warning, "");
+    EXPECT_TRUE(SaveTriggerRecord(root(), record).warning.empty());
     EXPECT_EQ(datatest::ReadBytes(folder / "shared/rs.tgr"), Bytes(record)) << stored;
   }
   struct stat st;

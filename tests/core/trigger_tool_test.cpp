@@ -963,7 +963,7 @@ TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
     const std::vector<int> statuses = RunAtOnce(runs, m_tmp.path());
     EXPECT_EQ(statuses, std::vector<int>(16, 0));
     const LabSettingsReading reading = ReadLabSettings(Library());
-    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
     EXPECT_EQ(reading.settings, (LabSettings{true, true, false, false, {}}));
     const std::string text = ReadBytes(Library("lab.ini"));
     EXPECT_TRUE(Has(text, "; room 204\n[General]\nTheme=dark\n")) << text;
@@ -980,14 +980,14 @@ TEST_F(WorkbenchTool, SettingsRewriteThatCouldNotBeReadIsRefused) {
   big.resize(65522);
   big.back() = '\n';
   WriteBytes(Library("lab.ini"), big);
-  ASSERT_EQ(ReadLabSettings(Library()).problem, "");
+  ASSERT_TRUE(ReadLabSettings(Library()).problem.empty());
   const ToolRun run = Run({"settings", Library(), "AcceptEquivalentAnswers=true"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_TRUE(Has(run.err, "larger than 64 KiB")) << run.err;
   EXPECT_TRUE(Has(run.err, "nothing was changed")) << run.err;
   EXPECT_FALSE(Has(run.out, "saved")) << run.out;
   EXPECT_EQ(ReadBytes(Library("lab.ini")), big);
-  EXPECT_EQ(ReadLabSettings(Library()).problem, "");
+  EXPECT_TRUE(ReadLabSettings(Library()).problem.empty());
 }
 
 // Under a file size limit (prlimit --fsize) the write fails and is said; the

@@ -265,11 +265,12 @@ class AuthoringTest : public QObject {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("message");
-    QTest::newRow("add, folder gone") << false << false << QStringLiteral("Invalid filename.");
+    QTest::newRow("add, folder gone")
+        << false << false << QStringLiteral("Недопустимое имя файла.");
     QTest::newRow("add, folder read-only")
-        << false << true << QStringLiteral("File access denied.");
+        << false << true << QStringLiteral("Доступ к файлу запрещён.");
     QTest::newRow("edit, folder read-only")
-        << true << true << QStringLiteral("File access denied.");
+        << true << true << QStringLiteral("Доступ к файлу запрещён.");
   }
 
   // A failed save leaves the editor open: Accept again tries to save again (never
@@ -366,7 +367,7 @@ class AuthoringTest : public QObject {
                   Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
                 });
     QVERIFY(Action(p, "N16")->isEnabled());
-    const QString denied = QStringLiteral("File access denied.");
+    const QString denied = QStringLiteral("Доступ к файлу запрещён.");
 
     // Add: the save at Accept is refused.
     AddTrigger(p, QStringLiteral("T"), false, {"T"});
@@ -576,7 +577,7 @@ class AuthoringTest : public QObject {
     if (readOnly) QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     Program p(lib.Root());
     p.main->show();
-    QCOMPARE(Export(p, path), QStringLiteral("Cannot create file %1.").arg(path));
+    QCOMPARE(Export(p, path), QStringLiteral("Не удаётся создать файл %1.").arg(path));
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
              QStringList({"ASYNC", "SYNC"}));
     if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());

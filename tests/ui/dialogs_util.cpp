@@ -173,8 +173,8 @@ QString ExportFormatProblem(const JpegInfo& info, QSize size) {
 void AddFolderFailureRows() {
   QTest::addColumn<bool>("readOnly");
   QTest::addColumn<QString>("message");
-  QTest::newRow("folder gone") << false << QStringLiteral("Invalid filename.");
-  QTest::newRow("folder read-only") << true << QStringLiteral("File access denied.");
+  QTest::newRow("folder gone") << false << QStringLiteral("Недопустимое имя файла.");
+  QTest::newRow("folder read-only") << true << QStringLiteral("Доступ к файлу запрещён.");
 }
 
 bool SpoilFolder(const QString& folder, bool readOnly) {

@@ -164,13 +164,13 @@ class ErrorReportTest : public QObject {
     QTest::newRow("maybe") << QByteArray(
                                   "[General]\nAcceptEquivalentAnswers=true\n"
                                   "ShowWrongCells=maybe\n")
-                           << false << QStringLiteral("ShowWrongCells must be true or false");
+                           << false << QStringLiteral("ShowWrongCells должен быть true или false");
     QTest::newRow("twice") << QByteArray(
                                   "AcceptEquivalentAnswers=true\n"
                                   "AcceptEquivalentAnswers=true\n")
-                           << false << QStringLiteral("given a second time");
+                           << false << QStringLiteral("задан второй раз");
     QTest::newRow("1 MiB of garbage")
-        << QByteArray(1 << 20, '\x07') << false << QStringLiteral("larger than 64 KiB");
+        << QByteArray(1 << 20, '\x07') << false << QStringLiteral("больше 64 КиБ");
   }
 
   // What main does: the settings read once, a bad file said once, the defaults then.
@@ -215,7 +215,7 @@ class ErrorReportTest : public QObject {
     Program p(lib.Root());
     p.main->show();
     const QString text = MessageOf([&] { quorvane::LoadLabSettings(p.state, p.main.get()); });
-    QVERIFY2(text.contains(QStringLiteral("is a folder")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("— папка, а не файл настроек")), qPrintable(text));
     QVERIFY(!p.state.Settings.AcceptEquivalentAnswers);
   }
 };

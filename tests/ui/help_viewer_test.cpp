@@ -16,6 +16,7 @@
 #include "data/error.h"
 #include "help_util.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 using quorvane::HelpViewer;
 
@@ -123,6 +124,8 @@ class HelpViewerTest : public QObject {
   void initTestCase() {
     Q_INIT_RESOURCE(quorvane);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    // As the program starts: its boxes speak Russian.
+    QVERIFY(quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/false));
   }
 
   // First, while this process has drawn no text: every page the build drew
@@ -311,6 +314,7 @@ class HelpViewerTest : public QObject {
       viewer.OpenHelpTopic(topic);
     } catch (const quorvane::Error& error) {
       thrown = QString::fromUtf8(error.what());
+      QCOMPARE(error.kind(), quorvane::MessageKind::ResourceNotFound);
     }
     QCOMPARE(thrown, message);
     QVERIFY(!viewer.isVisible());
@@ -326,7 +330,7 @@ class HelpViewerTest : public QObject {
       const Shown before = Snapshot(viewer);
       AnswerNextMessageBox(&caption, &text);
       Click(viewer, "SpeedButton2");
-      QCOMPARE(text, QStringLiteral("Resource nosuch not found."));
+      QCOMPARE(text, QStringLiteral("Ресурс nosuch не найден."));
       QCOMPARE(caption, QStringLiteral("Quorvane"));
       QVERIFY(viewer.isVisible());
       const Shown after = Snapshot(viewer);

@@ -182,7 +182,8 @@ class JpegExportTest : public QObject {
     const quorvane::SaveResult saved = WriteJpegFile(target, Worksheet());
     QFile::setPermissions(dir.Path(QStringLiteral("SYNC")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(QString::fromStdString(saved.warning),
+    QCOMPARE(saved.warning.kind, quorvane::MessageKind::NotDurable);
+    QCOMPARE(QString::fromStdString(saved.warning.English()),
              QStringLiteral("Saved, durability not confirmed: File access denied"));
     QCOMPARE(ReadAll(target), QByteArray::fromStdString(EncodeJpeg(Worksheet())));
     QCOMPARE(Entries(dir.Path(QStringLiteral("SYNC"))), QStringList{"sheet.jpg"});

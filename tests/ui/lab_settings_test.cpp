@@ -170,7 +170,7 @@ class LabSettingsTest : public QObject {
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
-    QCOMPARE(QString::fromStdString(reading.problem), QString());
+    QVERIFY(reading.problem.empty());
     QVERIFY(reading.settings == chosen);
     const QByteArray file = quorvane::test::ReadAll(LabFile(lib));
     for (const char* kept : {"; the lab of room 204", "Theme=dark", "[Other]", "x=y"})
@@ -249,7 +249,7 @@ class LabSettingsTest : public QObject {
     });
     QFile::setPermissions(lib.Path(QStringLiteral(".")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(error.startsWith(QStringLiteral("File access denied")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Доступ к файлу запрещён")), qPrintable(error));
     QVERIFY(stayedOpen);
     QVERIFY(p.state.Settings == inForce);
     QCOMPARE(quorvane::test::ReadAll(LabFile(lib)), before);
@@ -410,7 +410,7 @@ class LabSettingsTest : public QObject {
         << QStringLiteral("maybe");
     QTest::newRow("a folder") << QByteArray() << 1 << QStringLiteral("lab.ini");
     QTest::newRow("may not be read") << QByteArray("[General]\nExamplesEnabled=false\n") << 2
-                                     << QStringLiteral("File access denied");
+                                     << QStringLiteral("Доступ к файлу запрещён");
   }
 
   void unusableFileSaysOnceAndKeepsTheDefaults() {

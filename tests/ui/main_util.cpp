@@ -22,6 +22,7 @@
 #include "help/help_viewer.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"
+#include "widgets/interface_language.h"
 
 namespace testutil {
 
@@ -116,6 +117,10 @@ void WriteTrigger(const std::string& root, const TriggerWorksheet& sheet,
 Program::Program(const std::string& root, std::optional<std::string> defaultPassword)
     : state(root), passwords(root, std::move(defaultPassword)) {
   QStandardPaths::setTestModeEnabled(true);
+  // The interface's language, as the program starts it: the messages in Russian.
+  static const bool translated =
+      quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/false);
+  if (!translated) qFatal("the Russian translation is not in the program");
   main = std::make_unique<quorvane::MainWindow>(state);
   add = new quorvane::AddTriggerDialog(state, *main);
   chooser = new quorvane::TriggerChooser(state, *main);

@@ -330,7 +330,9 @@ class PasswordDialogTest : public QObject {
     });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(icon, QStringLiteral("WarningBox"));
-    QCOMPARE(warning, QStringLiteral("Saved, durability not confirmed: File access denied."));
+    QCOMPARE(
+        warning,
+        QStringLiteral("Сохранено, но запись на диск не подтверждена: Доступ к файлу запрещён."));
     QVERIFY(closed);
     Use(p, "N17", QStringLiteral("secret"));
     QVERIFY(!Unlocked(p));

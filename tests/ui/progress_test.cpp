@@ -412,7 +412,7 @@ class ProgressTest : public QObject {
     Program p(lib.Root());
     p.main->show();
     Open(p, false);
-    QCOMPARE(PassStage(*p.main, t, 1), QStringLiteral("File access denied."));
+    QCOMPARE(PassStage(*p.main, t, 1), QStringLiteral("Доступ к файлу запрещён."));
     QCOMPARE(int(p.state.Stage), 2);
     QCOMPARE(PassStage(*p.main, t, 2), QString());
     QCOMPARE(int(p.state.Stage), 3);
@@ -522,7 +522,8 @@ class ProgressTest : public QObject {
     Program p(lib.Root());
     p.main->show();
     Open(p, false);
-    QCOMPARE(PassStage(*p.main, t, 1), file + QStringLiteral(" is a folder, not a progress file."));
+    QCOMPARE(PassStage(*p.main, t, 1),
+             file + QStringLiteral(" — папка, а не файл выполнения задания."));
     QCOMPARE(int(p.state.Stage), 2);
     QCOMPARE(PassStage(*p.main, t, 2), QString());
   }

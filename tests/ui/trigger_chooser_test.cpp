@@ -185,9 +185,9 @@ class TriggerChooserTest : public QObject {
       Radio(d, 2)->click();
       QCOMPARE(Items(List(d)), QStringList{"T"});
     });
-    QVERIFY2(error.contains(QStringLiteral("SYNC\\x.tgr: Read beyond end of file")),
+    QVERIFY2(error.contains(QStringLiteral("SYNC\\x.tgr: Чтение за концом файла")),
              qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("ASYNC\\10001.tgr: Invalid trigger file")),
+    QVERIFY2(error.contains(QStringLiteral("ASYNC\\10001.tgr: Недопустимый файл триггера")),
              qPrintable(error));
     QVERIFY(error.endsWith('.'));
   }
@@ -204,7 +204,7 @@ class TriggerChooserTest : public QObject {
       error = MessageOf([&] { Choose(d)->click(); });
       QVERIFY(d->isVisible());
     });
-    QCOMPARE(error, QStringLiteral("File not found."));
+    QCOMPARE(error, QStringLiteral("Файл не найден."));
     QCOMPARE(p.state.Stage, 0);
   }
 
@@ -242,7 +242,7 @@ class TriggerChooserTest : public QObject {
     });
     QFile::setPermissions(lib.Path(QStringLiteral("SYNC")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(error, QStringLiteral("File access denied."));
+    QCOMPARE(error, QStringLiteral("Доступ к файлу запрещён."));
     QVERIFY(QFile::exists(lib.Path("SYNC/10000.tgr")));
   }
 
@@ -304,7 +304,7 @@ class TriggerChooserTest : public QObject {
     });
     QCOMPARE(
         error,
-        QStringLiteral("Library folder \"%1\" does not exist.").arg(QString::fromStdString(root)));
+        QStringLiteral("Папка библиотеки «%1» не существует.").arg(QString::fromStdString(root)));
     QCOMPARE(icon, QMessageBox::Critical);
   }
 };
