@@ -11,7 +11,11 @@ namespace {
 
 constexpr int kGrayValue[4] = {0, 1, 3, 2};  // GrayLabels as numbers
 
-const char* CellText(NextState state) {
+using Remark = CheckIssue::Remark;
+
+}  // namespace
+
+const char* NextStateText(NextState state) {
   switch (state) {
     case NextState::Zero:
       return "0";
@@ -22,10 +26,6 @@ const char* CellText(NextState state) {
   }
   return "";
 }
-
-using Remark = CheckIssue::Remark;
-
-}  // namespace
 
 std::uint8_t TransitionTable::Combinations(int t) const {
   const NextState wanted = (t & 1) ? NextState::One : NextState::Zero;
@@ -79,7 +79,7 @@ EnteredAnswers DeriveWorksheet(const TransitionTable& table,
   EnteredAnswers sheet;
   std::uint16_t on = 0, forbidden = 0;
   for (int r = 0; r < table.Rows(); ++r) {
-    sheet.FullTable[r] = CellText(table.next[r]);
+    sheet.FullTable[r] = NextStateText(table.next[r]);
     if (table.next[r] == NextState::One) on |= std::uint16_t(1u << r);
     if (table.next[r] == NextState::Forbidden) forbidden |= std::uint16_t(1u << r);
   }
@@ -88,7 +88,7 @@ EnteredAnswers DeriveWorksheet(const TransitionTable& table,
     if (q0 == NextState::Forbidden)
       sheet.ReducedTable[j] = "X";
     else if (q0 == q1)
-      sheet.ReducedTable[j] = CellText(q0);
+      sheet.ReducedTable[j] = NextStateText(q0);
     else
       sheet.ReducedTable[j] = q1 == NextState::One ? "Q(t)" : "nQ(t)";
   }
@@ -110,7 +110,8 @@ EnteredAnswers DeriveWorksheet(const TransitionTable& table,
   const int columnBits = n == 3 ? 2 : 1;
   for (int c = 0; c < KarnaughColumns(n); ++c)
     for (int r = 0; r < KarnaughRows(n); ++r)
-      sheet.Karnaugh[c][r] = CellText(table.next[(kGrayValue[r] << columnBits) | kGrayValue[c]]);
+      sheet.Karnaugh[c][r] =
+          NextStateText(table.next[(kGrayValue[r] << columnBits) | kGrayValue[c]]);
   sheet.Formula = SpellCondition(MinimalSop(n + 1, on, forbidden), WithState(inputNames));
   return sheet;
 }

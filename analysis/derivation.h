@@ -22,6 +22,9 @@ class DerivationError : public std::runtime_error {
 
 enum class NextState : std::uint8_t { Zero, One, Forbidden };
 
+// A full-table cell's text: "0", "1" or "X".
+const char* NextStateText(NextState state);
+
 // Transitions in the notation's order, 0 to 3: 0->0, 0->1, 1->0, 1->1.
 inline constexpr const char* kTransitionNames[4] = {"0->0", "0->1", "1->0", "1->1"};
 // GraphArcs[a] is the condition of transition kArcTransition[a].

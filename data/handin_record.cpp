@@ -17,10 +17,20 @@ void ForEachField(Record& r, Visit visit) {
   visit("stage", r.stage);
   visit("complete", r.complete);
   visit("exported", r.exported);
+  visit("attempts", r.attempts);
+  visit("errors", r.errors);
+  visit("seconds", r.seconds);
   visit("student", r.student);
   visit("studentgroup", r.studentgroup);
   visit("variant", r.variant);
   visit("variantkey", r.variantkey);
+}
+
+constexpr int kFieldCount = 16;
+
+// Fields that a worksheet outside an exercise has no value for, left out then.
+bool LeftOutWhenEmpty(std::string_view key) {
+  return key == "attempts" || key == "errors" || key == "seconds";
 }
 
 }  // namespace
@@ -28,6 +38,7 @@ void ForEachField(Record& r, Visit visit) {
 std::string FormatHandinComment(const HandinRecord& record) {
   std::string out;
   ForEachField(record, [&out](std::string_view key, const std::string& value) {
+    if (value.empty() && LeftOutWhenEmpty(key)) return;
     out.append(key).append("=");
     for (const char c : value) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
     out += '\n';
@@ -38,7 +49,7 @@ std::string FormatHandinComment(const HandinRecord& record) {
 std::optional<HandinRecord> ParseHandinComment(std::string_view comment) {
   HandinRecord found;
   found.program.clear();
-  bool seen[13] = {};
+  bool seen[kFieldCount] = {};
   while (!comment.empty()) {
     const std::size_t end = comment.find('\n');
     std::string_view line = comment.substr(0, end);

@@ -12,13 +12,18 @@ namespace quorvane {
 struct HandinRecord {
   std::string program = "Quorvane";
   std::string version;
-  std::string trigger;       // the trigger's name; empty at stage 0
-  std::string group;         // "SYNC" or "ASYNC"
-  std::string file;          // the stored path, "SYNC\10000.tgr"
-  std::string record;        // RecordHash of the trigger's record as read
-  std::string stage;         // "0".."8", "example" or "editor"
-  std::string complete;      // "yes" or "no"
-  std::string exported;      // local time, ISO 8601
+  std::string trigger;   // the trigger's name; empty at stage 0
+  std::string group;     // "SYNC" or "ASYNC"
+  std::string file;      // the stored path, "SYNC\10000.tgr"
+  std::string record;    // RecordHash of the trigger's record as read
+  std::string stage;     // "0".."8", "example" or "editor"
+  std::string complete;  // "yes" or "no"
+  std::string exported;  // local time, ISO 8601
+  // Per stage, seven numbers separated by spaces (FormatStageNumbers); empty
+  // outside an exercise and in hand-ins made before they were kept.
+  std::string attempts;
+  std::string errors;
+  std::string seconds;
   std::string student;       // the student's name as entered, "" when none was asked
   std::string studentgroup;  // the student's group as entered
   std::string variant;       // the individual variant's number, "" for a library trigger

@@ -13,10 +13,11 @@
 
 namespace quorvane {
 
-const LabSettingKey kLabSettingKeys[kLabSettingKeyCount] = {
+const LabSettingKey kLabSettingKeys[kLabSettingCount] = {
     {"AcceptEquivalentAnswers", &LabSettings::AcceptEquivalentAnswers},
     {"ShowWrongCells", &LabSettings::ShowWrongCells},
     {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
+    {"ExplainMistakes", &LabSettings::ExplainMistakes},
     {"AskStudentName", &LabSettings::AskStudentName},
 };
 
@@ -199,7 +200,7 @@ Message KeepsDefaults(Message problem) {
 LabSettingsReading Parse(std::string_view text, const std::string& name) {
   LabSettingsReading reading;
   LabSettings settings;
-  bool seen[kLabSettingKeyCount] = {};
+  bool seen[kLabSettingCount] = {};
   const std::vector<Line> lines = SplitLines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
@@ -291,7 +292,7 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
 
 LabSettingChanges AllOf(const LabSettings& settings) {
   LabSettingChanges changes;
-  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
+  for (std::size_t k = 0; k < kLabSettingCount; ++k)
     changes[k] = settings.*(kLabSettingKeys[k].field);
   return changes;
 }
@@ -314,7 +315,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     std::string_view end;
   };
   std::vector<OutLine> out;
-  bool written[kLabSettingKeyCount] = {};
+  bool written[kLabSettingCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
   // group, or of the lines before any group.
   std::size_t insertAt = std::string::npos;
@@ -343,7 +344,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
     eol = out[insertAt - 1].end;
   std::vector<OutLine> missing;
-  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
+  for (std::size_t k = 0; k < kLabSettingCount; ++k)
     if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
   if (!missing.empty()) {
     if (insertAt == std::string::npos) {

@@ -33,6 +33,7 @@ struct LabSettings {
   bool AcceptEquivalentAnswers = false;  // an answer right in meaning counts as right
   bool ShowWrongCells = false;           // wrong cells are framed after Accept
   bool ExamplesEnabled = true;  // "Пример триггеров" while the editor is locked
+  bool ExplainMistakes = true;  // the error box says where and why, not only how many
   bool AskStudentName = false;  // a library trigger's exercise asks name and group first
   VariantSettings Variants;
   bool operator==(const LabSettings&) const = default;
@@ -42,13 +43,14 @@ inline constexpr const char* kLabSettingsFile = "lab.ini";
 // More than this is no settings file; reading stops there, so start-up never stalls.
 inline constexpr std::size_t kMaxLabSettingsBytes = 64 * 1024;
 
+inline constexpr std::size_t kLabSettingCount = 5;
+
 // The keys in the file's order, with their defaults.
 struct LabSettingKey {
   const char* name;
   bool LabSettings::*field;
 };
-inline constexpr std::size_t kLabSettingKeyCount = 4;
-extern const LabSettingKey kLabSettingKeys[kLabSettingKeyCount];
+extern const LabSettingKey kLabSettingKeys[kLabSettingCount];
 
 struct LabSettingsReading {
   LabSettings settings;  // the defaults when problem is not empty
@@ -65,7 +67,7 @@ LabSettingsReading ReadLabSettings(const std::string& root);
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
 
 // A value for each of kLabSettingKeys, in its order; nullopt leaves that key as it is.
-using LabSettingChanges = std::array<std::optional<bool>, kLabSettingKeyCount>;
+using LabSettingChanges = std::array<std::optional<bool>, kLabSettingCount>;
 LabSettingChanges AllOf(const LabSettings& settings);
 
 // The text of `previous` with the keys changed in [General]: each replaced

@@ -23,13 +23,14 @@ struct SettingBox {
   const char* caption;
   bool LabSettings::*field;
 };
-const SettingBox kSettingBoxes[4] = {
+const SettingBox kSettingBoxes[kLabSettingCount] = {
     {"Засчитывать ответы, верные по смыслу", &LabSettings::AcceptEquivalentAnswers},
     {"Показывать студенту ошибочные ячейки", &LabSettings::ShowWrongCells},
     {"Разрешить «Пример триггеров»", &LabSettings::ExamplesEnabled},
+    {"Объяснять ошибки", &LabSettings::ExplainMistakes},
     {"Спрашивать фамилию и группу студента", &LabSettings::AskStudentName},
 };
-constexpr int kBoxCount = 4;
+constexpr int kBoxCount = int(kLabSettingCount);
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect frame) {
   auto* label = new QLabel(text, parent);
@@ -44,7 +45,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
     : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Настройки лаборатории"));
-  resize(345, 305);
+  resize(345, 329);
 
   for (int k = 0; k < kBoxCount; ++k) {
     auto* box = new QCheckBox(QString::fromUtf8(kSettingBoxes[k].caption), this);
@@ -53,42 +54,42 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
     m_boxes[k] = box;
   }
   m_variantsBox = new QCheckBox(QStringLiteral("Выдавать индивидуальные варианты"), this);
-  m_variantsBox->setObjectName(QStringLiteral("CheckBox5"));
-  m_variantsBox->setGeometry(20, 118, 315, 17);
+  m_variantsBox->setObjectName(QStringLiteral("CheckBox6"));
+  m_variantsBox->setGeometry(20, 142, 315, 17);
   m_syncButton = new QRadioButton(QStringLiteral("Синхронные"), this);
   m_syncButton->setObjectName(QStringLiteral("RadioButton1"));
-  m_syncButton->setGeometry(40, 142, 110, 17);
+  m_syncButton->setGeometry(40, 166, 110, 17);
   m_asyncButton = new QRadioButton(QStringLiteral("Асинхронные"), this);
   m_asyncButton->setObjectName(QStringLiteral("RadioButton2"));
-  m_asyncButton->setGeometry(160, 142, 120, 17);
+  m_asyncButton->setGeometry(160, 166, 120, 17);
   QLabel* inputs =
-      MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Входов:"), {40, 168, 60, 17});
+      MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Входов:"), {40, 192, 60, 17});
   m_inputsBox = new QComboBox(this);
   m_inputsBox->setObjectName(QStringLiteral("ComboBox1"));
-  m_inputsBox->setGeometry(104, 166, 49, 21);
+  m_inputsBox->setGeometry(104, 190, 49, 21);
   inputs->setBuddy(m_inputsBox);
   QLabel* key =
-      MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ключ:"), {40, 196, 60, 17});
+      MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ключ:"), {40, 220, 60, 17});
   m_keyEdit = new QLineEdit(this);
   m_keyEdit->setObjectName(QStringLiteral("Edit1"));
-  m_keyEdit->setGeometry(104, 194, 125, 21);
+  m_keyEdit->setGeometry(104, 218, 125, 21);
   m_keyEdit->setMaxLength(int(kMaxVariantKeyBytes));
   key->setBuddy(m_keyEdit);
   m_newKeyButton =
       MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Новый ключ"),
-                      QStringLiteral(":/glyphs/key.svg"), 236, 188, 99, 33);
-  m_poolLabel = MakeLabel(this, QStringLiteral("Label3"), QString(), {40, 222, 295, 17});
-  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, 242, 315, 17});
+                      QStringLiteral(":/glyphs/key.svg"), 236, 212, 99, 33);
+  m_poolLabel = MakeLabel(this, QStringLiteral("Label3"), QString(), {40, 246, 295, 17});
+  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, 266, 315, 17});
   QPalette red = m_problemLabel->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
   QToolButton* save =
       MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить"),
-                      QStringLiteral(":/glyphs/accept.svg"), 60, 262, 105, 33);
+                      QStringLiteral(":/glyphs/accept.svg"), 60, 286, 105, 33);
   QToolButton* cancel =
       MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 180, 262, 105, 33);
+                      QStringLiteral(":/glyphs/decline.svg"), 180, 286, 105, 33);
   connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
   SetKeyButtons(save, cancel);

@@ -45,8 +45,8 @@ class LabSettingsDialog : public FormDialog {
 
   ExerciseState& m_state;
   WorksheetHost& m_main;
-  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, AskStudentName.
-  std::array<QCheckBox*, 4> m_boxes{};
+  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, ExplainMistakes, AskStudentName.
+  std::array<QCheckBox*, kLabSettingCount> m_boxes{};
   QCheckBox* m_variantsBox = nullptr;
   QRadioButton* m_syncButton = nullptr;
   QRadioButton* m_asyncButton = nullptr;

@@ -38,6 +38,13 @@ void ForEachCell(Answers& a, Visit visit) {
   visit(std::string("formula"), a.Formula);
 }
 
+template <typename Tally, typename Visit>
+void ForEachTally(Tally& tally, Visit visit) {
+  visit("attempts", tally.attempts);
+  visit("errors", tally.errors);
+  visit("seconds", tally.seconds);
+}
+
 bool Plain(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%'; }
 
 // Printable ASCII but "%" as it is, every other byte as %XX: one line per value
@@ -114,6 +121,9 @@ std::string SerializeProgress(const ExerciseProgress& progress) {
   line("record", progress.recordHash);
   line("stage", std::to_string(progress.stage));
   if (!progress.variant.empty()) line("variant", progress.variant);
+  ForEachTally(progress.tally, [&line](const char* key, const StageNumbers& numbers) {
+    line(key, FormatStageNumbers(numbers));
+  });
   ForEachCell(progress.cells, [&](const std::string& name, const std::string& cell) {
     if (!cell.empty()) line(name, std::string_view(cell).substr(0, kMaxCell));
   });
@@ -143,6 +153,18 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
     std::optional<std::string> value = Unescape(line.substr(equals + 1));
     if (!value || !seen.emplace(key, *value).second) return std::nullopt;
   }
+  bool tallyFits = true;
+  ForEachTally(progress.tally, [&](const char* key, StageNumbers& numbers) {
+    const auto found = seen.find(key);
+    if (found == seen.end()) return;
+    const std::optional<StageNumbers> parsed = ParseStageNumbers(found->second);
+    if (parsed)
+      numbers = *parsed;
+    else
+      tallyFits = false;
+    seen.erase(found);
+  });
+  if (!tallyFits) return std::nullopt;
   for (auto& [key, value] : seen) {
     if (key == "file" || key == "record" || key == "stage" || key == "variant") continue;
     const auto cell = cells.find(key);

@@ -11,6 +11,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kGroupCount = 7;
+// More than a stage has cells.
+constexpr int kAllLines = 64;
 
 bool IsGroup(int g) { return g >= 1 && g <= kGroupCount; }
 
@@ -34,13 +36,16 @@ std::string MisspeltLine(int misspelt, int errors) {
 
 }  // namespace
 
-std::string ErrorReportText(const ErrorReport& report) {
+std::string ErrorReportText(const ErrorReport& report,
+                            const std::vector<std::string>& explanations) {
   std::string text = "Ошибки!\r\n" + ErrorCountLine(report.errors);
+  const bool rules = !report.formulaNotMinimal && report.misspelt > 0;
   if (report.formulaNotMinimal)
     text += "\r\nФормула верна, но не минимальна.";
-  else if (report.misspelt > 0)
-    text += "\r\n" + MisspeltLine(report.misspelt, report.errors) +
-            "\r\nПравила — «Помощь» → «О заполнении формы».";
+  else if (rules)
+    text += "\r\n" + MisspeltLine(report.misspelt, report.errors);
+  for (const std::string& line : explanations) text += "\r\n" + CutLine(line);
+  if (rules) text += "\r\nПравила — «Помощь» → «О заполнении формы».";
   return text;
 }
 
@@ -78,6 +83,7 @@ void ExerciseState::DisableStageGroup(int g) {
 
 void ExerciseState::EnterStage(std::uint8_t s, int firstShown) {
   LastJudgement = {};
+  LastDiagnosis.clear();
   Stage = s;
   TitlePanelShown = s == 0;
   if (m_view) m_view->SetTitlePanelVisible(TitlePanelShown);
@@ -103,8 +109,20 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   }
   if (Stage < 1 || Stage > 7) return;
   const ErrorReport report = JudgeAnswers(Stage, entered, &LastJudgement);
+  LastDiagnosis.clear();
+  if (Exercising) {
+    ++Tally.attempts[Stage - 1];
+    Tally.errors[Stage - 1] += std::uint32_t(report.errors);
+  }
   if (report.errors > 0) {
-    ReportErrors(report);
+    std::vector<std::string> explanations;
+    if (Settings.ExplainMistakes) {
+      // Every line for the cells' tool tips; the box has room for the first few.
+      LastDiagnosis = DiagnoseStage(CurrentTrigger, Stage, entered, LastJudgement, kAllLines);
+      for (int k = 0; k < int(LastDiagnosis.size()) && k < kMaxDiagnosisLines; ++k)
+        explanations.push_back(LastDiagnosis[std::size_t(k)].text);
+    }
+    ReportErrors(report, explanations);
     return;
   }
   if (Stage == 7) {
@@ -147,8 +165,20 @@ ErrorReport ExerciseState::JudgeAnswers(int k, const EnteredAnswers& entered,
   return report;
 }
 
-void ExerciseState::ReportErrors(const ErrorReport& report) {
-  if (m_view) m_view->ShowInformation(ErrorReportText(report));
+void ExerciseState::ReportErrors(const ErrorReport& report,
+                                 const std::vector<std::string>& explanations) {
+  if (m_view) m_view->ShowInformation(ErrorReportText(report, explanations));
+}
+
+std::string ExerciseState::CellNote(const AnswerCell& cell) const {
+  if (!Settings.ShowWrongCells) return {};
+  for (const CellVerdict& judged : LastJudgement.cells) {
+    if (judged.cell != cell || judged.verdict == Verdict::Right) continue;
+    if (const DiagnosisLine* line = LineAbout(LastDiagnosis, cell)) return CutLine(line->text);
+    return judged.verdict == Verdict::Wrong ? "Ошибка"
+                                            : "Верно по смыслу, но записано не по правилам ввода";
+  }
+  return {};
 }
 
 void ExerciseState::N20Click() {
@@ -172,7 +202,10 @@ void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
   StoreEnteredAnswers(entered, CurrentTrigger.Answers);
 }
 
-void ExerciseState::BeginExercise() { ResumeExercise(1); }
+void ExerciseState::BeginExercise() {
+  Tally = {};
+  ResumeExercise(1);
+}
 
 void ExerciseState::ResumeExercise(std::uint8_t s) {
   EditingRecord = false;
@@ -187,6 +220,10 @@ void ExerciseState::ResumeExercise(std::uint8_t s) {
 
 bool ExerciseState::KeepsProgress() const {
   return Exercising && !EditingRecord && Stage >= 1 && Stage <= 8;
+}
+
+void ExerciseState::AddActiveSeconds(std::uint32_t seconds) {
+  if (KeepsProgress() && Stage <= kGroupCount) Tally.seconds[Stage - 1] += seconds;
 }
 
 void ExerciseState::BeginExample() {

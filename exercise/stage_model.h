@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnosis.h"
 #include "analysis/judge.h"
 #include "data/lab_settings.h"
+#include "data/stage_tally.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -45,9 +47,11 @@ struct ErrorReport {
 
 // "Ошибки!", then "Сделано N ошибок." with the Russian plural, then either
 // "Формула верна, но не минимальна." or, for misspelt cells, how many of the
-// errors they are (some, all, the one) and where the rules are; lines joined by
-// CR LF (UTF-8).
-std::string ErrorReportText(const ErrorReport& report);
+// errors they are (some, all, the one) and where the rules are; the
+// explanations (the diagnosis's lines, each cut to what the box shows) after
+// those lines and before the rules; lines joined by CR LF (UTF-8).
+std::string ErrorReportText(const ErrorReport& report,
+                            const std::vector<std::string>& explanations = {});
 
 // Whose worksheet it is, while a named student works: the texts as typed
 // (Windows-1251 bytes, checked when entered), and the individual variant.
@@ -84,6 +88,10 @@ class ExerciseState {
   // Each cell's verdict at the last Accept that found errors (kind b kept as
   // SameMeaning whatever the setting), until the stage changes.
   StageJudgement LastJudgement{};
+  // The exercise's Accepts, errors and active seconds per stage; taken up with it.
+  StageTally Tally{};
+  // Every line the diagnosis found at that Accept, when the lab explains mistakes.
+  std::vector<DiagnosisLine> LastDiagnosis;
   std::uint8_t Stage = 0;
   bool EditingRecord = false;
   // True from the chooser's exercise until an example or the editor takes the worksheet.
@@ -117,7 +125,10 @@ class ExerciseState {
   // The count and what the box says about it, with each cell's verdict.
   ErrorReport JudgeAnswers(int k, const EnteredAnswers& entered,
                            StageJudgement* cells = nullptr) const;
-  void ReportErrors(const ErrorReport& report);
+  void ReportErrors(const ErrorReport& report, const std::vector<std::string>& explanations = {});
+  // The tool tip of a framed cell with ShowWrongCells: the line about it, else
+  // what its frame means; "" for a cell not framed.
+  std::string CellNote(const AnswerCell& cell) const;
   // "Прекратить заполнение".
   void N20Click();
   // Hides every answer control and the Accept button, stage 0.
@@ -135,6 +146,8 @@ class ExerciseState {
   void ResumeExercise(std::uint8_t s);
   // Whether the worksheet is an exercise worth keeping: stages 1 to 8, not the editor.
   bool KeepsProgress() const;
+  // Time the student spent on the window: counted to the stage open, if any.
+  void AddActiveSeconds(std::uint32_t seconds);
 
  private:
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.

@@ -188,12 +188,15 @@ QString TableFillRefusalText(const TableFill& fill, const TriggerRecord& trigger
   return {};
 }
 
-QString SaveQuestionText(const std::vector<CheckIssue>& findings, const TriggerRecord& trigger) {
+QString SaveQuestionText(const std::vector<CheckIssue>& findings, const TriggerRecord& trigger,
+                         const std::vector<DiagnosisLine>& explanations) {
   QStringList lines{QStringLiteral("Проверка нашла расхождения с таблицей переходов:")};
   const int shown = std::min<int>(kShownFindings, int(findings.size()));
   for (int k = 0; k < shown; ++k) lines << FindingText(findings[k], trigger);
   if (int(findings.size()) > shown)
     lines << QStringLiteral("… и ещё %1").arg(int(findings.size()) - shown);
+  for (const DiagnosisLine& line : explanations)
+    lines << QString::fromStdString(CutLine(line.text));
   lines << QStringLiteral("Сохранить триггер всё равно?");
   return lines.join(QLatin1Char('\n'));
 }

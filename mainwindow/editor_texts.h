@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/derivation.h"
+#include "analysis/diagnosis.h"
 #include "analysis/table_fill.h"
 #include "analysis/worksheet_check.h"
 #include "data/trigger_record.h"
@@ -23,7 +24,9 @@ inline constexpr int kShownFindings = 15;
 QString FindingText(const CheckIssue& issue, const TriggerRecord& trigger);
 // Why "Заполнить по таблице переходов" changed nothing, for the error box.
 QString TableFillRefusalText(const TableFill& fill, const TriggerRecord& trigger);
-// The question before saving a worksheet the check found something in.
-QString SaveQuestionText(const std::vector<CheckIssue>& findings, const TriggerRecord& trigger);
+// The question before saving a worksheet the check found something in; the
+// diagnosis's lines follow the findings.
+QString SaveQuestionText(const std::vector<CheckIssue>& findings, const TriggerRecord& trigger,
+                         const std::vector<DiagnosisLine>& explanations = {});
 
 }  // namespace quorvane

@@ -49,6 +49,11 @@ std::string HandinComment(const ExerciseState& state, const QDateTime& now) {
   }
   record.stage = StageText(state);
   record.complete = state.Stage == 8 && state.Exercising ? "yes" : "no";
+  if (state.Exercising && state.Stage >= 1 && state.Stage <= 8) {
+    record.attempts = FormatStageNumbers(state.Tally.attempts);
+    record.errors = FormatStageNumbers(state.Tally.errors);
+    record.seconds = FormatStageNumbers(state.Tally.seconds);
+  }
   record.exported = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
   return FormatHandinComment(record);
 }

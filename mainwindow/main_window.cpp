@@ -32,6 +32,7 @@
 #include "dialogs/variant_dialog.h"
 #include "help/help_viewer.h"
 #include "mainwindow/accessible_names.h"
+#include "mainwindow/active_clock.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
@@ -182,6 +183,13 @@ MainWindow::MainWindow(ExerciseState& state)
   m_progress = std::make_unique<ProgressKeeper>(state, *this);
   m_restarter = &StartAgain;
   UpdateScaleCommands();
+  new ActiveClock(
+      state,
+      [this] {
+        const QWidget* active = QApplication::activeWindow();
+        return active && (active == this || active == m_help);
+      },
+      this);
 }
 
 MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
@@ -343,6 +351,9 @@ void MainWindow::DescribeFramedCells() {
     const QString description = VerdictDescription(verdict);
     if (control->accessibleDescription() != description)
       control->setAccessibleDescription(description);
+    // The tool tip says why: the line about the cell, or what its frame means.
+    const QString note = QString::fromStdString(m_state.CellNote(cell));
+    if (control->toolTip() != note) control->setToolTip(note);
   }
 }
 
@@ -818,7 +829,8 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
   const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
   if (findings.empty()) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
-                  SaveQuestionText(findings, m_state.CurrentTrigger),
+                  SaveQuestionText(findings, m_state.CurrentTrigger,
+                                   DiagnoseEnteredWorksheet(m_state.CurrentTrigger, entered)),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName(QStringLiteral("SaveQuestionBox"));
   box.setDefaultButton(QMessageBox::No);

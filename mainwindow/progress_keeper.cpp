@@ -137,6 +137,7 @@ void ProgressKeeper::Save() {
   progress.variant = m_state.Student.VariantId();
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
+  progress.tally = m_state.Tally;
   m_window.CollectEnteredAnswers(progress.cells);
   try {
     if (!QDir().mkpath(Folder())) ThrowIoError(EACCES);
@@ -196,6 +197,7 @@ void ProgressKeeper::BeginExercise() {
   if (worthAsking && kept->recordHash == m_state.CurrentRecordHash) {
     if (Ask(&m_window, ResumeQuestion(kept->stage))) {
       m_window.ShowEnteredAnswers(kept->cells);
+      m_state.Tally = kept->tally;
       m_state.ResumeExercise(kept->stage);
       return;
     }

@@ -27,3 +27,17 @@ quorvane_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$werror >/dev/null
   cmake --build build --parallel
 }
+
+# A hand-in for the scripts: a JPEG whose first comment is the record given, before
+# the markers of a small exported picture (the workbench reads only the markers).
+quorvane_handin() {
+  local LC_ALL=C
+  local file=$1 comment=$2
+  local length=$((${#comment} + 2))
+  {
+    printf '\xff\xd8\xff\xfe'
+    printf "\\x$(printf %02x $((length >> 8)))\\x$(printf %02x $((length & 255)))"
+    printf '%s' "$comment"
+    tail -c +3 tests/fuzz/corpus/handin/export_stage3
+  } >"$file"
+}

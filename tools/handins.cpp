@@ -17,6 +17,7 @@
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
 #include "data/lab_settings.h"
+#include "data/stage_tally.h"
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
@@ -149,6 +150,13 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
   row.complete = Cut(record->complete);
   row.example = record->stage == "example" ? "yes" : "no";
   row.exported = Cut(record->exported);
+  // Only what reads as seven numbers: a damaged field is shown empty.
+  const auto numbers = [](const std::string& text) {
+    return ParseStageNumbers(text) ? text : std::string();
+  };
+  row.attempts = numbers(record->attempts);
+  row.errors = numbers(record->errors);
+  row.seconds = numbers(record->seconds);
   row.student = Cut(record->student);
   row.studentgroup = Cut(record->studentgroup);
   row.variant = Cut(record->variant);
@@ -219,7 +227,7 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
 // sequence, and a byte of a name that is no UTF-8 shows as "\xNN".
 QString Printable(std::string_view text) { return QString::fromStdString(EscapeForTerminal(text)); }
 
-QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
+QStringList Fields(const HandinRow& row, bool withLibrary, bool table, bool withStudents) {
   QStringList fields = {Printable(row.file),
                         Printable(row.trigger),
                         Printable(row.group),
@@ -227,16 +235,33 @@ QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
                         Printable(row.complete),
                         Printable(row.example),
                         Printable(LocalExportTime(row.exported, !table)),
-                        Printable(row.student),
-                        Printable(row.studentgroup),
-                        Printable(row.variant)};
+                        Printable(row.attempts)};
+  // The table has room for the attempts; CSV takes the errors and seconds too.
+  if (!table) fields << Printable(row.errors) << Printable(row.seconds);
+  if (withStudents)
+    fields << Printable(row.student) << Printable(row.studentgroup) << Printable(row.variant);
   if (withLibrary) fields << Printable(row.library);
   return fields;
 }
 
-QStringList Header(bool withLibrary) {
-  QStringList header = {"file",    "trigger",  "group",   "stage",        "complete",
-                        "example", "exported", "student", "studentgroup", "variant"};
+// The student's columns come with the first hand-in that names a student or a
+// variant; a pile from before they were kept reads as it did.
+bool NamesStudents(const HandinPile& pile) {
+  return std::any_of(pile.rows.begin(), pile.rows.end(), [](const HandinRow& row) {
+    return !row.student.empty() || !row.studentgroup.empty() || !row.variant.empty();
+  });
+}
+
+QStringList Header(bool withLibrary, bool table, bool withStudents) {
+  QStringList header = {"file",     "trigger", "group",    "stage",
+                        "complete", "example", "exported", "attempts"};
+  if (!table)
+    header << "errors"
+           << "seconds";
+  if (withStudents)
+    header << "student"
+           << "studentgroup"
+           << "variant";
   if (withLibrary) header << "library";
   return header;
 }
@@ -379,7 +404,7 @@ QString HandinSummary(const HandinPile& pile) {
 }
 
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  const QStringList header = Header(withLibrary);
+  const QStringList header = Header(withLibrary, true, NamesStudents(pile));
   std::vector<qsizetype> widths(std::size_t(header.size()), 0);
   const auto measure = [&widths](const QStringList& fields) {
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -389,7 +414,8 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
   // Each row's fields are worded once: the widths need them before the first line.
   std::vector<QStringList> rows;
   rows.reserve(pile.rows.size());
-  for (const HandinRow& row : pile.rows) measure(rows.emplace_back(Fields(row, withLibrary, true)));
+  for (const HandinRow& row : pile.rows)
+    measure(rows.emplace_back(Fields(row, withLibrary, true, NamesStudents(pile))));
   const auto aligned = [&widths](const QStringList& fields) {
     QString text;
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -404,9 +430,10 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
 }
 
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  line(Header(withLibrary).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+  line(Header(withLibrary, false, NamesStudents(pile)).join(QLatin1Char(',')) +
+       QStringLiteral("\r\n"));
   for (const HandinRow& row : pile.rows) {
-    QStringList fields = Fields(row, withLibrary, false);
+    QStringList fields = Fields(row, withLibrary, false, NamesStudents(pile));
     for (QString& field : fields) field = CsvField(field);
     line(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   }

@@ -23,7 +23,11 @@ struct HandinRow {
   std::string complete;
   std::string example;
   std::string exported;  // as the comment has it
-  std::string student;   // who handed it in, as the record says
+  // Per stage, seven numbers separated by spaces; empty for an older hand-in.
+  std::string attempts;
+  std::string errors;
+  std::string seconds;
+  std::string student;  // who handed it in, as the record says
   std::string studentgroup;
   std::string variant;  // the individual variant's number, "" for a library trigger
   // With a library: "matches", "changed", "not in the library"; for a variant
@@ -57,8 +61,9 @@ std::string LocalExportTime(const std::string& exported, bool iso);
 // unreadable ones), so that nothing is left out without a word.
 QString HandinSummary(const HandinPile& pile);
 
-// The table for a terminal (stage 8 reads "done"), ending with the summary,
-// and CSV (RFC 4180, CRLF) with a header row; each line handed to `line` in
+// The table for a terminal (stage 8 reads "done", attempts beside the export
+// time), ending with the summary, and CSV (RFC 4180, CRLF) with a header row and
+// attempts, errors and seconds; each line handed to `line` in
 // turn. Every field is escaped for a terminal (controls, and a name's bytes
 // that are no UTF-8, as "\xNN"); a CSV field that a spreadsheet would take for
 // a formula gets a leading "'".

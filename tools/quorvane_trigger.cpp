@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -30,6 +31,7 @@
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
+#include "tools/handin_report.h"
 #include "tools/handins.h"
 #include "tools/host_bytes.h"
 #include "tools/record_text.h"
@@ -512,12 +514,12 @@ int Settings(const QStringList& arguments) {
       "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
       "sets the keys given and saves the file (atomically, every other line "
       "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-      "(default false), ExamplesEnabled (default true), AskStudentName (default false); values "
-      "true or false. Variants/Enabled (true or false), Variants/Group (SYNC or ASYNC), "
-      "Variants/Inputs (1 to 3, SYNC 2 or 3), Variants/Key (1 to 200 bytes of any text). "
-      "Changes made at once are all kept (a lock on lab.ini.lock); one that would leave a "
-      "file the program cannot read, or variants it would turn off, is refused with exit "
-      "status 1.");
+      "(default false), ExamplesEnabled (default true), ExplainMistakes (default true), "
+      "AskStudentName (default false); values true or false. Variants/Enabled (true or false), "
+      "Variants/Group (SYNC or ASYNC), Variants/Inputs (1 to 3, SYNC 2 or 3), Variants/Key (1 "
+      "to 200 bytes of any text). Changes made at once are all kept (a lock on lab.ini.lock); "
+      "one that would leave a file the program cannot read, or variants it would turn off, is "
+      "refused with exit status 1.");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
@@ -544,8 +546,8 @@ int Settings(const QStringList& arguments) {
     if (equals < 0 || found == std::end(kLabSettingKeys))
       throw ToolError("\"" + pair.toStdString() +
                       "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
-                      "ExamplesEnabled, AskStudentName, Variants/Enabled, Variants/Group, "
-                      "Variants/Inputs, Variants/Key; nothing was changed");
+                      "ExamplesEnabled, ExplainMistakes, AskStudentName, Variants/Enabled, "
+                      "Variants/Group, Variants/Inputs, Variants/Key; nothing was changed");
     std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
     if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
     bool value = false;
@@ -667,7 +669,12 @@ int Handins(const QStringList& arguments) {
       "again from the library's lab.ini: matches, differs (edited, or another number) or "
       "other lab, and \"shared variant\" when two students handed in one.",
       "DIR");
-  command.parser().addOptions({recursive, csv, library});
+  const QCommandLineOption report(
+      "report",
+      "Also write one self-contained HTML page for the teacher (a table per hand-in, "
+      "attempts per stage and how many reached each stage, for printing on A4).",
+      "FILE.html");
+  command.parser().addOptions({recursive, csv, library, report});
   command.parser().addPositionalArgument(
       "PATH", "Exported files (whatever their names) or folders (every file in them).", "PATH...");
   if (!command.Parse(arguments, 1, -1)) return 0;
@@ -682,7 +689,17 @@ int Handins(const QStringList& arguments) {
   for (const QString& path : command.positional()) paths.push_back(ArgumentBytes(path));
   const HandinPile pile = ReadHandins(paths, command.parser().isSet(recursive), libraryDir);
   const bool withLibrary = libraryDir.has_value();
-  if (command.parser().isSet(csv)) {
+  if (command.parser().isSet(report)) {
+    const std::string file = ArgumentBytes(command.parser().value(report));
+    const QString made = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QByteArray page = HandinReportHtml(pile.rows, withLibrary, made).toUtf8();
+    const SaveResult saved =
+        WriteFileAtomically(file, std::string_view(page.constData(), size_t(page.size())), 0644);
+    const QString shown = QString::fromStdString(EscapeForTerminal(file));
+    Print(shown + ": report of " + QString::number(pile.rows.size()) + " hand-ins written\n");
+    ReportWarning(shown, saved);
+    PrintError(HandinSummary(pile));
+  } else if (command.parser().isSet(csv)) {
     HandinCsv(pile, withLibrary, Print);
     PrintError(HandinSummary(pile));
   } else {
@@ -705,7 +722,7 @@ const char* const kUsage =
     "  settings LIBRARY [KEY=VALUE...]\n"
     "                            print or set the lab's settings (lab.ini)\n"
     "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
-    "                            --library DIR)\n"
+    "                            --library DIR, --report FILE.html)\n"
     "  variants LIBRARY          the lab's individual variants: the answer key\n"
     "                            (--from K, --count N, --csv, --cards, --write DIR)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";

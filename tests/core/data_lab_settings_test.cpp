@@ -34,8 +34,7 @@ TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
 
 TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   for (int bits = 0; bits < 16; ++bits) {
-    const LabSettings settings{
-        (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, {}};
+    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
     EXPECT_TRUE(reading.problem.empty()) << bits;
@@ -43,7 +42,7 @@ TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
-            "AskStudentName=true\n");
+            "ExplainMistakes=true\nAskStudentName=false\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
@@ -88,32 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AllThree",
                   "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n"
                   "ExamplesEnabled=false\n",
-                  {true, true, false, false, {}},
+                  {true, true, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"AnyLetterCaseSpacesAndCrLf",
                   "[General]\r\n  AcceptEquivalentAnswers = TRUE \r\nExamplesEnabled=False\r\n",
-                  {true, false, false, false, {}},
+                  {true, false, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"BeforeAnyGroupIsGeneral",
                   "ShowWrongCells=true\n",
-                  {false, true, true, false, {}},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"CommentsAndUnknownKeys",
                   "; the lab's choices\n# kept\n[General]\nTheme=dark\nShowWrongCells=true\n",
-                  {false, true, true, false, {}},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"OtherGroupsAreNotRead",
                   "[Other]\nAcceptEquivalentAnswers=maybe\nnonsense\n[General]\n"
                   "ExamplesEnabled=false\n",
-                  {false, false, false, false, {}},
+                  {false, false, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
@@ -168,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Editors on some systems begin a UTF-8 file with a byte-order mark.
         ParseCase{"ByteOrderMark",
                   "\xEF\xBB\xBF[General]\r\nShowWrongCells=true\r\n",
-                  {false, true, true, false, {}},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0}),
@@ -186,8 +185,9 @@ TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
   EXPECT_NE(reading.problem.English().find("larger than 64 KiB"), std::string::npos)
       << reading.problem.English();
   // Rewriting starts afresh rather than keeping a megabyte of noise.
-  WriteLabSettings(folder.path(), LabSettings{true, false, true, false, {}});
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true, false, {}}));
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, true, false, {}});
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{true, false, true, true, false, {}}));
 }
 
 TEST_F(LabSettingsFile, AFolderNamedLabIni) {
@@ -225,7 +225,7 @@ TEST_F(LabSettingsFile, AReadOnlyLibraryIsNotChanged) {
     if (!datatest::FolderRefusesNewFiles(folder.path()))
       return std::string(datatest::kNotRestricted);
     try {
-      WriteLabSettings(folder.path(), LabSettings{true, true, false, false, {}});
+      WriteLabSettings(folder.path(), LabSettings{true, true, false, true, false, {}});
       return "written";
     } catch (const Error& error) {
       return error.what();
@@ -258,49 +258,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RewriteCase{"Nothing",
                     "",
-                    {true, false, true, false, {}},
+                    {true, false, true, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nAskStudentName=false\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n"},
         RewriteCase{"InPlaceAndAdded",
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n",
-                    {true, true, false, false, {}},
+                    {true, true, false, false},
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nAskStudentName=false\n\n["
-                    "Printer]\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nExplainMistakes="
+                    "false\nAskStudentName=false\n"
+                    "\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n"},
         RewriteCase{"GroupMadeAtTheTop",
                     "[Printer]\nName=lab\n",
-                    {false, false, true, false, {}},
+                    {false, false, true, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nAskStudentName=false\n\n[Printer]\nName=lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n\n[Printer]"
+                    "\nName=lab\n"},
         RewriteCase{"BeforeAnyGroup",
                     "ShowWrongCells=maybe\nShowWrongCells=true\n[Printer]\n",
-                    {false, true, true, false, {}},
+                    {false, true, true, true, false, {}},
                     "ShowWrongCells=true\nAcceptEquivalentAnswers=false\nExamplesEnabled=true\n"
-                    "AskStudentName=false\n[Printer]\n"},
+                    "ExplainMistakes=true\nAskStudentName=false\n[Printer]\n"},
         RewriteCase{"CrLfKept",
                     "[General]\r\nExamplesEnabled=true\r\n",
-                    {true, true, true, false, {}},
+                    {true, true, true, true, false, {}},
                     "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ShowWrongCells=true\r\nAskStudentName=false\r\n"},
+                    "ShowWrongCells=true\r\nExplainMistakes=true\r\nAskStudentName=false\r\n"},
         // One CRLF among LF: each line keeps its own end.
         RewriteCase{"OneCrLfAmongLf",
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=false\n[Other]\nx=1\n",
-                    {true, true, true, false, {}},
+                    {true, true, true, true, false, {}},
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nAskStudentName=false\n["
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nExplainMistakes="
+                    "true\nAskStudentName=false\n["
                     "Other]\nx=1\n"},
         RewriteCase{"ByteOrderMarkKept",
                     "\xEF\xBB\xBF; lab\n",
-                    {false, false, true, false, {}},
+                    {false, false, true, true, false, {}},
                     "\xEF\xBB\xBF[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nAskStudentName=false\n\n; lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n\n; lab\n"},
         RewriteCase{"LastLineWithoutItsEnd",
                     "[General]\r\nShowWrongCells=true",
-                    {true, false, true, false, {}},
+                    {true, false, true, true, false, {}},
                     "[General]\r\nShowWrongCells=false\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ExamplesEnabled=true\r\nAskStudentName=false\r\n"}),
+                    "ExamplesEnabled=true\r\nExplainMistakes=true\r\nAskStudentName=false\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
@@ -315,118 +318,10 @@ TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
 
 TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
   datatest::WriteBytes(File(), "[General]\nTheme=dark\n[Other]\nx=1\n");
-  WriteLabSettings(folder.path(), LabSettings{true, false, true, false, {}});
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, true, false, {}});
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-            "ExamplesEnabled=true\nAskStudentName=false\n[Other]\nx=1\n");
-}
-
-// [Variants]: a problem there turns the variants off and leaves [General] as read.
-struct VariantCase {
-  const char* name;
-  std::string variants;  // the group's lines
-  const char* problem;   // a part of the problem, "" for none
-  VariantSettings expected;
-};
-
-void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
-
-class VariantSettingsParse : public ::testing::TestWithParam<VariantCase> {};
-
-TEST_P(VariantSettingsParse, OnOrOffWithOneProblem) {
-  const VariantCase& c = GetParam();
-  const LabSettingsReading reading =
-      ParseLabSettings("[General]\nShowWrongCells=true\n[Variants]\n" + c.variants, "lab.ini");
-  EXPECT_TRUE(reading.settings.ShowWrongCells) << "[General] holds";
-  if (*c.problem == '\0') {
-    EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
-  } else {
-    const std::string said = reading.problem.English();
-    EXPECT_NE(said.find(c.problem), std::string::npos) << said;
-    EXPECT_NE(said.find("individual variants are off"), std::string::npos);
-  }
-  EXPECT_EQ(reading.settings.Variants, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    , VariantSettingsParse,
-    ::testing::Values(
-        VariantCase{"On",
-                    "Enabled=true\nGroup=ASYNC\nInputs=2\nKey=kafedra 2026\n",
-                    "",
-                    {true, false, 2, "kafedra 2026"}},
-        VariantCase{"DefaultsSync3", "Enabled=TRUE\nKey=k\n", "", {true, true, 3, "k"}},
-        VariantCase{"OffKeepsTheKey",
-                    "Enabled=false\nGroup=SYNC\nInputs=2\nKey=k\n",
-                    "",
-                    {false, true, 2, "k"}},
-        VariantCase{"NothingGiven", "", "", {}},
-        VariantCase{"SevenInputs", "Enabled=true\nInputs=7\nKey=k\n", "Inputs must be", {}},
-        VariantCase{"NoSuchGroup",
-                    "Enabled=true\nGroup=FOO\nKey=k\n",
-                    "Group must be SYNC or ASYNC, not \"FOO\"",
-                    {}},
-        VariantCase{
-            "OneSyncInput", "Enabled=true\nGroup=SYNC\nInputs=1\nKey=k\n", "2 or 3 for SYNC", {}},
-        VariantCase{"EmptyKey", "Enabled=true\nKey=\n", "Key is empty", {}},
-        VariantCase{"NoKey", "Enabled=true\n", "Key is empty", {}},
-        VariantCase{"HugeKey",
-                    "Enabled=true\nKey=" + std::string(10000, 'k') + "\n",
-                    "Key is 10000 bytes",
-                    {}},
-        VariantCase{"KeyOf200",
-                    "Enabled=true\nKey=" + std::string(200, 'k') + "\n",
-                    "",
-                    {true, true, 3, std::string(200, 'k')}},
-        VariantCase{"GroupTwice",
-                    "Enabled=true\nGroup=SYNC\nGroup=ASYNC\nKey=k\n",
-                    "line 6: Variants/Group is given a second time",
-                    {}},
-        VariantCase{"NotABoolean", "Enabled=yes\nKey=k\n", "Variants/Enabled must be", {}},
-        VariantCase{"NoKeyValue", "Enabled\n", "is no key=value line", {}},
-        VariantCase{"InputsNotANumber", "Enabled=true\nInputs=3a\nKey=k\n", "not \"3a\"", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(VariantSettingsAndGeneral, AProblemInGeneralStillKeepsEveryDefault) {
-  const LabSettingsReading reading = ParseLabSettings(
-      "[General]\nShowWrongCells=maybe\n[Variants]\nEnabled=true\nKey=k\n", "lab.ini");
-  EXPECT_EQ(reading.settings, LabSettings{});
-  EXPECT_NE(reading.problem.English().find("keeps its default"), std::string::npos);
-}
-
-TEST(VariantSettingsRewrite, ReplacesInPlaceOrAddsTheGroupAtTheEnd) {
-  const VariantSettingChanges on{true, false, 2, "k2"};
-  EXPECT_EQ(RewriteVariantSettings("[General]\nShowWrongCells=true\n", on),
-            "[General]\nShowWrongCells=true\n\n[Variants]\nEnabled=true\nGroup=ASYNC\n"
-            "Inputs=2\nKey=k2\n");
-  EXPECT_EQ(RewriteVariantSettings("[Variants]\r\n; ours\r\nKey=old\r\nKey=older\r\nTheme=x\r\n"
-                                   "[Other]\r\nKey=kept\r\n",
-                                   {std::nullopt, std::nullopt, 3, std::string("new")}),
-            "[Variants]\r\n; ours\r\nKey=new\r\nTheme=x\r\nInputs=3\r\n[Other]\r\nKey=kept\r\n");
-  EXPECT_EQ(RewriteVariantSettings("x=1\n", {}), "x=1\n");
-}
-
-TEST_F(LabSettingsFile, VariantsRoundTripAndABadOneIsNotWritten) {
-  LabSettings settings;
-  settings.AskStudentName = true;
-  settings.Variants = {true, true, 3, "kafedra"};
-  WriteLabSettings(folder.path(), settings);
-  LabSettingsReading reading = ReadLabSettings(folder.path());
-  EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
-  EXPECT_EQ(reading.settings, settings);
-  const std::string before = datatest::ReadBytes(File());
-  VariantSettingChanges bad;
-  bad.Inputs = 1;  // with SYNC
-  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettingChanges{}, bad), LabSettingsRefused);
-  bad = {};
-  bad.Key = std::string(201, 'k');
-  EXPECT_THROW(WriteLabSettings(folder.path(), LabSettingChanges{}, bad), LabSettingsRefused);
-  EXPECT_EQ(datatest::ReadBytes(File()), before);
-  // Off keeps the key for the next term's switch back on.
-  settings.Variants.Enabled = false;
-  WriteLabSettings(folder.path(), settings);
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings.Variants,
-            (VariantSettings{false, true, 3, "kafedra"}));
+            "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n[Other]\nx=1\n");
 }
 
 // Rewriting what a rewrite gave changes nothing, lone CRs and all.
@@ -457,7 +352,8 @@ TEST_F(LabSettingsFile, ALargeFileGrowsByTheChangedLineOnly) {
   WriteLabSettings(folder.path(), LabSettingChanges{true, std::nullopt, std::nullopt});
   const std::string after = datatest::ReadBytes(File());
   EXPECT_EQ(after.size(), text.size() + std::string("AcceptEquivalentAnswers=true\n").size());
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, true, true, false, {}}));
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{true, true, true, true, false, {}}));
 }
 
 // A rewrite past the 64 KiB the program reads would leave every setting at its
@@ -475,7 +371,8 @@ TEST_F(LabSettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten) {
         << error.what();
   }
   EXPECT_EQ(datatest::ReadBytes(File()), text);
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{false, false, false, false, {}}));
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{false, false, false, true, false, {}}));
 }
 
 // A FIFO in lab.ini's place is named at once, never waited on, and not written over.
@@ -491,7 +388,7 @@ TEST_F(LabSettingsFile, AFifoIsNamedAndNotRead) {
             reading.problem.cause->kind != MessageKind::LabSettingsNotRegular)
           out = "wrong kind: " + out;
         try {
-          WriteLabSettings(folder.path(), LabSettings{true, true, true, false, {}});
+          WriteLabSettings(folder.path(), LabSettings{true, true, true, true, false, {}});
           out += "; written";
         } catch (const Error& error) {
           out += std::string("; ") + error.what();

@@ -496,7 +496,7 @@ constexpr const char* kVariantsOff =
 const std::string kDefaultListing =
     std::string(
         "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
-        "AskStudentName=false\n") +
+        "ExplainMistakes=true\nAskStudentName=false\n") +
     kVariantsOff;
 
 TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
@@ -514,14 +514,16 @@ TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nExamplesEnabled=false\n"
             "[Other]\nx=1\n");
   const LabSettingsReading reading = ReadLabSettings(Library());
-  EXPECT_EQ(reading.settings, (LabSettings{true, false, false, false, {}}));
+  EXPECT_EQ(reading.settings, (LabSettings{true, false, false, true, false, {}}));
 
   // One key changed, the others as the file has them.
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
   EXPECT_EQ(Run({"settings", Library()}).out,
             "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n"
-            "AskStudentName=false\n" +
+            "ExplainMistakes=true\nAskStudentName=false\n" +
                 std::string(kVariantsOff));
+  ASSERT_EQ(Run({"settings", Library(), "ExplainMistakes=false"}).status, 0);
+  EXPECT_FALSE(ReadLabSettings(Library()).settings.ExplainMistakes);
 }
 
 TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
@@ -559,7 +561,7 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_TRUE(Has(other.err, "nothing was changed")) << other.err;
   EXPECT_EQ(ReadBytes(Library("lab.ini")), before);
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
-  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true, false, {}}));
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true, true, false, {}}));
 }
 
 TEST_F(WorkbenchTool, VariantsListTheAnswerKeyOfAClass) {
@@ -663,7 +665,7 @@ std::string Comment(const std::string& stage, const std::string& record,
 }
 
 constexpr const char* kHeader =
-    "file,trigger,group,stage,complete,example,exported,student,studentgroup,variant";
+    "file,trigger,group,stage,complete,example,exported,attempts,errors,seconds";
 
 // Hand-ins are read in the time zone three hours east of UTC unless told otherwise.
 constexpr const char* kEast3 = "UTC-3";
@@ -705,6 +707,35 @@ TEST_F(WorkbenchTool, HandinsListsThePile) {
       << run.out;
 }
 
+// A hand-in with the tally: attempts in the table, all three in CSV; older ones
+// and damaged fields empty.
+TEST_F(WorkbenchTool, HandinsWithTheTally) {
+  MakeFolder(m_tmp / "tally");
+  const std::string pile = m_tmp / "tally";
+  WriteBytes(pile + "/new.jpg",
+             datatest::Jpeg(Comment("3", "x") +
+                            "attempts=1 4 2 0 0 0 0\nerrors=0 7 3 0 0 0 0\nseconds=30 600 "
+                            "95 0 0 0 0\n"));
+  WriteBytes(pile + "/old.jpg", datatest::Jpeg(Comment("3", "x")));
+  WriteBytes(pile + "/odd.jpg",
+             datatest::Jpeg(Comment("3", "x") + "attempts=1 2\nerrors=-1 0 0 0 0 0 0\n"));
+  ToolRun run = Run({"handins", "--csv", pile}, "", {{"TZ", kEast3}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string t = ",2026-12-22T08:00:00+03:00";
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                kHeader,
+                                pile + "/new.jpg,RS,ASYNC,3,no,no" + t +
+                                    ",1 4 2 0 0 0 0,0 7 3 0 0 0 0,30 600 95 0 0 0 0",
+                                pile + "/odd.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                                pile + "/old.jpg,RS,ASYNC,3,no,no" + t + ",,,",
+                            }));
+  run = Run({"handins", pile + "/new.jpg"}, "", {{"TZ", kEast3}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "exported" + std::string(20, ' ') + "attempts\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "2026-12-22 08:00:00 +03:00  1 4 2 0 0 0 0\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "30 600")) << run.out;
+}
+
 // A folder gives every file that begins as a JPEG does, whatever its name or
 // its name's encoding; every other file is counted, anything that is no
 // regular file named: nothing is dropped unsaid.
@@ -728,9 +759,8 @@ TEST_F(WorkbenchTool, HandinsFindsFilesByWhatTheyAre) {
   EXPECT_EQ(run.status, 2) << run.err;
   // Each line: the file, the padding of its column, the rest.
   const std::pair<std::string, std::string> table[] = {
-      {"file",
-       "trigger  group  stage               complete  example  exported                    "
-       "student  studentgroup  variant"},
+      {"file", "trigger  group  stage               complete  example  exported" +
+                   std::string(20, ' ') + "attempts"},
       {mixed + "/dangling", "File not found"},
       {mixed + "/photo.jpg", "no record"},
       {mixed + "/pipe", "not a regular file"},
@@ -816,8 +846,8 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
 
   run = Run({"handins", "--csv", bad + "/empty.jpg", m_tmp / "gone.jpg"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,")) << run.out;
-  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/gone.jpg,,,File not found,,,,,,")) << run.out;
+  EXPECT_TRUE(Has(run.out, "/empty.jpg,,,not a JPEG,,,,,,")) << run.out;
 
   // A folder that cannot be read is said, not passed over.
   if (geteuid() != 0) {
@@ -826,7 +856,7 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
     run = Run({"handins", "--csv", m_tmp / "closed"});
     chmod((m_tmp / "closed").c_str(), 0755);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(Has(run.out, "/closed,,,File access denied,,,")) << run.out;
+    EXPECT_TRUE(Has(run.out, "/closed,,,File access denied,,,,,,")) << run.out;
   }
 }
 
@@ -964,7 +994,7 @@ TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
     EXPECT_EQ(statuses, std::vector<int>(16, 0));
     const LabSettingsReading reading = ReadLabSettings(Library());
     EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
-    EXPECT_EQ(reading.settings, (LabSettings{true, true, false, false, {}}));
+    EXPECT_EQ(reading.settings, (LabSettings{true, true, false, true, false, {}}));
     const std::string text = ReadBytes(Library("lab.ini"));
     EXPECT_TRUE(Has(text, "; room 204\n[General]\nTheme=dark\n")) << text;
   }

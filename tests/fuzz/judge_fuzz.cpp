@@ -1,6 +1,6 @@
-// The judge on any stored record and any entered answers: never a crash, a
-// verdict for every cell in use of the stage, and an entry that holds the
-// stored texts themselves judged right in every cell.
+// The judge and its diagnosis on any stored record and any entered answers:
+// never a crash, a verdict for every cell in use of the stage, an entry that
+// holds the stored texts themselves judged right in every cell and given no line.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -9,6 +9,7 @@
 
 #include "analysis/answer_reading.h"
 #include "analysis/derivation.h"
+#include "analysis/diagnosis.h"
 #include "analysis/dimensions.h"
 #include "analysis/judge.h"
 #include "analysis/notation.h"
@@ -86,6 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(cell.cell.stage == k);
     if (same && fits) FUZZ_CHECK(cell.verdict == Verdict::Right);
   }
+
+  // The diagnosis: at most three lines, each about cells judged not right, none
+  // on a stage entered as stored.
+  const std::vector<DiagnosisLine> lines = DiagnoseStage(stored, k, entered, judgement);
+  FUZZ_CHECK(lines.size() <= std::size_t(kMaxDiagnosisLines));
+  if (same && fits) FUZZ_CHECK(lines.empty());
+  for (const DiagnosisLine& line : lines) {
+    FUZZ_CHECK(!line.cells.empty());
+    for (const AnswerCell& cell : line.cells)
+      FUZZ_CHECK(std::any_of(
+          judgement.cells.begin(), judgement.cells.end(),
+          [&cell](const CellVerdict& v) { return v.cell == cell && v.verdict != Verdict::Right; }));
+  }
+  (void)DiagnoseEnteredWorksheet(stored, entered);
 
   // The readings the verdicts rest on, on the entered texts.
   const MatrixRowReading row =

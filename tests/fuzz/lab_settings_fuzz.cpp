@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte picks the changes: two bits a key, none, true or false.
   LabSettingChanges changes;
-  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k) {
+  for (std::size_t k = 0; k < kLabSettingCount; ++k) {
     const int pick = (data[0] >> (2 * k)) & 3;
     if (pick == 1) changes[k] = true;
     if (pick == 2) changes[k] = false;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LabSettingsReading after = ParseLabSettings(once, "lab.ini");
   if (!after.problem.empty()) return 0;  // such a rewrite is refused, never written
   LabSettings expected = before.problem.empty() ? before.settings : after.settings;
-  for (std::size_t k = 0; k < kLabSettingKeyCount; ++k)
+  for (std::size_t k = 0; k < kLabSettingCount; ++k)
     if (changes[k]) expected.*(kLabSettingKeys[k].field) = *changes[k];
   FUZZ_CHECK(after.settings == expected);
   return 0;

@@ -192,11 +192,14 @@ class EditorTest : public QObject {
     QVERIFY(no.yesAndNo);
     QVERIFY(no.noIsDefault);
     const QStringList lines = no.text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("Проверка нашла расхождения с таблицей переходов:"));
     QVERIFY2(lines[1].startsWith(QStringLiteral("Матрица, переход 0->0, вход S: «1»")),
              qPrintable(lines[1]));
-    QCOMPARE(lines[2], QStringLiteral("Сохранить триггер всё равно?"));
+    // The student's box would say the same, the full table the reference.
+    QCOMPARE(lines[2], QStringLiteral("Матрица, переход 0→0: при комбинации S = 0, R = 0 переход "
+                                      "0→0 происходит, а ваша строка её не допускает."));
+    QCOMPARE(lines[3], QStringLiteral("Сохранить триггер всё равно?"));
     // No: nothing written, the editor open as it was.
     QCOMPARE(quorvane::test::ReadAll(file), before);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), listing);
@@ -235,8 +238,12 @@ class EditorTest : public QObject {
 
     const Question q = AcceptAsked(p, false);
     const QStringList lines = q.text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 1 + 15 + 1 + 1);
+    // The findings, the rest counted, the formula's counterexample (the empty
+    // stages have none), the question.
+    QCOMPARE(lines.size(), 1 + 15 + 1 + 1 + 1);
     QCOMPARE(lines[16], QStringLiteral("… и ещё %1").arg(findings.size() - 15));
+    QVERIFY2(lines[17].startsWith(QStringLiteral("Функция: при C = 0, J = 0, K = 0, Q(t) = 1")),
+             qPrintable(lines[17]));
     QCOMPARE(lines.last(), QStringLiteral("Сохранить триггер всё равно?"));
     for (const QString& line : lines) QVERIFY2(line.size() <= 160, qPrintable(line));
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList());

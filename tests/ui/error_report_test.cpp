@@ -35,6 +35,7 @@ struct AtStage {
   explicit AtStage(int stage, bool acceptEquivalent = false) : p(lib.Root()) {
     WriteTrigger(lib.Root(), sheet, "SYNC\\10000.tgr");
     p.state.Settings.AcceptEquivalentAnswers = acceptEquivalent;
+    p.state.Settings.ExplainMistakes = false;  // the counts alone; explain_test has the lines
     p.main->show();
     Choose(*p.main, "N7", 0);
     for (int k = 1; k < stage; ++k) {

@@ -58,6 +58,7 @@ void Tick(QWidget* dialog, const LabSettings& s) {
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->setChecked(s.AcceptEquivalentAnswers);
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->setChecked(s.ShowWrongCells);
   Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->setChecked(s.ExamplesEnabled);
+  Child<QCheckBox>(dialog, QStringLiteral("CheckBox4"))->setChecked(s.ExplainMistakes);
 }
 
 LabSettings Ticked(QWidget* dialog) {
@@ -65,6 +66,7 @@ LabSettings Ticked(QWidget* dialog) {
   s.AcceptEquivalentAnswers = Child<QCheckBox>(dialog, QStringLiteral("CheckBox1"))->isChecked();
   s.ShowWrongCells = Child<QCheckBox>(dialog, QStringLiteral("CheckBox2"))->isChecked();
   s.ExamplesEnabled = Child<QCheckBox>(dialog, QStringLiteral("CheckBox3"))->isChecked();
+  s.ExplainMistakes = Child<QCheckBox>(dialog, QStringLiteral("CheckBox4"))->isChecked();
   return s;
 }
 
@@ -141,8 +143,9 @@ class LabSettingsTest : public QObject {
       QCOMPARE(d->palette().color(QPalette::Window), p.main->palette().color(QPalette::Window));
       const QStringList captions = {QStringLiteral("Засчитывать ответы, верные по смыслу"),
                                     QStringLiteral("Показывать студенту ошибочные ячейки"),
-                                    QStringLiteral("Разрешить «Пример триггеров»")};
-      for (int k = 0; k < 3; ++k) {
+                                    QStringLiteral("Разрешить «Пример триггеров»"),
+                                    QStringLiteral("Объяснять ошибки")};
+      for (int k = 0; k < 4; ++k) {
         auto* box = Child<QCheckBox>(d, QStringLiteral("CheckBox%1").arg(k + 1));
         QCOMPARE(box->text(), captions[k]);
         QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(captions[k]));
@@ -166,7 +169,7 @@ class LabSettingsTest : public QObject {
     Program p(lib.Root());
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
-    const LabSettings chosen{true, true, false, false, {}};
+    const LabSettings chosen{true, true, false, true, false, {}};
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
@@ -199,14 +202,14 @@ class LabSettingsTest : public QObject {
     QVERIFY(!Action(p, "N11")->isEnabled());
     p.main->SetEditingCommandsEnabled(true);
     InSettingsDialog(p, [&](QWidget* d) {
-      QVERIFY(Ticked(d) == (LabSettings{true, false, false, false, {}}));
-      Tick(d, LabSettings{false, true, false, false, {}});
+      QVERIFY(Ticked(d) == (LabSettings{true, false, false, true, false, {}}));
+      Tick(d, LabSettings{false, true, false, true, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
-                                       "ExamplesEnabled=false\nAskStudentName=false\n"
-                                       "Variants/Enabled=false\nVariants/Group=SYNC\n"
-                                       "Variants/Inputs=3\nVariants/Key=\n"));
+                                       "ExamplesEnabled=false\nExplainMistakes=true\n"
+                                       "AskStudentName=false\nVariants/Enabled=false\n"
+                                       "Variants/Group=SYNC\nVariants/Inputs=3\nVariants/Key=\n"));
   }
 
   // The workbench changes a key while the dialog is open: saving the dialog
@@ -225,8 +228,9 @@ class LabSettingsTest : public QObject {
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QVERIFY(tool != QStringLiteral("failed"));
-    QVERIFY(quorvane::ReadLabSettings(lib.Root()).settings == (LabSettings{false, true, false, false, {}}));
-    QVERIFY(p.state.Settings == (LabSettings{false, true, false, false, {}}));
+    QVERIFY(quorvane::ReadLabSettings(lib.Root()).settings ==
+            (LabSettings{false, true, false, true, false, {}}));
+    QVERIFY(p.state.Settings == (LabSettings{false, true, false, true, false, {}}));
   }
 
   void readOnlyLibraryKeepsTheSettings() {
@@ -243,7 +247,7 @@ class LabSettingsTest : public QObject {
     p.main->SetEditingCommandsEnabled(true);
     bool stayedOpen = false;
     const QString error = InSettingsDialog(p, [&](QWidget* d) {
-      Tick(d, LabSettings{true, true, true, false, {}});
+      Tick(d, LabSettings{true, true, true, true, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
       stayedOpen = d->isVisible();
     });
@@ -267,7 +271,7 @@ class LabSettingsTest : public QObject {
     AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
     QCOMPARE(int(p.state.Stage), 5);
-    SaveSettings(p, LabSettings{true, false, true, false, {}});
+    SaveSettings(p, LabSettings{true, false, true, true, false, {}});
     QCOMPARE(Accept(p), QString());
     QCOMPARE(int(p.state.Stage), 6);
   }
@@ -296,6 +300,15 @@ class LabSettingsTest : public QObject {
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
     const QRect misspelt = Arc(p, 0)->geometry(), wrong = Arc(p, 1)->geometry(),
                 right = Arc(p, 2)->geometry();
+    // A framed cell says why in its tool tip: the line about it, or what the frame means.
+    QCOMPARE(
+        Arc(p, 0)->toolTip(),
+        show ? QStringLiteral("Верно по смыслу, но записано не по правилам ввода") : QString());
+    QCOMPARE(Arc(p, 1)->toolTip(),
+             show ? QStringLiteral("Граф, дуга 1→1: при комбинации S = 0, R = 0 переход 1→1 "
+                                   "происходит, а ваше условие не выполняется.")
+                  : QString());
+    QCOMPARE(Arc(p, 2)->toolTip(), QString());
 
     const QImage shown = p.main->RenderWorksheet();
     const QString jpeg = lib.Path(QStringLiteral("result.jpg"));
@@ -339,7 +352,7 @@ class LabSettingsTest : public QObject {
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
     if (!show) {
       // Saved in the dialog, the setting frames the cells judged a moment ago at once.
-      SaveSettings(p, LabSettings{false, true, true, false, {}});
+      SaveSettings(p, LabSettings{false, true, true, true, false, {}});
       const QImage now = p.main->RenderWorksheet();
       QCOMPARE(TopEdge(now, wrong).onFrame, QColor(quorvane::kWrongCellFrame));
       QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
@@ -348,6 +361,8 @@ class LabSettingsTest : public QObject {
 
     // A changed cell loses its frame; the other keeps it until the stage closes.
     TypeInto(Arc(p, 1), "nR");
+    QCOMPARE(Arc(p, 1)->toolTip(), QString());
+    QVERIFY(!Arc(p, 0)->toolTip().isEmpty());
     QImage now = p.main->RenderWorksheet();
     QVERIFY(TopEdge(now, wrong).onFrame != QColor(quorvane::kWrongCellFrame));
     QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));

@@ -170,9 +170,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(Accept(w), QString());
     QCOMPARE(p.state.Stage, 5);
 
-    // Graph: every arc wrong first, typed in lower case as a student might.
+    // Graph: every arc wrong first, typed in lower case as a student might;
+    // the box explains the first three.
     for (int a = 0; a < 4; ++a) Type(w, QStringLiteral("Edit%1").arg(a + 1), "x");
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделано 4 ошибки."));
+    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделано 4 ошибки.\n"
+                                       "Граф, дуга 0→1: запись не разбирается.\n"
+                                       "Граф, дуга 1→1: запись не разбирается.\n"
+                                       "Граф, дуга 0→0: запись не разбирается."));
     for (int a = 0; a < 4; ++a)
       Type(w, QStringLiteral("Edit%1").arg(a + 1),
            QString::fromStdString(t.arcs[a]).toLower().toStdString());
@@ -186,11 +190,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.state.Stage, 7);
     for (int g = 1; g <= 6; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
 
-    // The formula: one term short is one error; the terms in another order are right.
+    // The formula: one term short is one error, with where it differs from the
+    // table; the terms in another order are right.
     const QString formula = QString::fromStdString(t.formula);
     QStringList terms = formula.split(QLatin1Char('v'));
     Type(w, QStringLiteral("Edit5"), terms.mid(1).join(QLatin1Char('v')).toStdString());
-    QCOMPARE(Accept(w), QStringLiteral("Ошибки!\nСделана 1 ошибка."));
+    const QString box = Accept(w);
+    QVERIFY2(box.startsWith(QStringLiteral("Ошибки!\nСделана 1 ошибка.\nФункция: при ")),
+             qPrintable(box));
     std::reverse(terms.begin(), terms.end());
     Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
     QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));

@@ -27,7 +27,9 @@
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
 #include "editor_util.h"
+#include "help/help_viewer.h"
 #include "main_util.h"
+#include "mainwindow/active_clock.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"
 
@@ -418,6 +420,58 @@ class ProgressTest : public QObject {
     QCOMPARE(int(p.state.Stage), 3);
   }
 
+  // Accepts, errors and the active seconds per stage come back after a restart
+  // and go on adding up; only time on the main window or its help counts.
+  void tallyThroughARestart() {
+    TempLibrary lib;
+    const TriggerWorksheet t = TwoInputRS();
+    WriteTrigger(lib.Root(), t, kStoredT);
+    quorvane::StageTally before;
+    {
+      Program p(lib.Root());
+      auto* clock = p.main->findChild<quorvane::ActiveClock*>();
+      QVERIFY(clock);
+      clock->findChild<QTimer*>()->stop();  // the test's ticks alone
+      p.main->show();
+      QCOMPARE(Open(p, false), QString());
+      // A box closed leaves no window active on this platform: each tick says which is.
+      const auto tickOn = [&](QWidget* active, qint64 ms) {
+        QApplication::setActiveWindow(active);
+        clock->Tick(ms);
+      };
+      tickOn(p.main.get(), 1500);
+      QVERIFY(Accept(*p.main).startsWith(QStringLiteral("Ошибки!\nСделано 8 ошибок.")));
+      tickOn(p.main.get(), 700);  // 2.2 s on stage 1
+      QCOMPARE(PassStage(*p.main, t, 1), QString());
+      tickOn(p.main.get(), 60000);  // a machine asleep counts for a few seconds at most
+      QWidget elsewhere;
+      elsewhere.show();
+      tickOn(&elsewhere, 3000);
+      p.help->show();
+      tickOn(p.help, 1000);
+      before = p.state.Tally;
+      QCOMPARE(before.attempts, (quorvane::StageNumbers{2, 0, 0, 0, 0, 0, 0}));
+      QCOMPARE(before.errors, (quorvane::StageNumbers{8, 0, 0, 0, 0, 0, 0}));
+      QCOMPARE(before.seconds, (quorvane::StageNumbers{2, 6, 0, 0, 0, 0, 0}));
+      p.main->close();
+    }
+    const std::optional<quorvane::ExerciseProgress> kept = KeptProgress(lib, kStoredT);
+    QVERIFY(kept);
+    QVERIFY(kept->tally == before);
+
+    Program p(lib.Root());
+    auto* clock = p.main->findChild<quorvane::ActiveClock*>();
+    clock->findChild<QTimer*>()->stop();
+    p.main->show();
+    QVERIFY(Open(p, false).startsWith(QStringLiteral("Продолжить выполнение с этапа 2")));
+    QVERIFY(p.state.Tally == before);
+    QApplication::setActiveWindow(p.main.get());
+    clock->Tick(4000);
+    QCOMPARE(PassStage(*p.main, t, 2), QString());
+    QCOMPARE(p.state.Tally.attempts, (quorvane::StageNumbers{2, 1, 0, 0, 0, 0, 0}));
+    QCOMPARE(p.state.Tally.seconds, (quorvane::StageNumbers{2, 10, 0, 0, 0, 0, 0}));
+  }
+
   // Two windows on one trigger: the second says so once and keeps nothing, so
   // the first one's work is never overwritten.
   void secondWindowOnATriggerKeepsNothing() {
@@ -575,19 +629,26 @@ class ProgressTest : public QObject {
     };
     const QRegularExpression time(
         QStringLiteral(R"(,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d),)"));
+    // The seconds depend on how long the run took.
+    const QRegularExpression seconds(QStringLiteral(R"(,\d+( \d+){6},(matches|changed)$)"));
     const auto rows = [&](const QString& out) {
       QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-      for (QString& line : lines) line.replace(time, QStringLiteral(",TIME,"));
+      for (QString& line : lines) {
+        line.replace(time, QStringLiteral(",TIME,"));
+        line.replace(seconds, QStringLiteral(",SECONDS,\\2"));
+      }
       return lines;
     };
     const QString out = handins();
     qInfo("%s", qPrintable(out));
     QCOMPARE(rows(out), QStringList({
-                            "file,trigger,group,stage,complete,example,exported,student,"
-                            "studentgroup,variant,library",
+                            "file,trigger,group,stage,complete,example,exported,attempts,errors,"
+                            "seconds,library",
                             folder + "/0.jpg,,,0,no,no,TIME,,,,",
-                            folder + "/3.jpg,RS,ASYNC,3,no,no,TIME,,,,matches",
-                            folder + "/8,RS,ASYNC,8,yes,no,TIME,,,,matches",
+                            folder + "/3.jpg,RS,ASYNC,3,no,no,TIME,1 1 0 0 0 0 0,0 0 0 0 0 0 0,"
+                                     "SECONDS,matches",
+                            folder + "/8,RS,ASYNC,8,yes,no,TIME,1 1 1 1 1 1 1,0 0 0 0 0 0 0,"
+                                     "SECONDS,matches",
                             folder + "/example.JPG,RS,ASYNC,example,no,yes,TIME,,,,matches",
                         }));
 

@@ -252,7 +252,8 @@ class VariantsTest : public QObject {
     qInfo("%s", qPrintable(csv));
     QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.value(0), QStringLiteral("file,trigger,group,stage,complete,example,exported,"
-                                            "student,studentgroup,variant,library"));
+                                            "attempts,errors,seconds,student,studentgroup,"
+                                            "variant,library"));
     auto rowOf = [&](const QString& name) {
       for (const QString& line : lines)
         if (line.startsWith(folder + "/" + name + ",")) return line;
@@ -320,9 +321,9 @@ class VariantsTest : public QObject {
       AnswerModal([&] { Action(*p.main, "N23")->trigger(); }, act);
     };
     inDialog([&](QWidget* d) {
-      QVERIFY(!Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->isChecked());
-      Child<QCheckBox>(d, QStringLiteral("CheckBox4"))->setChecked(true);
+      QVERIFY(!Child<QCheckBox>(d, QStringLiteral("CheckBox6"))->isChecked());
       Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->setChecked(true);
+      Child<QCheckBox>(d, QStringLiteral("CheckBox6"))->setChecked(true);
       // No key yet: said in the dialog, nothing saved.
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
       refused = Child<QLabel>(d, QStringLiteral("Label4"))->text();
@@ -358,7 +359,7 @@ class VariantsTest : public QObject {
       QCOMPARE(Child<QLabel>(d, QStringLiteral("Label3"))->text(),
                QStringLiteral("Различных вариантов: 8"));
       // Off keeps the key.
-      Child<QCheckBox>(d, QStringLiteral("CheckBox5"))->setChecked(false);
+      Child<QCheckBox>(d, QStringLiteral("CheckBox6"))->setChecked(false);
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QVERIFY(!Action(*p.main, "N25")->isEnabled());

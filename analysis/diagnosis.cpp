@@ -1,0 +1,506 @@
+#include "analysis/diagnosis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "analysis/answer_reading.h"
+#include "analysis/derivation.h"
+#include "analysis/dimensions.h"
+#include "analysis/notation.h"
+
+namespace quorvane {
+
+namespace {
+
+// No stored text is longer; a longer entry is not read (its nesting could run
+// the parser out of stack) and counts as not parsing.
+constexpr std::size_t kMaxReadBytes = 255;
+
+constexpr const char* kArrows[4] = {"0→0", "0→1", "1→0", "1→1"};
+constexpr int kGrayOrder[4] = {0, 1, 3, 2};
+constexpr int kBinaryOrder[4] = {0, 1, 2, 3};
+
+std::string_view EnteredText(const EnteredAnswers& e, const AnswerCell& c) {
+  switch (c.stage) {
+    case 1:
+      return e.FullTable[c.first];
+    case 2:
+      return e.ReducedTable[c.first];
+    case 3:
+      return e.Alphabet[c.first][c.second];
+    case 4:
+      return e.Matrix[c.first][c.second];
+    case 5:
+      return e.GraphArcs[c.first];
+    case 6:
+      return e.Karnaugh[c.first][c.second];
+    case 7:
+      return e.Formula;
+    default:
+      return {};
+  }
+}
+
+// What one stage's diagnosis works from.
+struct Context {
+  const TriggerRecord& reference;
+  const TransitionTable& table;
+  const EnteredAnswers& entered;
+  const StageJudgement& judgement;
+  std::vector<std::string> names;  // the inputs, UTF-8, for the lines
+  int n = 0;
+
+  std::vector<AnswerCell> NotRight() const {
+    std::vector<AnswerCell> cells;
+    for (const CellVerdict& c : judgement.cells)
+      if (c.verdict != Verdict::Right) cells.push_back(c.cell);
+    return cells;
+  }
+  bool IsWrong(const AnswerCell& cell) const {
+    for (const CellVerdict& c : judgement.cells)
+      if (c.cell == cell) return c.verdict == Verdict::Wrong;
+    return false;
+  }
+  // "S = 1, R = 0" for input combination c (input 1 the highest digit).
+  std::string Combination(int c) const {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+      if (i) text += ", ";
+      text += names[i] + " = " + (((c >> (n - 1 - i)) & 1) ? "1" : "0");
+    }
+    return text;
+  }
+};
+
+using Line = DiagnosisLine;
+using OptionalLine = std::optional<Line>;
+
+// Cells not right, every one of them fitting `fits`: the pattern is the whole
+// stage's mistake, not a part of it.
+template <typename Fits>
+OptionalLine AllWrongFit(const Context& x, const char* text, Fits fits) {
+  const std::vector<AnswerCell> cells = x.NotRight();
+  if (cells.empty()) return std::nullopt;
+  for (const AnswerCell& cell : cells)
+    if (!fits(cell, EnteredText(x.entered, cell))) return std::nullopt;
+  return Line{text, cells};
+}
+
+bool IsDigit01(std::string_view text) { return text == "0" || text == "1"; }
+
+// --- typical mistakes, stage by stage -------------------------------------------
+
+OptionalLine CopiedState(const Context& x) {
+  for (int r = 0; r < x.table.Rows(); ++r)
+    if (x.entered.FullTable[r] != ((r & 1) ? "1" : "0")) return std::nullopt;
+  const std::vector<AnswerCell> cells = x.NotRight();
+  if (cells.empty()) return std::nullopt;
+  return Line{"ПТП: в последний столбец пишут Q(t+1) — состояние после перехода.", cells};
+}
+
+OptionalLine ForbiddenUnmarked(const Context& x) {
+  return AllWrongFit(x, "ПТП: запрещённая комбинация отмечается X в обоих состояниях.",
+                     [&x](const AnswerCell& cell, std::string_view text) {
+                       return x.table.next[cell.first] == NextState::Forbidden && IsDigit01(text);
+                     });
+}
+
+OptionalLine StateSwapped(const Context& x) {
+  return AllWrongFit(
+      x, "СТП: Q(t) и nQ(t) перепутаны местами.",
+      [&x](const AnswerCell& cell, std::string_view text) {
+        const std::string_view stored = x.reference.Answers.ReducedTable[cell.first].View();
+        return (stored == "Q(t)" && text == "nQ(t)") || (stored == "nQ(t)" && text == "Q(t)");
+      });
+}
+
+// The combinations a transition's alphabet column lists, as a set; unset when
+// the column is no list of digits of one length.
+std::optional<std::uint8_t> AlphabetCombinations(const Context& x, int t) {
+  const std::size_t length = x.entered.Alphabet[t][0].size();
+  std::uint8_t set = 0;
+  for (int i = 0; i < x.n; ++i) {
+    const std::string& digits = x.entered.Alphabet[t][i];
+    if (digits.size() != length || digits.find_first_not_of("01") != std::string::npos)
+      return std::nullopt;
+  }
+  for (std::size_t j = 0; j < length; ++j) {
+    int c = 0;
+    for (int i = 0; i < x.n; ++i) c = (c << 1) | (x.entered.Alphabet[t][i][j] == '1');
+    set |= std::uint8_t(1u << c);
+  }
+  return set;
+}
+
+// meaning(t) for t in 0..3 (transition order) is what the entry of transition
+// t means; the entry of 0->1 means 1->0 and the other way round, the rest right.
+template <typename Meaning>
+bool SwappedOneZero(const Context& x, Meaning meaning) {
+  const std::uint8_t up = x.table.Combinations(1), down = x.table.Combinations(2);
+  if (up == down) return false;
+  return meaning(0) == std::optional<std::uint16_t>(x.table.Combinations(0)) &&
+         meaning(3) == std::optional<std::uint16_t>(x.table.Combinations(3)) &&
+         meaning(1) == std::optional<std::uint16_t>(down) &&
+         meaning(2) == std::optional<std::uint16_t>(up);
+}
+
+OptionalLine AlphabetSwapped(const Context& x) {
+  const bool swapped = SwappedOneZero(x, [&x](int t) -> std::optional<std::uint16_t> {
+    if (auto set = AlphabetCombinations(x, t)) return *set;
+    return std::nullopt;
+  });
+  if (!swapped) return std::nullopt;
+  return Line{"Алфавит: переходы 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+}
+
+std::array<std::string_view, 3> MatrixRow(const EnteredAnswers& e, int t) {
+  return {e.Matrix[0][t], e.Matrix[1][t], e.Matrix[2][t]};
+}
+
+bool RowReadable(const Context& x, int t) {
+  for (int i = 0; i < x.n; ++i)
+    if (x.entered.Matrix[i][t].size() > kMaxReadBytes) return false;
+  return true;
+}
+
+OptionalLine MatrixSwapped(const Context& x) {
+  const bool swapped = SwappedOneZero(x, [&x](int t) -> std::optional<std::uint16_t> {
+    if (!RowReadable(x, t)) return std::nullopt;
+    if (auto yields = ReadMatrixRow(x.n, MatrixRow(x.entered, t)).yields) return *yields;
+    return std::nullopt;
+  });
+  if (!swapped) return std::nullopt;
+  return Line{"Матрица: переходы 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+}
+
+std::optional<std::uint16_t> ArcMinterms(const Context& x, int arc) {
+  const std::string& text = x.entered.GraphArcs[arc];
+  if (text.size() > kMaxReadBytes) return std::nullopt;
+  return ReadCondition(text, InputNamesOf(x.reference)).minterms;
+}
+
+int ArcOf(int transition) {
+  for (int a = 0; a < 4; ++a)
+    if (kArcTransition[a] == transition) return a;
+  return 0;
+}
+
+OptionalLine ArcsSwapped(const Context& x) {
+  if (!ConditionNamesReadable(InputNamesOf(x.reference))) return std::nullopt;
+  const bool swapped = SwappedOneZero(x, [&x](int t) { return ArcMinterms(x, ArcOf(t)); });
+  if (!swapped) return std::nullopt;
+  return Line{"Граф: дуги 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+}
+
+std::string KarnaughCell(const TransitionTable& table, int c, int r, const int* rowOrder,
+                         const int* columnOrder) {
+  const int columnBits = table.inputCount == 3 ? 2 : 1;
+  return NextStateText(table.next[(rowOrder[r] << columnBits) | columnOrder[c]]);
+}
+
+OptionalLine KarnaughBinary(const Context& x) {
+  const int columns = KarnaughColumns(x.n), rows = KarnaughRows(x.n);
+  for (int binaryRows = 0; binaryRows <= (rows == 4); ++binaryRows) {
+    for (int binaryColumns = 0; binaryColumns <= (columns == 4); ++binaryColumns) {
+      if (!binaryRows && !binaryColumns) continue;
+      const int* rowOrder = binaryRows ? kBinaryOrder : kGrayOrder;
+      const int* columnOrder = binaryColumns ? kBinaryOrder : kGrayOrder;
+      bool fits = true, differs = false;
+      for (int c = 0; c < columns && fits; ++c) {
+        for (int r = 0; r < rows && fits; ++r) {
+          const std::string cell = KarnaughCell(x.table, c, r, rowOrder, columnOrder);
+          fits = x.entered.Karnaugh[c][r] == cell;
+          differs |= cell != KarnaughCell(x.table, c, r, kGrayOrder, kGrayOrder);
+        }
+      }
+      if (fits && differs && !x.NotRight().empty())
+        return Line{
+            "Карта Карно: стороны из четырёх клеток идут в коде Грея (00, 01, 11, 10), а клетки "
+            "заполнены в двоичном порядке.",
+            x.NotRight()};
+    }
+  }
+  return std::nullopt;
+}
+
+OptionalLine KarnaughNoX(const Context& x) {
+  return AllWrongFit(x, "Карта Карно: для запрещённой комбинации пишут X.",
+                     [&x](const AnswerCell& cell, std::string_view text) {
+                       return KarnaughCell(x.table, cell.first, cell.second, kGrayOrder,
+                                           kGrayOrder) == "X" &&
+                              IsDigit01(text);
+                     });
+}
+
+// The formula's value on every full-table row (bit r), when it is read.
+std::optional<std::uint16_t> FormulaRows(const Context& x) {
+  if (x.entered.Formula.size() > kMaxReadBytes) return std::nullopt;
+  const std::vector<std::string> names = WithState(InputNamesOf(x.reference));
+  if (!ConditionNamesReadable(names)) return std::nullopt;
+  return ReadCondition(FormulaAsRead(x.entered.Formula), names).minterms;
+}
+
+OptionalLine FormulaInverse(const Context& x) {
+  if (!x.IsWrong({7, -1, -1}) || x.entered.Formula.empty()) return std::nullopt;
+  const std::optional<std::uint16_t> rows = FormulaRows(x);
+  if (!rows) return std::nullopt;
+  bool anyCare = false;
+  for (int r = 0; r < x.table.Rows(); ++r) {
+    if (x.table.next[r] == NextState::Forbidden) continue;
+    anyCare = true;
+    if (bool((*rows >> r) & 1) == (x.table.next[r] == NextState::One)) return std::nullopt;
+  }
+  if (!anyCare) return std::nullopt;
+  return Line{"Функция: ваша формула задаёт nQ(t+1) — инверсию нужной функции.", {{7, -1, -1}}};
+}
+
+std::vector<Line> TypicalMistakes(const Context& x, int k) {
+  std::vector<OptionalLine> found;
+  switch (k) {
+    case 1:
+      // A copied column fills the forbidden rows too: one line says it all.
+      if (OptionalLine copied = CopiedState(x))
+        found.push_back(copied);
+      else
+        found.push_back(ForbiddenUnmarked(x));
+      break;
+    case 2:
+      found.push_back(StateSwapped(x));
+      break;
+    case 3:
+      found.push_back(AlphabetSwapped(x));
+      break;
+    case 4:
+      found.push_back(MatrixSwapped(x));
+      break;
+    case 5:
+      found.push_back(ArcsSwapped(x));
+      break;
+    case 6:
+      found.push_back(KarnaughBinary(x));
+      found.push_back(KarnaughNoX(x));
+      break;
+    case 7:
+      found.push_back(FormulaInverse(x));
+      break;
+    default:
+      break;
+  }
+  std::vector<Line> lines;
+  for (OptionalLine& line : found)
+    if (line) lines.push_back(std::move(*line));
+  return lines;
+}
+
+// --- counterexamples ------------------------------------------------------------
+
+std::string Unreadable(const std::string& place, std::string_view text) {
+  return place + (text.empty() ? ": клетка не заполнена." : ": запись не разбирается.");
+}
+
+// Where an entry that admits the input combinations `admitted` (bit c) first
+// disagrees with transition t: a forbidden combination only when admitted.
+struct Mismatch {
+  enum Kind { None, AdmitsForbidden, AdmitsOther, Misses } kind = None;
+  int combination = 0;
+};
+
+Mismatch FirstMismatch(const TransitionTable& table, int t, std::uint16_t admitted) {
+  const NextState wanted = (t & 1) ? NextState::One : NextState::Zero;
+  for (int c = 0; c < (1 << table.inputCount); ++c) {
+    const NextState next = table.next[(c << 1) | (t >> 1)];
+    const bool admits = (admitted >> c) & 1;
+    if (next == NextState::Forbidden) {
+      if (admits) return {Mismatch::AdmitsForbidden, c};
+    } else if (admits != (next == wanted)) {
+      return {admits ? Mismatch::AdmitsOther : Mismatch::Misses, c};
+    }
+  }
+  return {};
+}
+
+void MatrixCounterexamples(const Context& x, std::vector<Line>& lines) {
+  for (int t = 0; t < 4; ++t) {
+    std::vector<AnswerCell> wrong;
+    for (int i = 0; i < x.n; ++i)
+      if (x.IsWrong({4, i, t})) wrong.push_back({4, i, t});
+    if (wrong.empty()) continue;
+    const std::string place = std::string("Матрица, переход ") + kArrows[t];
+    if (!RowReadable(x, t)) {
+      lines.push_back({place + ": запись не разбирается.", wrong});
+      continue;
+    }
+    const MatrixRowReading row = ReadMatrixRow(x.n, MatrixRow(x.entered, t));
+    bool unreadable = false;
+    for (int i = 0; i < x.n && !unreadable; ++i) {
+      if (row.cellErrors[i].empty()) continue;
+      unreadable = true;
+      lines.push_back(
+          {Unreadable(place + ", вход " + x.names[i], x.entered.Matrix[i][t]), {{4, i, t}}});
+    }
+    if (unreadable || !row.yields) continue;
+    const Mismatch first = FirstMismatch(x.table, t, *row.yields);
+    const std::string c = x.Combination(first.combination);
+    std::string text;
+    if (first.kind == Mismatch::AdmitsForbidden)
+      text = ": ваша строка допускает комбинацию " + c + ", а эта комбинация запрещена.";
+    else if (first.kind == Mismatch::AdmitsOther)
+      text = ": ваша строка допускает комбинацию " + c + ", а при ней переход " + kArrows[t] +
+             " не происходит.";
+    else if (first.kind == Mismatch::Misses)
+      text = ": при комбинации " + c + " переход " + kArrows[t] +
+             " происходит, а ваша строка её не допускает.";
+    if (!text.empty()) lines.push_back({place + text, wrong});
+  }
+}
+
+void ArcCounterexamples(const Context& x, std::vector<Line>& lines) {
+  const std::vector<std::string> names = InputNamesOf(x.reference);
+  if (!ConditionNamesReadable(names)) return;
+  for (int a = 0; a < 4; ++a) {
+    const AnswerCell cell{5, a, -1};
+    if (!x.IsWrong(cell)) continue;
+    const int t = kArcTransition[a];
+    const std::string place = std::string("Граф, дуга ") + kArrows[t];
+    const std::string& text = x.entered.GraphArcs[a];
+    const std::optional<std::uint16_t> minterms = text.empty() ? std::nullopt : ArcMinterms(x, a);
+    if (!minterms) {
+      lines.push_back({Unreadable(place, text), {cell}});
+      continue;
+    }
+    const Mismatch first = FirstMismatch(x.table, t, *minterms);
+    const std::string c = x.Combination(first.combination);
+    std::string line;
+    if (first.kind == Mismatch::AdmitsForbidden)
+      line = ": при комбинации " + c + " ваше условие выполняется, а эта комбинация запрещена.";
+    else if (first.kind == Mismatch::AdmitsOther)
+      line = ": при комбинации " + c + " ваше условие выполняется, а переход " + kArrows[t] +
+             " не происходит.";
+    else if (first.kind == Mismatch::Misses)
+      line = ": при комбинации " + c + " переход " + kArrows[t] +
+             " происходит, а ваше условие не выполняется.";
+    if (!line.empty()) lines.push_back({place + line, {cell}});
+  }
+}
+
+void FormulaCounterexample(const Context& x, std::vector<Line>& lines) {
+  const AnswerCell cell{7, -1, -1};
+  if (!x.IsWrong(cell)) return;
+  const std::optional<std::uint16_t> rows =
+      x.entered.Formula.empty() ? std::nullopt : FormulaRows(x);
+  if (!rows) {
+    lines.push_back({Unreadable("Функция", x.entered.Formula), {cell}});
+    return;
+  }
+  for (int r = 0; r < x.table.Rows(); ++r) {
+    const NextState next = x.table.next[r];
+    if (next == NextState::Forbidden) continue;
+    const bool value = (*rows >> r) & 1;
+    if (value == (next == NextState::One)) continue;
+    lines.push_back({"Функция: при " + x.Combination(r >> 1) + ", Q(t) = " + ((r & 1) ? "1" : "0") +
+                         " ваша формула даёт " + (value ? "1" : "0") +
+                         ", а по ПТП Q(t+1) = " + (value ? "0" : "1") + ".",
+                     {cell}});
+    return;
+  }
+}
+
+bool Covered(const std::vector<Line>& lines, const AnswerCell& cell) {
+  return LineAbout(lines, cell) != nullptr;
+}
+
+}  // namespace
+
+std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
+                                         const EnteredAnswers& entered,
+                                         const StageJudgement& judgement, int limit) {
+  std::vector<Line> lines;
+  if (k < 1 || k > 7 || reference.InputCount < 1 || reference.InputCount > 3) return lines;
+  bool anyEntered = false;
+  for (const CellVerdict& c : judgement.cells) anyEntered |= !EnteredText(entered, c.cell).empty();
+  if (!anyEntered || judgement.cells.empty()) return lines;
+  if (!FullTableIssues(reference).empty()) return lines;
+  const TransitionTable table = ReadFullTable(reference);
+  Context x{reference, table, entered, judgement, {}, reference.InputCount};
+  for (const std::string& name : InputNamesOf(reference)) x.names.push_back(Cp1251ToUtf8(name));
+
+  lines = TypicalMistakes(x, k);
+  // A cell a typical line explains gets no counterexample of its own.
+  std::vector<Line> counterexamples;
+  if (k == 4) MatrixCounterexamples(x, counterexamples);
+  if (k == 5) ArcCounterexamples(x, counterexamples);
+  if (k == 7) FormulaCounterexample(x, counterexamples);
+  for (Line& line : counterexamples) {
+    const bool covered = std::all_of(line.cells.begin(), line.cells.end(),
+                                     [&lines](const AnswerCell& c) { return Covered(lines, c); });
+    if (!covered) lines.push_back(std::move(line));
+  }
+  if (int(lines.size()) > limit) lines.resize(std::size_t(std::max(limit, 0)));
+  return lines;
+}
+
+std::vector<DiagnosisLine> DiagnoseEnteredWorksheet(const TriggerRecord& head,
+                                                    const EnteredAnswers& entered) {
+  TriggerRecord reference = head;
+  StoreEnteredAnswers(entered, reference.Answers);
+  if (!FullTableIssues(reference).empty()) return {};
+  StoreDerived(DeriveWorksheet(ReadFullTable(reference), InputNamesOf(reference)), reference);
+  std::vector<DiagnosisLine> lines;
+  for (int k = 2; k <= 7; ++k) {
+    std::vector<DiagnosisLine> stage =
+        DiagnoseStage(reference, k, entered, JudgeStage(reference, k, entered));
+    lines.insert(lines.end(), stage.begin(), stage.end());
+  }
+  return lines;
+}
+
+const DiagnosisLine* LineAbout(const std::vector<DiagnosisLine>& lines, const AnswerCell& cell) {
+  for (const DiagnosisLine& line : lines)
+    if (std::find(line.cells.begin(), line.cells.end(), cell) != line.cells.end()) return &line;
+  return nullptr;
+}
+
+std::string CutLine(std::string_view text, int maxChars) {
+  // Byte offsets where each character starts.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  if (int(starts.size()) <= maxChars) return std::string(text);
+  const int kept = std::max(maxChars - 1, 0);
+  return std::string(text.substr(0, starts[std::size_t(kept)])) + "…";
+}
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  static constexpr char16_t kHigh[64] = {
+      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+      0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+      0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+      0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+      0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+  std::string text;
+  for (const char ch : bytes) {
+    const unsigned char b = static_cast<unsigned char>(ch);
+    char32_t u = b;
+    if (b < 0x20 || b == 0x7F) u = ' ';
+    if (b >= 0xC0)
+      u = 0x0410 + (b - 0xC0);
+    else if (b >= 0x80)
+      u = kHigh[b - 0x80];
+    if (u < 0x80) {
+      text += char(u);
+    } else if (u < 0x800) {
+      text += char(0xC0 | (u >> 6));
+      text += char(0x80 | (u & 0x3F));
+    } else {
+      text += char(0xE0 | (u >> 12));
+      text += char(0x80 | ((u >> 6) & 0x3F));
+      text += char(0x80 | (u & 0x3F));
+    }
+  }
+  return text;
+}
+
+}  // namespace quorvane
