@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -791,17 +790,12 @@ QImage MainWindow::RenderWorksheet() const {
   QImage picture(kClientWidth, kClientHeight, QImage::Format_RGB32);
   picture.setDevicePixelRatio(1.0);
   picture.fill(m_client->palette().color(QPalette::Window));
-  // On a scaled screen the widgets are told, so they draw the pixels of 100 %.
-  // The style caches its frames under names without the pixel ratio: emptied
-  // before and after, so neither picture takes the other's frames.
+  // On a scaled screen the widgets and the style are told, so they draw the
+  // pixels of 100 %.
   std::optional<OneXPainting> oneX;
-  if (m_client->devicePixelRatioF() != 1.0) {
-    oneX.emplace(picture, m_client);
-    QPixmapCache::clear();
-  }
+  if (m_client->devicePixelRatioF() != 1.0) oneX.emplace(picture, m_client);
   m_client->render(&picture, QPoint(0, 0), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  if (oneX) QPixmapCache::clear();
   return picture;
 }
 

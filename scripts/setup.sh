@@ -1,9 +1,9 @@
 # Sourced by ./run and ./test: installs the missing Debian packages and builds in build/.
 set -euo pipefail
 
-QUORVANE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libjpeg-dev
-  libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core libgl-dev qt6-translations-l10n
-  qt6-tools-dev qt6-l10n-tools
+QUORVANE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev
+  libjpeg-dev libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core libgl-dev
+  qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
   dpkg-dev file desktop-file-utils appstream)
 # Only for scripts/fuzz.sh: libFuzzer comes with Debian's clang and its runtime.
 QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

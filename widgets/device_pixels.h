@@ -13,7 +13,8 @@ class QWidget;
 
 namespace quorvane {
 
-// While one lives, the children of root are being drawn into target at 1x.
+// While one lives, the children of root are being drawn into target at 1x, and
+// the style's caches are made at 1x too.
 class OneXPainting {
  public:
   OneXPainting(QImage& target, const QWidget* root);

@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inputs.executableDirectory = next().value_or("");
   const LibraryLocation location = ResolveLibrary(inputs);
   FUZZ_CHECK(!location.root.empty() && location.root.front() == '/');
-  FUZZ_CHECK(location.problem.size() < 400);
+  const std::string problem = location.problem.English();
+  FUZZ_CHECK(problem.size() < 400);
   FUZZ_CHECK(SafeToPrint(EscapeForTerminal(location.root)));
   FUZZ_CHECK(EscapeForTerminal(location.root).find('\n') == std::string::npos);
-  FUZZ_CHECK(SafeToPrint(EscapeForTerminal(location.problem + "\n", true)));
+  FUZZ_CHECK(SafeToPrint(EscapeForTerminal(problem + "\n", true)));
   return 0;
 }

@@ -5,7 +5,6 @@
 // export's pixels those of 100 %, the help drawn at the device pixels, and the
 // menu's step, which starts the program again where it was.
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -163,13 +162,8 @@ class ScaleTest : public QObject {
       QCOMPARE(device.toRect(), Scaled(at100, m_factor));
     }
 
-    // The picture and the export: 592 x 434 and the pixels of 100 %. The style
-    // draws the drop-downs' gradient and arrow a level or so apart at 1x once
-    // it has scaled; everything else is exact, in the JPEG every 16 x 16 block
-    // (the unit it codes) clear of a drop-down.
-    QRegion boxes;
-    for (const QComboBox* box : w.ClientArea()->findChildren<QComboBox*>())
-      if (box->isVisible()) boxes += QRect(box->mapTo(w.ClientArea(), QPoint(0, 0)), box->size());
+    // The picture and the export: 592 x 434 and exactly the pixels of 100 %,
+    // the drop-downs' frames and arrows included.
     const QImage rendered = w.RenderWorksheet().convertToFormat(QImage::Format_RGB32);
     const QImage rendered100 = QImage(QDir(m_reference.path()).filePath(state + ".png"))
                                    .convertToFormat(QImage::Format_RGB32);
@@ -182,20 +176,14 @@ class ScaleTest : public QObject {
         quorvane::test::ReadAll(QDir(m_reference.path()).filePath(state + ".jpg")));
     QVERIFY(now.decoded && then.decoded);
     QCOMPARE(now.image.size(), QSize(592, 434));
-    int differing = 0, blocks = 0;
+    int differing = 0;
     for (int y = 0; y < 434; ++y)
       for (int x = 0; x < 592; ++x)
-        if (!boxes.contains(QPoint(x, y)) && rendered.pixel(x, y) != rendered100.pixel(x, y))
-          ++differing;
-    for (int by = 0; by < 434; by += 16)
-      for (int bx = 0; bx < 592; bx += 16) {
-        const QRect block = QRect(bx, by, 16, 16) & QRect(0, 0, 592, 434);
-        if (boxes.intersects(block)) continue;
-        ++blocks;
-        if (now.image.copy(block) != then.image.copy(block)) ++differing;
-      }
-    QVERIFY(blocks > 0);
+        if (rendered.pixel(x, y) != rendered100.pixel(x, y)) ++differing;
     QCOMPARE(differing, 0);
+    QVERIFY(now.image == then.image);
+    // The screen keeps its own pixels: a grab after the export is the one before.
+    QCOMPARE(w.grab().toImage(), grab.toImage());
   }
 
   // The page is drawn for the device's pixels; the window keeps its logical size.
