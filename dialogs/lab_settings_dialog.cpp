@@ -94,6 +94,8 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
   SetKeyButtons(save, cancel);
   connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton3Click);
+  // What was said about the key goes once the key changes.
+  connect(m_keyEdit, &QLineEdit::textChanged, m_problemLabel, &QLabel::clear);
   connect(m_variantsBox, &QCheckBox::toggled, this, &LabSettingsDialog::UpdateVariantControls);
   connect(m_syncButton, &QRadioButton::toggled, this, &LabSettingsDialog::UpdateVariantControls);
   connect(m_inputsBox, &QComboBox::currentIndexChanged, this,

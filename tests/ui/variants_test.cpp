@@ -334,6 +334,8 @@ class VariantsTest : public QObject {
       Child<QToolButton>(d, QStringLiteral("SpeedButton3"))->click();
       key = Child<QLineEdit>(d, QStringLiteral("Edit1"))->text();
       pool = Child<QLabel>(d, QStringLiteral("Label3"))->text();
+      if (qEnvironmentVariableIsSet("QUORVANE_SHOT"))
+        d->grab().save(qEnvironmentVariable("QUORVANE_SHOT") + QStringLiteral("/form6.png"));
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QCOMPARE(refused, QStringLiteral("Введите ключ вариантов."));
