@@ -20,9 +20,13 @@ void ForEachField(Record& r, Visit visit) {
   visit("attempts", r.attempts);
   visit("errors", r.errors);
   visit("seconds", r.seconds);
+  visit("student", r.student);
+  visit("studentgroup", r.studentgroup);
+  visit("variant", r.variant);
+  visit("variantkey", r.variantkey);
 }
 
-constexpr int kFieldCount = 12;
+constexpr int kFieldCount = 16;
 
 // Fields that a worksheet outside an exercise has no value for, left out then.
 bool LeftOutWhenEmpty(std::string_view key) {

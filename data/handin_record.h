@@ -24,6 +24,10 @@ struct HandinRecord {
   std::string attempts;
   std::string errors;
   std::string seconds;
+  std::string student;       // the student's name as entered, "" when none was asked
+  std::string studentgroup;  // the student's group as entered
+  std::string variant;       // the individual variant's number, "" for a library trigger
+  std::string variantkey;    // VariantKeyId of the lab's key and kind, with a variant
 };
 
 // The comment's text, keys in the order above. Control characters in a value

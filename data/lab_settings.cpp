@@ -18,11 +18,15 @@ const LabSettingKey kLabSettingKeys[kLabSettingCount] = {
     {"ShowWrongCells", &LabSettings::ShowWrongCells},
     {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
     {"ExplainMistakes", &LabSettings::ExplainMistakes},
+    {"AskStudentName", &LabSettings::AskStudentName},
 };
 
 namespace {
 
 constexpr std::string_view kGeneral = "General";
+constexpr std::string_view kVariants = "Variants";
+// [Variants]' keys in the file's order.
+constexpr const char* kVariantKeys[4] = {"Enabled", "Group", "Inputs", "Key"};
 constexpr std::size_t kShownValue = 40;
 
 std::string_view Trimmed(std::string_view text) {
@@ -46,11 +50,12 @@ const LabSettingKey* KnownKey(std::string_view name) {
 
 // A line of the file, read once for parsing and for rewriting.
 struct Line {
-  std::string_view text;  // without its line end, untrimmed
-  std::string_view end;   // "\n", "\r\n", or "" for a last line without one
-  bool header = false;    // "[...]"
-  bool general = false;   // in [General], or before any group
-  bool comment = false;   // blank, ";..." or "#..."
+  std::string_view text;   // without its line end, untrimmed
+  std::string_view end;    // "\n", "\r\n", or "" for a last line without one
+  bool header = false;     // "[...]"
+  bool general = false;    // in [General], or before any group
+  std::string_view group;  // the name of the group the line is in, "" before any
+  bool comment = false;    // blank, ";..." or "#..."
   std::string_view key, value;
   bool hasEquals = false;
 };
@@ -69,6 +74,7 @@ std::vector<Line> SplitLines(std::string_view text) {
   text = WithoutByteOrderMark(text);
   std::vector<Line> lines;
   bool general = true;
+  std::string_view group;
   while (!text.empty()) {
     const std::size_t newline = text.find('\n');
     std::size_t length = newline == std::string_view::npos ? text.size() : newline;
@@ -83,13 +89,16 @@ std::vector<Line> SplitLines(std::string_view text) {
       line.comment = true;
     } else if (trimmed.front() == '[') {
       line.header = true;
-      general = trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kGeneral;
+      group = trimmed.back() == ']' ? Trimmed(trimmed.substr(1, trimmed.size() - 2))
+                                    : std::string_view();
+      general = group == kGeneral;
     } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
       line.hasEquals = true;
       line.key = Trimmed(trimmed.substr(0, equals));
       line.value = Trimmed(trimmed.substr(equals + 1));
     }
     line.general = general;
+    line.group = line.header ? std::string_view() : group;
     lines.push_back(line);
   }
   return lines;
@@ -101,6 +110,69 @@ std::string Shown(std::string_view text) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   if (text.size() > kShownValue) shown += "...";
   return shown;
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.size() <= 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string VariantSettingsProblem(std::string_view group, std::string_view inputs,
+                                   std::string_view key) {
+  const bool sync = EqualIgnoringAsciiCase(group, "SYNC");
+  if (!sync && !EqualIgnoringAsciiCase(group, "ASYNC"))
+    return "Group must be SYNC or ASYNC, not \"" + Shown(group) + "\"";
+  const int count = IsDecimal(inputs) ? std::stoi(std::string(inputs)) : -1;
+  if (count < (sync ? 2 : 1) || count > 3)
+    return std::string("Inputs must be ") + (sync ? "2 or 3 for SYNC" : "1, 2 or 3 for ASYNC") +
+           ", not \"" + Shown(inputs) + "\"";
+  if (key.empty()) return "Key is empty";
+  if (key.size() > kMaxVariantKeyBytes)
+    return "Key is " + std::to_string(key.size()) + " bytes, more than " +
+           std::to_string(kMaxVariantKeyBytes);
+  return "";
+}
+
+namespace {
+
+// [Variants] of the lines; on a problem, the defaults (variants off).
+VariantSettings ParseVariants(const std::vector<Line>& lines, const std::string& name,
+                              std::string& problem) {
+  std::string_view values[4] = {"false", "SYNC", "3", ""};
+  bool seen[4] = {};
+  for (std::size_t n = 0; n < lines.size() && problem.empty(); ++n) {
+    const Line& line = lines[n];
+    if (line.group != kVariants || line.comment || line.header) continue;
+    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
+    if (!line.hasEquals) {
+      problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      break;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (line.key != kVariantKeys[k]) continue;
+      if (seen[k]) problem = where + "Variants/" + kVariantKeys[k] + " is given a second time";
+      seen[k] = true;
+      values[k] = line.value;
+    }
+  }
+  VariantSettings settings;
+  if (!problem.empty()) return {};
+  if (!ParseLabBoolean(values[0], settings.Enabled)) {
+    problem = name + ": Variants/Enabled must be true or false, not \"" + Shown(values[0]) + "\"";
+    return {};
+  }
+  // An unused key is no fault while the variants are off and none of it is given.
+  if (!settings.Enabled && !seen[1] && !seen[2] && !seen[3]) return {};
+  if (const std::string p = VariantSettingsProblem(values[1], values[2], values[3]); !p.empty()) {
+    problem = name + ": Variants/" + p;
+    return {};
+  }
+  settings.Synchronous = EqualIgnoringAsciiCase(values[1], "SYNC");
+  settings.Inputs = std::stoi(std::string(values[2]));
+  settings.Key = std::string(values[3]);
+  return settings;
 }
 
 }  // namespace
@@ -175,7 +247,15 @@ Message TooLarge(const std::string& path) {
 
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
   LabSettingsReading reading = Parse(text, name);
-  if (!reading.problem.empty()) reading.problem = KeepsDefaults(reading.problem);
+  if (!reading.problem.empty()) {
+    reading.problem = KeepsDefaults(reading.problem);
+    return reading;
+  }
+  std::string variantsProblem;
+  reading.settings.Variants = ParseVariants(SplitLines(text), name, variantsProblem);
+  if (!variantsProblem.empty())
+    reading.problem =
+        Message(MessageKind::Text).With(variantsProblem + "; individual variants are off");
   return reading;
 }
 
@@ -283,7 +363,91 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
   return text;
 }
 
+VariantSettingChanges AllOf(const VariantSettings& settings) {
+  // Without a key there is nothing to keep: the variants stay off and the file as it is.
+  if (settings.Key.empty() && !settings.Enabled) return {};
+  return {settings.Enabled, settings.Synchronous, settings.Inputs, settings.Key};
+}
+
+std::string RewriteVariantSettings(std::string_view previous,
+                                   const VariantSettingChanges& changes) {
+  if (!changes.Any()) return std::string(previous);
+  const std::vector<Line> lines = SplitLines(previous);
+  std::string_view eol = "\n";
+  for (const Line& line : lines)
+    if (!line.end.empty()) {
+      eol = line.end;
+      break;
+    }
+  std::optional<std::string> values[4];
+  if (changes.Enabled) values[0] = *changes.Enabled ? "true" : "false";
+  if (changes.Synchronous) values[1] = *changes.Synchronous ? "SYNC" : "ASYNC";
+  if (changes.Inputs) values[2] = std::to_string(*changes.Inputs);
+  if (changes.Key) values[3] = *changes.Key;
+  auto keyLine = [&values](std::size_t k) {
+    return std::string(kVariantKeys[k]) + "=" + *values[k];
+  };
+
+  struct OutLine {
+    std::string text;
+    std::string_view end;
+  };
+  std::vector<OutLine> out;
+  bool written[4] = {};
+  std::size_t insertAt = std::string::npos;
+  bool inFirstGroup = false, sawGroup = false;
+  for (const Line& line : lines) {
+    if (line.header) {
+      const std::string_view trimmed = Trimmed(line.text);
+      const bool variants =
+          trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kVariants;
+      inFirstGroup = variants && !sawGroup;
+      sawGroup |= variants;
+      out.push_back({std::string(line.text), line.end});
+      if (inFirstGroup) insertAt = out.size();
+      continue;
+    }
+    std::size_t k = 4;
+    if (line.group == kVariants && line.hasEquals)
+      for (std::size_t j = 0; j < 4; ++j)
+        if (line.key == kVariantKeys[j]) k = j;
+    if (k < 4 && values[k]) {
+      if (written[k]) continue;  // a repeat goes
+      written[k] = true;
+      out.push_back({keyLine(k), line.end});
+    } else {
+      out.push_back({std::string(line.text), line.end});
+    }
+    if (!line.comment && inFirstGroup) insertAt = out.size();
+  }
+  std::vector<OutLine> missing;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (values[k] && !written[k]) missing.push_back({keyLine(k), eol});
+  if (!missing.empty()) {
+    if (insertAt == std::string::npos) {
+      missing.insert(missing.begin(), {"[" + std::string(kVariants) + "]", eol});
+      if (!out.empty() && !out.back().text.empty())
+        missing.insert(missing.begin(), {std::string(), eol});
+      insertAt = out.size();
+    }
+    out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
+  }
+  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    text += out[n].text;
+    // A last line without an end gets one when lines now follow it.
+    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+  }
+  return text;
+}
+
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            std::chrono::milliseconds lockWait) {
+  return WriteLabSettings(root, changes, VariantSettingChanges{}, lockWait);
+}
+
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            const VariantSettingChanges& variants,
                             std::chrono::milliseconds lockWait) {
   const std::string path = LibraryPath(root, kLabSettingsFile);
   // Another writer's change is read before this one is made, never written over.
@@ -299,13 +463,21 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
   } else if (errno != ENOENT) {
     ThrowIoError(errno);
   }
-  const std::string text = RewriteLabSettings(previous, changes);
+  const std::string text = RewriteVariantSettings(RewriteLabSettings(previous, changes), variants);
   // What the program would refuse to read is not written: the old file stays.
   if (text.size() > kMaxLabSettingsBytes)
     throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(TooLarge(path)));
   const LabSettingsReading check = Parse(text, path);
   if (!check.problem.empty())
     throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.problem));
+  // Nor variants the program would turn off.
+  if (variants.Any()) {
+    std::string problem;
+    ParseVariants(SplitLines(text), path, problem);
+    if (!problem.empty())
+      throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged)
+                                   .Because(Message(MessageKind::Text).With(problem)));
+  }
   return WriteFileAtomically(path, text);
 }
 

@@ -3,7 +3,8 @@
 // one shared library governs every machine of a lab, and students who may only
 // read the share cannot change them there (a guide, not a lock). The file is
 // INI text; the keys live in the group [General], booleans are "true" or
-// "false" in any letter case. Rewriting keeps every other line as it was.
+// "false" in any letter case, and the individual variants in [Variants].
+// Rewriting keeps every other line as it was.
 
 #include <array>
 #include <chrono>
@@ -14,14 +15,27 @@
 #include <vector>
 
 #include "data/atomic_file.h"
+#include "data/error.h"
 
 namespace quorvane {
+
+// [Variants]: every student a trigger of their own, chosen by number.
+struct VariantSettings {
+  bool Enabled = false;
+  bool Synchronous = true;  // Group=SYNC or ASYNC
+  int Inputs = 3;           // 2..3 synchronous, 1..3 asynchronous
+  std::string Key;          // 1 to kMaxVariantKeyBytes bytes; seeds the lab's shuffle
+  bool operator==(const VariantSettings&) const = default;
+};
+inline constexpr std::size_t kMaxVariantKeyBytes = 200;
 
 struct LabSettings {
   bool AcceptEquivalentAnswers = false;  // an answer right in meaning counts as right
   bool ShowWrongCells = false;           // wrong cells are framed after Accept
   bool ExamplesEnabled = true;  // "Пример триггеров" while the editor is locked
   bool ExplainMistakes = true;  // the error box says where and why, not only how many
+  bool AskStudentName = false;  // a library trigger's exercise asks name and group first
+  VariantSettings Variants;
   bool operator==(const LabSettings&) const = default;
 };
 
@@ -29,7 +43,7 @@ inline constexpr const char* kLabSettingsFile = "lab.ini";
 // More than this is no settings file; reading stops there, so start-up never stalls.
 inline constexpr std::size_t kMaxLabSettingsBytes = 64 * 1024;
 
-inline constexpr std::size_t kLabSettingCount = 4;
+inline constexpr std::size_t kLabSettingCount = 5;
 
 // The keys in the file's order, with their defaults.
 struct LabSettingKey {
@@ -46,7 +60,8 @@ struct LabSettingsReading {
 // Never throws. A missing file is every default without a problem; a file that
 // cannot be read, is too large, or holds a line that cannot be used (a known
 // key given twice, a value other than true/false, a line that is no key=value)
-// gives every default and the first problem found.
+// gives every default and the first problem found. A problem in [Variants]
+// alone turns the variants off and keeps [General] as read.
 LabSettingsReading ReadLabSettings(const std::string& root);
 // The same on the file's text; `name` is the problem's path.
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
@@ -81,9 +96,32 @@ class LabSettingsRefused : public Error {
 // says; one larger than kMaxLabSettingsBytes is no settings file and is replaced.
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
                             std::chrono::milliseconds lockWait = kLabSettingsLockWait);
+
+// The keys of [Variants] to set; nullopt leaves a key as it is.
+struct VariantSettingChanges {
+  std::optional<bool> Enabled;
+  std::optional<bool> Synchronous;
+  std::optional<int> Inputs;
+  std::optional<std::string> Key;
+  bool Any() const { return Enabled || Synchronous || Inputs || Key; }
+};
+VariantSettingChanges AllOf(const VariantSettings& settings);
+// The text of `previous` with the keys changed in [Variants] as RewriteLabSettings
+// changes [General]'s; a missing group is added at the end.
+std::string RewriteVariantSettings(std::string_view previous, const VariantSettingChanges& changes);
+// Both groups in one step under the same lock; [Variants] that the reading
+// would turn off is refused (LabSettingsRefused) and nothing is written.
+SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
+                            const VariantSettingChanges& variants,
+                            std::chrono::milliseconds lockWait = kLabSettingsLockWait);
 inline SaveResult WriteLabSettings(const std::string& root, const LabSettings& settings) {
-  return WriteLabSettings(root, AllOf(settings));
+  return WriteLabSettings(root, AllOf(settings), AllOf(settings.Variants));
 }
+
+// What is wrong with the group, the input count or the key, "" when nothing:
+// the one judgement the reading, the tool and the dialog make.
+std::string VariantSettingsProblem(std::string_view group, std::string_view inputs,
+                                   std::string_view key);
 
 // A key=value word for one setting: "true" or "false" in any case, else false.
 bool ParseLabBoolean(std::string_view text, bool& value);

@@ -1,14 +1,21 @@
 #pragma once
-// The lab's settings (Form6): the three choices of lab.ini in the library root.
+// The lab's settings (Form6): the choices of lab.ini in the library root, the
+// individual variants among them.
 // "Сохранить" writes the file and the choices take effect at once; a library
 // folder that may not be written keeps the file and the settings as they were.
 
 #include <array>
 
 #include "exercise/stage_model.h"
+
+class QToolButton;
 #include "widgets/form_dialog.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 
 namespace quorvane {
 
@@ -24,17 +31,30 @@ class LabSettingsDialog : public FormDialog {
  public slots:
   void SpeedButton1Click();
   void SpeedButton2Click();
+  // "Новый ключ": 16 random hex digits.
+  void SpeedButton3Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void FormShow();
+  // The input counts the group allows, the pool's size, what is enabled.
+  void UpdateVariantControls();
+  VariantSettings ChosenVariants() const;
 
   ExerciseState& m_state;
   WorksheetHost& m_main;
-  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, ExplainMistakes.
+  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, ExplainMistakes, AskStudentName.
   std::array<QCheckBox*, kLabSettingCount> m_boxes{};
+  QCheckBox* m_variantsBox = nullptr;
+  QRadioButton* m_syncButton = nullptr;
+  QRadioButton* m_asyncButton = nullptr;
+  QComboBox* m_inputsBox = nullptr;
+  QLineEdit* m_keyEdit = nullptr;
+  QToolButton* m_newKeyButton = nullptr;
+  QLabel* m_poolLabel = nullptr;
+  QLabel* m_problemLabel = nullptr;
   bool m_placed = false;
 };
 

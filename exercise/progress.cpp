@@ -92,10 +92,21 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
-bool IsHash(std::string_view text) {
-  return text.size() == kHashDigits && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+bool IsLowerHex(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool IsHash(std::string_view text) { return text.size() == kHashDigits && IsLowerHex(text); }
+
+// "<16 hex digits>:<1 to 3 digits>"
+bool IsVariantId(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon != 16 || text.size() < 18 || text.size() > 20) return false;
+  const std::string_view key = text.substr(0, 16), number = text.substr(17);
+  return IsLowerHex(key) &&
+         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         number.front() != '0';
 }
 
 }  // namespace
@@ -109,6 +120,7 @@ std::string SerializeProgress(const ExerciseProgress& progress) {
   line("file", progress.storedPath);
   line("record", progress.recordHash);
   line("stage", std::to_string(progress.stage));
+  if (!progress.variant.empty()) line("variant", progress.variant);
   ForEachTally(progress.tally, [&line](const char* key, const StageNumbers& numbers) {
     line(key, FormatStageNumbers(numbers));
   });
@@ -154,7 +166,7 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
   });
   if (!tallyFits) return std::nullopt;
   for (auto& [key, value] : seen) {
-    if (key == "file" || key == "record" || key == "stage") continue;
+    if (key == "file" || key == "record" || key == "stage" || key == "variant") continue;
     const auto cell = cells.find(key);
     if (cell == cells.end() || value.empty() || value.size() > kMaxCell) return std::nullopt;
     *cell->second = std::move(value);
@@ -166,6 +178,10 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
     return std::nullopt;
   const std::string& s = stage->second;
   if (s.size() != 1 || s[0] < '1' || s[0] > '8') return std::nullopt;
+  if (const auto variant = seen.find("variant"); variant != seen.end()) {
+    if (!IsVariantId(variant->second)) return std::nullopt;
+    progress.variant = variant->second;
+  }
   progress.storedPath = file->second;
   progress.recordHash = record->second;
   progress.stage = static_cast<std::uint8_t>(s[0] - '0');

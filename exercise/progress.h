@@ -18,6 +18,7 @@ namespace quorvane {
 struct ExerciseProgress {
   std::string storedPath;  // "SYNC\10000.tgr", the record's bytes
   std::string recordHash;  // RecordHash of the record when the exercise began
+  std::string variant;     // StudentWork::VariantId of a variant's exercise, else ""
   std::uint8_t stage = 1;  // 1..8
   EnteredAnswers cells;    // each at most 255 bytes
   StageTally tally;        // zeros for a file kept before the tally was
@@ -34,7 +35,8 @@ std::string SerializeProgress(const ExerciseProgress& progress);
 // Nothing for an empty, damaged or foreign text: a wrong first line, an unknown
 // or repeated key, a bad escape, a stage outside 1..8, a hash that is not 64
 // hex digits, a path that is no stored path (GROUP\NAME), a cell over 255 bytes
-// or a tally that is not seven numbers. A file without a tally has zeros.
+// a variant that is no "<16 hex digits>:<number>", or a tally that is not seven
+// numbers. A file without a tally has zeros.
 std::optional<ExerciseProgress> ParseProgress(std::string_view text);
 
 // A progress file at hostPath, read without following a link and only when it

@@ -234,4 +234,21 @@ void ExerciseState::BeginExample() {
   for (int g = 1; g <= kGroupCount; ++g) DisableStageGroup(g);
 }
 
+std::string StudentWork::Line() const {
+  std::string line;
+  auto add = [&line](const std::string& part) {
+    if (part.empty()) return;
+    if (!line.empty()) line += ", ";
+    line += part;
+  };
+  add(name);
+  add(group);
+  if (variant > 0) add("\xE2\xE0\xF0\xE8\xE0\xED\xF2 " + std::to_string(variant));  // вариант
+  return line;
+}
+
+std::string StudentWork::VariantId() const {
+  return variant > 0 ? variantKey + ":" + std::to_string(variant) : std::string();
+}
+
 }  // namespace quorvane

@@ -53,6 +53,22 @@ struct ErrorReport {
 std::string ErrorReportText(const ErrorReport& report,
                             const std::vector<std::string>& explanations = {});
 
+// Whose worksheet it is, while a named student works: the texts as typed
+// (Windows-1251 bytes, checked when entered), and the individual variant.
+struct StudentWork {
+  std::string name;
+  std::string group;
+  int variant = 0;         // the variant's number, 0 for a library trigger
+  std::string variantKey;  // VariantKeyId of the lab's key and kind, with a variant
+
+  // Name, group and "вариант k" joined by ", ", what is empty left out
+  // (Windows-1251 bytes); "" when nobody is named.
+  std::string Line() const;
+  // What keeps a variant's exercise apart from another lab's or number: "" for
+  // a library trigger, "<variantKey>:<k>" for a variant.
+  std::string VariantId() const;
+};
+
 // The state the windows share for the run: the trigger on the worksheet, the
 // stage, the modes set by the menu, the flags the answer controls follow.
 class ExerciseState {
@@ -67,6 +83,8 @@ class ExerciseState {
   std::string CurrentRecordHash;
   // The lab's settings of the library, read at start-up.
   LabSettings Settings{};
+  // The student named for the exercise on the worksheet, if any.
+  StudentWork Student;
   // Each cell's verdict at the last Accept that found errors (kind b kept as
   // SameMeaning whatever the setting), until the stage changes.
   StageJudgement LastJudgement{};

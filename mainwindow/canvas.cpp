@@ -38,6 +38,10 @@ void PainterCanvas::TextOut(int x, int y, std::string_view text, Rgb color) {
   m_painter.drawText(QPoint(x, y + m_metrics.ascent()), s);
 }
 
+int PainterCanvas::TextWidth(std::string_view text) const {
+  return m_metrics.horizontalAdvance(FromCp1251(text));
+}
+
 void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
   // Every pixel but the last, which is how the worksheet's grids were laid out:
   // a line stops one pixel short of its end point.

@@ -31,6 +31,8 @@ class Canvas {
   virtual void TextOut(int x, int y, std::string_view text, Rgb color) = 0;
   // A 1-pixel black line covering the start pixel and stopping one pixel short of the end.
   virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  // How wide TextOut draws the text, in pixels.
+  virtual int TextWidth(std::string_view text) const = 0;
 };
 
 class PainterCanvas : public Canvas {
@@ -41,6 +43,7 @@ class PainterCanvas : public Canvas {
   void SetBrushColor(Rgb color) override;
   void TextOut(int x, int y, std::string_view text, Rgb color) override;
   void Line(int x1, int y1, int x2, int y2) override;
+  int TextWidth(std::string_view text) const override;
 
  private:
   bool Outside(const QRect& bounds) const;

@@ -37,6 +37,15 @@ std::string HandinComment(const ExerciseState& state, const QDateTime& now) {
     record.group = GroupOf(trigger.FilePath.View());
     record.file = Utf8(trigger.FilePath.View());
     record.record = state.CurrentRecordHash;
+    // Whose it is, while the exercise is the student's (not an example or the editor).
+    if (state.Exercising) {
+      record.student = Utf8(state.Student.name);
+      record.studentgroup = Utf8(state.Student.group);
+      if (state.Student.variant > 0) {
+        record.variant = std::to_string(state.Student.variant);
+        record.variantkey = state.Student.variantKey;
+      }
+    }
   }
   record.stage = StageText(state);
   record.complete = state.Stage == 8 && state.Exercising ? "yes" : "no";

@@ -21,11 +21,14 @@
 #include <optional>
 
 #include "analysis/dimensions.h"
+#include "analysis/variants.h"
 #include "data/library_location.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/lab_settings_dialog.h"
 #include "dialogs/password_dialog.h"
+#include "dialogs/task_card.h"
 #include "dialogs/trigger_chooser.h"
+#include "dialogs/variant_dialog.h"
 #include "help/help_viewer.h"
 #include "mainwindow/accessible_names.h"
 #include "mainwindow/active_clock.h"
@@ -275,6 +278,10 @@ void MainWindow::CreateMenu() {
   run->setObjectName(QStringLiteral("N6"));
   add(run, "N7", QStringLiteral("&Синхронный"), &MainWindow::N7Click);
   add(run, "N8", QStringLiteral("&Асинхронный"), &MainWindow::N8Click);
+  m_variantCommand =
+      add(run, "N25", QStringLiteral("&Индивидуальный вариант…"), &MainWindow::N25Click);
+  m_cardCommand = add(run, "N29", QStringLiteral("&Задание варианта"), &MainWindow::N29Click);
+  connect(run, &QMenu::aboutToShow, this, &MainWindow::UpdateVariantCommands);
 
   // Qt 6.4 scales whole programs, not windows: a step starts the program again.
   QMenu* view = bar->addMenu(QStringLiteral("В&ид"));
@@ -310,6 +317,7 @@ void MainWindow::CreateMenu() {
 
   SetEditingCommandsEnabled(false);
   UpdateFillCommand();
+  UpdateVariantCommands();
   connect(base, &QMenu::aboutToShow, this, &MainWindow::UpdateFillCommand);
 }
 
@@ -650,8 +658,18 @@ void MainWindow::SetTitlePanelVisible(bool visible) {
 // change and this ask for together: a repaint here would paint it a second time.
 void MainWindow::RepaintNow() {
   UpdateFillCommand();
+  UpdateVariantCommands();
+  UpdateTitle();
   DescribeFramedCells();
   m_client->update();
+}
+
+void MainWindow::UpdateTitle() {
+  const QString base = QStringLiteral("Лабораторная работа №1");
+  const std::string line = m_state.Exercising && !m_state.EditingRecord && m_state.Stage != 0
+                               ? m_state.Student.Line()
+                               : std::string();
+  setWindowTitle(line.empty() ? base : base + QStringLiteral(" — ") + FromCp1251(line));
 }
 
 void MainWindow::UpdateFillCommand() { m_fillCommand->setEnabled(m_state.EditingRecord); }
@@ -709,7 +727,12 @@ void MainWindow::ShowEnteredAnswers(const EnteredAnswers& entered) {
   ShowSheet(sheet);
 }
 
-void MainWindow::BeginExercise() { m_progress->BeginExercise(); }
+void MainWindow::BeginExercise() {
+  if (m_taskCard) m_taskCard->hide();
+  // A library trigger is nobody's variant; without the student's name it does not start.
+  if (!AskStudentName()) return;
+  m_progress->BeginExercise();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   m_progress->Leave();
@@ -802,7 +825,82 @@ void MainWindow::UpdateExamplesCommand() {
 
 void MainWindow::LabSettingsChanged() {
   UpdateExamplesCommand();
+  UpdateVariantCommands();
+  m_frames->update();
   FramesChanged();
+}
+
+void MainWindow::UpdateVariantCommands() {
+  const bool enabled = m_state.Settings.Variants.Enabled;
+  m_variantCommand->setEnabled(enabled);
+  m_variantCommand->setStatusTip(enabled ? QString()
+                                         : QStringLiteral("Индивидуальные варианты не включены"));
+  m_cardCommand->setEnabled(m_state.Exercising && m_state.Student.variant > 0 &&
+                            m_state.Stage != 0);
+}
+
+const VariantSet& MainWindow::Variants() {
+  const VariantSettings& settings = m_state.Settings.Variants;
+  const VariantKind kind{settings.Synchronous, settings.Inputs};
+  if (!m_variants || m_variants->Key() != settings.Key || !(m_variants->Kind() == kind))
+    m_variants = std::make_unique<VariantSet>(settings.Key, kind);
+  return *m_variants;
+}
+
+void MainWindow::N25Click() {
+  if (!m_state.Settings.Variants.Enabled) return;
+  m_progress->Save();
+  if (!m_variantDialog) m_variantDialog = new VariantDialog(this);
+  int distinct = 0;
+  if (!RunCommand(this, [&] { distinct = Variants().PoolSize(); })) return;
+  m_variantDialog->Prepare(true, distinct);
+  if (m_variantDialog->exec() != QDialog::Accepted) return;
+  m_studentAsked = true;
+  StartVariant(m_variantDialog->StudentName(), m_variantDialog->StudentGroup(),
+               m_variantDialog->Number());
+}
+
+void MainWindow::StartVariant(const std::string& name, const std::string& group, int k) {
+  RunCommand(this, [&] {
+    const VariantSet& set = Variants();
+    const TriggerRecord record = set.Record(k);
+    // Nothing is written: the record lives in memory, hashed as a written one would be.
+    m_state.CurrentTrigger = record;
+    m_state.CurrentRecordHash =
+        RecordHash(std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+    m_state.Student = {name, group, k, VariantKeyId(set.Key(), set.Kind())};
+    ClearAnswers();
+    m_state.HideAllAnswers();
+    m_progress->BeginExercise();
+    if (!m_taskCard) m_taskCard = new TaskCard(this);
+    m_taskCard->ShowVariant(m_state.Student, set.Kind(), set.Table(k));
+    RepaintNow();
+  });
+}
+
+void MainWindow::N29Click() {
+  if (!m_state.Exercising || m_state.Student.variant <= 0 || !m_taskCard) return;
+  RunCommand(this, [&] {
+    const VariantSet& set = Variants();
+    m_taskCard->ShowVariant(m_state.Student, set.Kind(), set.Table(m_state.Student.variant));
+  });
+}
+
+bool MainWindow::AskStudentName() {
+  if (!m_state.Settings.AskStudentName) {
+    m_state.Student = {};
+    return true;
+  }
+  m_state.Student.variant = 0;
+  m_state.Student.variantKey.clear();
+  if (m_studentAsked) return true;
+  if (!m_variantDialog) m_variantDialog = new VariantDialog(this);
+  m_variantDialog->Prepare(false, 0);
+  if (m_variantDialog->exec() != QDialog::Accepted) return false;
+  m_state.Student.name = m_variantDialog->StudentName();
+  m_state.Student.group = m_variantDialog->StudentGroup();
+  m_studentAsked = true;
+  return true;
 }
 
 void MainWindow::LoadLabSettings() {

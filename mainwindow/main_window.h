@@ -31,6 +31,9 @@ class HelpViewer;
 class ProgressKeeper;
 class CellFrames;
 class LabSettingsDialog;
+class TaskCard;
+class VariantDialog;
+class VariantSet;
 class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
@@ -135,6 +138,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void N22Click();
   void N23Click();
   void N24Click();
+  void N25Click();
+  void N29Click();
   void N26Click();
   void N27Click();
   void N28Click();
@@ -170,6 +175,17 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void UpdateFillCommand();
   // N11 follows the editor's lock when the lab disables the examples.
   void UpdateExamplesCommand();
+  // N25 follows the lab's variants; N29 acts while a variant is worked.
+  void UpdateVariantCommands();
+  // The title carries whose worksheet it is, whole.
+  void UpdateTitle();
+  // The lab's variants, made once for the settings in force (the pool takes a moment).
+  const VariantSet& Variants();
+  // Generates variant k, derives it in memory and starts its exercise; the task card opens.
+  void StartVariant(const std::string& name, const std::string& group, int k);
+  // The name and group asked before a library trigger's exercise, once a run;
+  // false when the student cancels.
+  bool AskStudentName();
   // An answer control with its cell, for the frames of ShowWrongCells.
   void ListAnswerCell(const AnswerCell& cell, QWidget* control);
   QRect CellRect(const AnswerCell& cell) const;
@@ -223,6 +239,12 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
   QAction* m_fillCommand = nullptr;             // N24
   QAction* m_examplesCommand = nullptr;         // N11
+  QAction* m_variantCommand = nullptr;          // N25
+  QAction* m_cardCommand = nullptr;             // N29
+  VariantDialog* m_variantDialog = nullptr;     // made at its first opening
+  TaskCard* m_taskCard = nullptr;
+  std::unique_ptr<VariantSet> m_variants;
+  bool m_studentAsked = false;
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
 

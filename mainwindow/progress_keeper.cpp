@@ -37,6 +37,12 @@ std::optional<ExerciseProgress> ReadProgress(const QString& file) {
   return ReadProgressFile(HostName(file));
 }
 
+// What names a kept exercise: the stored path, and for a variant the lab's key,
+// kind and number as well, since every lab's "SYNC\17.tgr" is another trigger.
+std::string Identity(const std::string& storedPath, const std::string& variantId) {
+  return variantId.empty() ? storedPath : storedPath + '\n' + variantId;
+}
+
 // Each stage as the help's topics call it.
 QString StageName(int stage) {
   static const char* const kNames[] = {"полная таблица переходов",
@@ -93,10 +99,11 @@ QStringList ProgressKeeper::FilesOf(const std::string& root) {
 }
 
 std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
-                                                     const std::string& storedPath) {
+                                                     const std::string& storedPath,
+                                                     const std::string& variantId) {
   if (!QFileInfo::exists(file)) return std::nullopt;
   std::optional<ExerciseProgress> progress = ReadProgress(file);
-  if (!progress || progress->storedPath != storedPath) {
+  if (!progress || progress->storedPath != storedPath || progress->variant != variantId) {
     QFile::remove(file);
     return std::nullopt;
   }
@@ -107,10 +114,12 @@ void ProgressKeeper::Prune() {
   const std::string& root = m_state.LibraryRoot();
   for (const QString& file : FilesOf(root)) {
     const std::optional<ExerciseProgress> progress = ReadProgress(file);
-    if (!progress || FileFor(root, progress->storedPath) != file) {
+    if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant)) != file) {
       QFile::remove(file);
       continue;
     }
+    // A variant has no file: it is made again from the lab's key.
+    if (!progress->variant.empty()) continue;
     // A group folder that is missing altogether is more likely a share not yet
     // mounted than a deleted trigger: the work is kept for then.
     const QFileInfo trigger(
@@ -121,10 +130,11 @@ void ProgressKeeper::Prune() {
 
 void ProgressKeeper::Save() {
   if (!m_keeping || !m_state.KeepsProgress() || (m_state.Stage == 8 && m_handedIn)) return;
-  const QString file = FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str());
+  const QString file = CurrentFile();
   if (file.isEmpty()) return;
   ExerciseProgress progress;
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
+  progress.variant = m_state.Student.VariantId();
   progress.recordHash = m_state.CurrentRecordHash;
   progress.stage = m_state.Stage;
   progress.tally = m_state.Tally;
@@ -174,14 +184,14 @@ bool ProgressKeeper::Claim(const QString& file) {
 void ProgressKeeper::BeginExercise() {
   m_handedIn = false;
   const std::string stored = m_state.CurrentTrigger.FilePath.Str();
-  const QString file = FileFor(m_state.LibraryRoot(), stored);
+  const QString file = CurrentFile();
   m_keeping = !file.isEmpty() && Claim(file);
   if (!m_keeping) {
     m_lock.Release();
     m_state.BeginExercise();
     return;
   }
-  const std::optional<ExerciseProgress> kept = Read(file, stored);
+  const std::optional<ExerciseProgress> kept = Read(file, stored, m_state.Student.VariantId());
   // Stage 1 with nothing entered is where a fresh start begins: nothing to ask.
   const bool worthAsking = kept && !(kept->stage == 1 && kept->cells == EnteredAnswers{});
   if (worthAsking && kept->recordHash == m_state.CurrentRecordHash) {
@@ -210,7 +220,7 @@ bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
     m_lock.Release();
     return false;
   }
-  const std::optional<ExerciseProgress> kept = Read(file, storedPath);
+  const std::optional<ExerciseProgress> kept = Read(file, storedPath, std::string());
   if (!kept || kept->recordHash != hash) {
     m_lock.Release();
     return false;
@@ -239,8 +249,13 @@ void ProgressKeeper::TakeBack() {
 
 void ProgressKeeper::Exported() {
   if (m_state.Stage != 8 || !m_state.KeepsProgress() || !m_keeping) return;
-  QFile::remove(FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str()));
+  QFile::remove(CurrentFile());
   m_handedIn = true;
+}
+
+QString ProgressKeeper::CurrentFile() const {
+  return FileFor(m_state.LibraryRoot(),
+                 Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId()));
 }
 
 }  // namespace quorvane

@@ -48,15 +48,19 @@ class ProgressKeeper {
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
 
-  // Where the files of every root are, and the one of this root and trigger.
+  // Where the files of every root are, and the one of this root and trigger
+  // (its stored path, and for a variant also its VariantId after a line feed).
   static QString Folder();
-  static QString FileFor(const std::string& root, const std::string& storedPath);
+  static QString FileFor(const std::string& root, const std::string& identity);
   // Every file kept for this root, full paths.
   static QStringList FilesOf(const std::string& root);
 
  private:
   // Nothing for a missing file; a file that cannot be read is removed.
-  std::optional<ExerciseProgress> Read(const QString& file, const std::string& storedPath);
+  std::optional<ExerciseProgress> Read(const QString& file, const std::string& storedPath,
+                                       const std::string& variantId);
+  // The file of the exercise on the worksheet.
+  QString CurrentFile() const;
   void Prune();
   // Takes the lock of the exercise's file; false (said once) when another window holds it.
   bool Claim(const QString& file);

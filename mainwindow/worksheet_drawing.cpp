@@ -45,6 +45,19 @@ void WorksheetDrawing::FormPaint() {
   if (stage >= 6) DrawKarnaughMap();
   if (stage >= 7) DrawFunctionTitle();
   if (stage == 10) Text(248, 400, kExample, kBlack);
+  if (m_state.Exercising && !m_state.EditingRecord && stage <= 8) DrawStudentLine();
+}
+
+void WorksheetDrawing::DrawStudentLine() {
+  std::string line = m_state.Student.Line();
+  if (line.empty()) return;
+  if (m_canvas.TextWidth(line) > kStudentLineWidth) {
+    const std::string ellipsis = "\x85";  // "…" in Windows-1251
+    while (!line.empty() && m_canvas.TextWidth(line + ellipsis) > kStudentLineWidth)
+      line.pop_back();
+    line += ellipsis;
+  }
+  Text(kStudentLineLeft, kStudentLineTop, line, kBlack);
 }
 
 void WorksheetDrawing::DrawGrid(int left, int top, int columns, int rows, int columnWidth,

@@ -7,6 +7,11 @@
 
 namespace quorvane {
 
+// The strip of the student's line: under the Karnaugh map, above the Accept button.
+inline constexpr int kStudentLineLeft = 176;
+inline constexpr int kStudentLineTop = 378;
+inline constexpr int kStudentLineWidth = 208;  // to x 384, where the graph's column starts
+
 class WorksheetDrawing {
  public:
   WorksheetDrawing(Canvas& canvas, const ExerciseState& state);
@@ -21,6 +26,8 @@ class WorksheetDrawing {
   void DrawGraphTitle();
   void DrawKarnaughMap();
   void DrawFunctionTitle();
+  // Whose worksheet it is, in the strip under the Karnaugh map that no cell uses.
+  void DrawStudentLine();
 
  private:
   int N() const { return m_state.InputCount(); }

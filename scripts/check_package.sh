@@ -10,29 +10,48 @@ start=$SECONDS
 # Before packing: library/ holds the shipped triggers and nothing the package could take.
 scripts/check_library_list.sh || exit 1
 
-rm -f build/quorvane_*.deb
+rm -f build/quorvane_*.deb build/quorvane-teacher_*.deb
 log=$(cd build && cpack -G DEB 2>&1) || { echo "$log"; exit 1; }
-debs=(build/quorvane_*_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package: no single quorvane_<version>_<arch>.deb"; exit 1; }
-deb=${debs[0]}
-echo "package: $deb"
-
 fail() { echo "package: $*"; exit 1; }
+one() {
+  local found=(build/"$1"_*_*.deb)
+  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "no single $1_<version>_<arch>.deb"
+  echo "${found[0]}"
+}
+# Two packages: the students' machines need not carry the tool that prints the answers.
+deb=$(one quorvane)
+teacher=$(one quorvane-teacher)
+echo "package: $deb"
+echo "package: $teacher"
 
 # Computed from the binaries, plus what only run time loads.
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-names=" $(sed -E 's/ \([^)]*\)//g; s/,//g' <<<"$depends") "
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libjpeg62-turbo \
-  libsodium23 fonts-dejavu-core qt6-translations-l10n qt6-qpa-plugins; do
-  [[ "$names" == *" $need "* ]] || fail "Depends lacks $need"
+needs() {
+  local depends names
+  depends=$(dpkg-deb -f "$1" Depends)
+  echo "Depends of $(dpkg-deb -f "$1" Package): $depends"
+  names=" $(sed -E 's/ \([^)]*\)//g; s/,//g' <<<"$depends") "
+  shift
+  for need in "$@"; do
+    [[ "$names" == *" $need "* ]] || fail "Depends lacks $need"
+  done
+  [[ "$names" != *" quorvane-teacher "* ]] || fail "a package depends on quorvane-teacher"
+}
+needs "$deb" libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libjpeg62-turbo \
+  libsodium23 fonts-dejavu-core qt6-translations-l10n qt6-qpa-plugins
+needs "$teacher" libc6 libstdc++6 libqt6core6 libsodium23
+for d in "$deb" "$teacher"; do
+  [ "$(dpkg-deb -f "$d" Section)" = education ] || fail "$d: Section is not education"
 done
-[ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "Section is not education"
+dpkg-deb -c "$deb" | grep -q 'quorvane-trigger' && fail "$deb carries quorvane-trigger"
+[ "$(dpkg-deb -c "$teacher" | awk '{print $6}' | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')" = \
+  "./usr/bin/quorvane-trigger ./usr/share/man/man1/quorvane-trigger.1.gz " ] ||
+  fail "$teacher holds more or less than the workbench and its manual page"
 
 root=$(mktemp -d)
 empty=$(mktemp -d)
 trap 'rm -rf "$root" "$empty"' EXIT
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$teacher" "$root"
 usr=$root/usr
 # One application id names the desktop entry, the metainfo and the icon.
 desktops=("$usr"/share/applications/*.desktop)

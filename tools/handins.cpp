@@ -12,9 +12,11 @@
 #include <ctime>
 #include <memory>
 
+#include "analysis/variants.h"
 #include "data/error.h"
 #include "data/handin_record.h"
 #include "data/jpeg_markers.h"
+#include "data/lab_settings.h"
 #include "data/stage_tally.h"
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
@@ -65,6 +67,39 @@ std::string LibraryStatus(const std::string& library, const HandinRecord& record
   return hash == record.record ? "matches" : "changed";
 }
 
+// The library's variants as its lab.ini gives them, made once for every hand-in.
+class LabVariants {
+ public:
+  explicit LabVariants(std::string library) : m_library(std::move(library)) {}
+
+  std::string Status(const HandinRecord& record) {
+    if (!m_read) Read();
+    bool number = false;
+    const int k = Utf(record.variant).toInt(&number);
+    if (!m_set || record.variantkey != m_keyId || !number || k < 1) return "other lab";
+    const TriggerRecord made = m_set->Record(k);
+    const std::string hash =
+        RecordHash(std::string_view(reinterpret_cast<const char*>(&made), sizeof made));
+    return hash == record.record ? "matches" : "differs";
+  }
+
+ private:
+  void Read() {
+    m_read = true;
+    const LabSettingsReading reading = ReadLabSettings(m_library);
+    const VariantSettings& v = reading.settings.Variants;
+    if (v.Key.empty()) return;
+    const VariantKind kind{v.Synchronous, v.Inputs};
+    m_set.emplace(v.Key, kind);
+    m_keyId = VariantKeyId(v.Key, kind);
+  }
+
+  std::string m_library;
+  bool m_read = false;
+  std::optional<VariantSet> m_set;
+  std::string m_keyId;
+};
+
 // A file or folder that could not be read; only a file counts among the files.
 void Unreadable(HandinPile& pile, const std::string& path, const std::string& message,
                 bool file = true) {
@@ -79,7 +114,7 @@ void Unreadable(HandinPile& pile, const std::string& path, const std::string& me
 
 // One regular file; a row unless it is no JPEG met in a folder.
 void ReadOne(HandinPile& pile, const std::string& path, bool named,
-             const std::optional<std::string>& library) {
+             const std::optional<std::string>& library, LabVariants& variants) {
   JpegMarkers markers;
   try {
     markers = ReadJpegMarkers(path);
@@ -122,7 +157,13 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
   row.attempts = numbers(record->attempts);
   row.errors = numbers(record->errors);
   row.seconds = numbers(record->seconds);
-  if (library) row.library = LibraryStatus(*library, *record);
+  row.student = Cut(record->student);
+  row.studentgroup = Cut(record->studentgroup);
+  row.variant = Cut(record->variant);
+  row.variantKey = Cut(record->variantkey);
+  if (library)
+    row.library =
+        record->variant.empty() ? LibraryStatus(*library, *record) : variants.Status(*record);
   pile.rows.push_back(std::move(row));
 }
 
@@ -130,7 +171,7 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
 // followed, so a loop of links ends; anything that is no regular file (a FIFO,
 // a socket, a dangling link) is named unopened.
 void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
-                const std::optional<std::string>& library) {
+                const std::optional<std::string>& library, LabVariants& variants) {
   std::vector<std::string> folders = {top};
   while (!folders.empty()) {
     const std::string folder = std::move(folders.back());
@@ -148,7 +189,7 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       // The folder's own word on the kind spares a stat per file; the reader
       // checks a regular file again once it is open.
       if (entry->d_type == DT_REG) {
-        ReadOne(pile, path, false, library);
+        ReadOne(pile, path, false, library, variants);
         continue;
       }
       if (entry->d_type == DT_DIR) {
@@ -174,7 +215,7 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       if (S_ISDIR(mode)) {
         if (recursive && !link) folders.push_back(path);
       } else if (S_ISREG(mode)) {
-        ReadOne(pile, path, false, library);
+        ReadOne(pile, path, false, library, variants);
       } else {
         Unreadable(pile, path, "not a regular file");
       }
@@ -186,7 +227,7 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
 // sequence, and a byte of a name that is no UTF-8 shows as "\xNN".
 QString Printable(std::string_view text) { return QString::fromStdString(EscapeForTerminal(text)); }
 
-QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
+QStringList Fields(const HandinRow& row, bool withLibrary, bool table, bool withStudents) {
   QStringList fields = {Printable(row.file),
                         Printable(row.trigger),
                         Printable(row.group),
@@ -197,16 +238,30 @@ QStringList Fields(const HandinRow& row, bool withLibrary, bool table) {
                         Printable(row.attempts)};
   // The table has room for the attempts; CSV takes the errors and seconds too.
   if (!table) fields << Printable(row.errors) << Printable(row.seconds);
+  if (withStudents)
+    fields << Printable(row.student) << Printable(row.studentgroup) << Printable(row.variant);
   if (withLibrary) fields << Printable(row.library);
   return fields;
 }
 
-QStringList Header(bool withLibrary, bool table) {
+// The student's columns come with the first hand-in that names a student or a
+// variant; a pile from before they were kept reads as it did.
+bool NamesStudents(const HandinPile& pile) {
+  return std::any_of(pile.rows.begin(), pile.rows.end(), [](const HandinRow& row) {
+    return !row.student.empty() || !row.studentgroup.empty() || !row.variant.empty();
+  });
+}
+
+QStringList Header(bool withLibrary, bool table, bool withStudents) {
   QStringList header = {"file",     "trigger", "group",    "stage",
                         "complete", "example", "exported", "attempts"};
   if (!table)
     header << "errors"
            << "seconds";
+  if (withStudents)
+    header << "student"
+           << "studentgroup"
+           << "variant";
   if (withLibrary) header << "library";
   return header;
 }
@@ -229,19 +284,32 @@ QString Count(int count, const char* one, const char* many) {
 HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
                        const std::optional<std::string>& library) {
   HandinPile pile;
+  LabVariants variants(library.value_or(std::string()));
   for (const std::string& path : paths) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
       Unreadable(pile, path, IoErrorForPath(errno, path).English());
     else if (S_ISDIR(info.st_mode))
-      ReadFolder(pile, path, recursive, library);
+      ReadFolder(pile, path, recursive, library, variants);
     else if (!S_ISREG(info.st_mode))
       Unreadable(pile, path, "not a regular file");
     else
-      ReadOne(pile, path, true, library);
+      ReadOne(pile, path, true, library, variants);
   }
   std::stable_sort(pile.rows.begin(), pile.rows.end(),
                    [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; });
+  // One variant handed in by two students: both are worth a look.
+  if (library)
+    for (HandinRow& row : pile.rows) {
+      if (row.variant.empty()) continue;
+      const QString student = Utf(row.student).trimmed();
+      const bool shared =
+          std::any_of(pile.rows.begin(), pile.rows.end(), [&](const HandinRow& other) {
+            return other.variant == row.variant && other.variantKey == row.variantKey &&
+                   Utf(other.student).trimmed().compare(student, Qt::CaseInsensitive) != 0;
+          });
+      if (shared) row.library += ", shared variant";
+    }
   return pile;
 }
 
@@ -336,7 +404,7 @@ QString HandinSummary(const HandinPile& pile) {
 }
 
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  const QStringList header = Header(withLibrary, true);
+  const QStringList header = Header(withLibrary, true, NamesStudents(pile));
   std::vector<qsizetype> widths(std::size_t(header.size()), 0);
   const auto measure = [&widths](const QStringList& fields) {
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -346,7 +414,8 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
   // Each row's fields are worded once: the widths need them before the first line.
   std::vector<QStringList> rows;
   rows.reserve(pile.rows.size());
-  for (const HandinRow& row : pile.rows) measure(rows.emplace_back(Fields(row, withLibrary, true)));
+  for (const HandinRow& row : pile.rows)
+    measure(rows.emplace_back(Fields(row, withLibrary, true, NamesStudents(pile))));
   const auto aligned = [&widths](const QStringList& fields) {
     QString text;
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -361,9 +430,10 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
 }
 
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  line(Header(withLibrary, false).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+  line(Header(withLibrary, false, NamesStudents(pile)).join(QLatin1Char(',')) +
+       QStringLiteral("\r\n"));
   for (const HandinRow& row : pile.rows) {
-    QStringList fields = Fields(row, withLibrary, false);
+    QStringList fields = Fields(row, withLibrary, false, NamesStudents(pile));
     for (QString& field : fields) field = CsvField(field);
     line(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   }

@@ -27,8 +27,15 @@ struct HandinRow {
   std::string attempts;
   std::string errors;
   std::string seconds;
-  std::string library;  // with a library: "matches", "changed", "not in the library"
-  bool read = true;     // false when the file could not be opened or read
+  std::string student;  // who handed it in, as the record says
+  std::string studentgroup;
+  std::string variant;  // the individual variant's number, "" for a library trigger
+  // With a library: "matches", "changed", "not in the library"; for a variant
+  // "matches", "differs" or "other lab"; ", shared variant" after it when
+  // another student handed in the same variant.
+  std::string library;
+  bool read = true;        // false when the file could not be opened or read
+  std::string variantKey;  // the record's variantkey, for finding shared variants
 };
 
 struct HandinPile {

@@ -35,6 +35,7 @@
 #include "tools/handins.h"
 #include "tools/host_bytes.h"
 #include "tools/record_text.h"
+#include "tools/variants_tool.h"
 
 using namespace quorvane;
 
@@ -455,6 +456,56 @@ int DefaultPassword(const QStringList& arguments) {
 void PrintLabSettings(const LabSettings& settings) {
   for (const LabSettingKey& key : kLabSettingKeys)
     Print(QString::fromLatin1(key.name) + "=" + (settings.*(key.field) ? "true" : "false") + "\n");
+  const VariantSettings& v = settings.Variants;
+  Print(QStringLiteral("Variants/Enabled=") + (v.Enabled ? "true" : "false") + "\n" +
+        "Variants/Group=" + (v.Synchronous ? "SYNC" : "ASYNC") + "\n" + "Variants/Inputs=" +
+        QString::number(v.Inputs) + "\n" + "Variants/Key=" + QString::fromLocal8Bit(v.Key) + "\n");
+}
+
+// The library folder of a command's first argument, as the program takes it.
+std::string LibraryRoot(const QString& library) {
+  const QFileInfo folder(library);
+  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
+  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
+      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
+    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
+  return Bytes(folder.absoluteFilePath());
+}
+
+// One Variants/KEY=VALUE of the command line into the changes; false for another key.
+bool TakeVariantChange(const QString& key, const QString& value, VariantSettingChanges& changes) {
+  auto once = [&key](bool given) {
+    if (given) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
+  };
+  const std::string text = value.toStdString();
+  if (key == "Variants/Enabled") {
+    once(changes.Enabled.has_value());
+    bool enabled = false;
+    if (!ParseLabBoolean(text, enabled))
+      throw ToolError(key.toStdString() + " must be true or false, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Enabled = enabled;
+  } else if (key == "Variants/Group") {
+    once(changes.Synchronous.has_value());
+    if (text != "SYNC" && text != "ASYNC")
+      throw ToolError(key.toStdString() + " must be SYNC or ASYNC, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Synchronous = text == "SYNC";
+  } else if (key == "Variants/Inputs") {
+    once(changes.Inputs.has_value());
+    bool number = false;
+    const int inputs = value.toInt(&number);
+    if (!number || inputs < 1 || inputs > 3)
+      throw ToolError(key.toStdString() + " must be 1, 2 or 3, not \"" + text +
+                      "\"; nothing was changed");
+    changes.Inputs = inputs;
+  } else if (key == "Variants/Key") {
+    once(changes.Key.has_value());
+    changes.Key = value.toLocal8Bit().toStdString();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 int Settings(const QStringList& arguments) {
@@ -463,21 +514,18 @@ int Settings(const QStringList& arguments) {
       "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
       "sets the keys given and saves the file (atomically, every other line "
       "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-      "(default false), ExamplesEnabled (default true), ExplainMistakes (default true); "
-      "values true or false. Changes made "
-      "at once are all kept (a lock on lab.ini.lock); one that would leave a file "
-      "the program cannot read is refused with exit status 1.");
+      "(default false), ExamplesEnabled (default true), ExplainMistakes (default true), "
+      "AskStudentName (default false); values true or false. Variants/Enabled (true or false), "
+      "Variants/Group (SYNC or ASYNC), Variants/Inputs (1 to 3, SYNC 2 or 3), Variants/Key (1 "
+      "to 200 bytes of any text). Changes made at once are all kept (a lock on lab.ini.lock); "
+      "one that would leave a file the program cannot read, or variants it would turn off, is "
+      "refused with exit status 1.");
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
   QStringList pairs = command.positional();
   const QString library = pairs.takeFirst();
-  const QFileInfo folder(library);
-  if (!folder.isDir()) throw ToolError(library.toStdString() + " is no folder");
-  if (!QFileInfo(library + "/" + QLatin1String(kSyncFolder.data())).isDir() &&
-      !QFileInfo(library + "/" + QLatin1String(kAsyncFolder.data())).isDir())
-    throw ToolError(library.toStdString() + " has no SYNC or ASYNC folder");
-  const std::string root = Bytes(folder.absoluteFilePath());
+  const std::string root = LibraryRoot(library);
   const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
   const LabSettingsReading reading = ReadLabSettings(root);
 
@@ -488,15 +536,18 @@ int Settings(const QStringList& arguments) {
     return kExitFailure;
   }
   LabSettingChanges changes;
+  VariantSettingChanges variantChanges;
   for (const QString& pair : pairs) {
     const qsizetype equals = pair.indexOf('=');
     const QString key = pair.left(equals);
+    if (equals >= 0 && TakeVariantChange(key, pair.mid(equals + 1), variantChanges)) continue;
     const auto found = std::find_if(std::begin(kLabSettingKeys), std::end(kLabSettingKeys),
                                     [&key](const LabSettingKey& k) { return key == k.name; });
     if (equals < 0 || found == std::end(kLabSettingKeys))
       throw ToolError("\"" + pair.toStdString() +
                       "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
-                      "ExamplesEnabled, ExplainMistakes; nothing was changed");
+                      "ExamplesEnabled, ExplainMistakes, AskStudentName, Variants/Enabled, "
+                      "Variants/Group, Variants/Inputs, Variants/Key; nothing was changed");
     std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
     if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
     bool value = false;
@@ -507,7 +558,7 @@ int Settings(const QStringList& arguments) {
   }
   SaveResult saved;
   try {
-    saved = WriteLabSettings(root, changes);
+    saved = WriteLabSettings(root, changes, variantChanges);
   } catch (const LabSettingsRefused& refused) {
     PrintError(QString::fromStdString(refused.what()));
     return kExitInconsistent;
@@ -521,11 +572,89 @@ int Settings(const QStringList& arguments) {
   return kExitFailure;
 }
 
+// The highest number the student's dialog takes.
+constexpr int kMaxVariantNumber = 999;
+
+int PositiveOption(const QCommandLineParser& parser, const QCommandLineOption& option,
+                   int fallback) {
+  if (!parser.isSet(option)) return fallback;
+  bool number = false;
+  const int value = parser.value(option).toInt(&number);
+  if (!number || value < 1 || value > kMaxVariantNumber)
+    throw ToolError("--" + option.names().front().toStdString() + " must be a number from 1 to " +
+                    std::to_string(kMaxVariantNumber) + ", not \"" +
+                    parser.value(option).toStdString() + "\"");
+  return value;
+}
+
+int Variants(const QStringList& arguments) {
+  Command command("variants",
+                  "The individual variants of a lab, from its lab.ini ([Variants]): the kind "
+                  "and how many distinct variants it has, then per variant its number, name, "
+                  "inputs, full table (as new --full takes it) and formula: the teacher's "
+                  "answer key. Keep it, and the key, away from the students.");
+  const QCommandLineOption from("from", "The first variant number (default 1).", "K");
+  const QCommandLineOption count("count", "How many variants (default: all distinct ones).", "N");
+  const QCommandLineOption csv("csv", "Print CSV instead of a table.");
+  const QCommandLineOption cards("cards", "Print the task cards for a handout, no answers.");
+  const QCommandLineOption write(
+      "write",
+      "Write each variant as DIR/GROUP/K.tgr for quorvane --library DIR, never replacing a "
+      "file. A folder of the teacher's own, never the lab's library.",
+      "DIR");
+  command.parser().addOptions({from, count, csv, cards, write});
+  command.parser().addPositionalArgument("LIBRARY", "The lab's library folder (holding lab.ini).");
+  if (!command.Parse(arguments, 1, 1)) return 0;
+  const QString library = command.positional().front();
+  const std::string root = LibraryRoot(library);
+  const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
+  const LabSettingsReading reading = ReadLabSettings(root);
+  if (!reading.problem.empty()) throw ToolError(reading.problem.English());
+  const VariantSettings& settings = reading.settings.Variants;
+  if (settings.Key.empty())
+    throw ToolError(shown.toStdString() +
+                    " gives no variants: set Variants/Enabled=true and Variants/Key with "
+                    "quorvane-trigger settings");
+  if (!settings.Enabled)
+    PrintError(shown + ": Variants/Enabled is false; these are the variants it would give");
+  const VariantSet set(settings.Key, {settings.Synchronous, settings.Inputs});
+  const int first = PositiveOption(command.parser(), from, 1);
+  const int howMany = PositiveOption(command.parser(), count, set.PoolSize());
+  if (first + howMany - 1 > kMaxVariantNumber)
+    throw ToolError("variants are numbered up to " + std::to_string(kMaxVariantNumber));
+
+  const QString heading = VariantHeading(set, first, howMany);
+  if (command.parser().isSet(write)) {
+    const QString folder = command.parser().value(write);
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(library).canonicalFilePath())
+      throw ToolError(
+          "--write names the lab's own library; write the variants to a folder of "
+          "your own");
+    Print(heading);
+    bool allWritten = true;
+    Print(WriteVariants(set, first, howMany, Bytes(QFileInfo(folder).absoluteFilePath()),
+                        allWritten));
+    return allWritten ? 0 : kExitFailure;
+  }
+  if (command.parser().isSet(csv)) {
+    // The heading goes to the terminal, so that the CSV holds its rows alone.
+    Write(heading.toUtf8(), stderr);
+    Print(command.parser().isSet(cards) ? VariantCards(set, first, howMany)
+                                        : VariantCsv(set, first, howMany));
+    return 0;
+  }
+  Print(heading + "\n");
+  Print(command.parser().isSet(cards) ? VariantCards(set, first, howMany)
+                                      : VariantTable(set, first, howMany));
+  return 0;
+}
+
 int Handins(const QStringList& arguments) {
   Command command("handins",
                   "Lists exported worksheets: one row per file with the trigger, group, stage "
-                  "reached, whether it is complete or an example, and when it was exported (in "
-                  "local time), from the comment the program writes into the JPEG. A folder "
+                  "reached, whether it is complete or an example, when it was exported (in "
+                  "local time), and the student, group and individual variant named in it, from "
+                  "the comment the program writes into the JPEG. A folder "
                   "gives every file that begins as a JPEG does, whatever its name; a last line "
                   "counts the files, the complete ones, the examples, those with no record and "
                   "the other files (on standard error with --csv). Only the markers before the "
@@ -535,7 +664,11 @@ int Handins(const QStringList& arguments) {
   const QCommandLineOption recursive("recursive", "Also read the folders' sub-folders.");
   const QCommandLineOption csv("csv", "Print CSV instead of a table.");
   const QCommandLineOption library(
-      "library", "Also say whether each trigger's record still matches this library.", "DIR");
+      "library",
+      "Also say whether each trigger's record still matches this library; a variant is made "
+      "again from the library's lab.ini: matches, differs (edited, or another number) or "
+      "other lab, and \"shared variant\" when two students handed in one.",
+      "DIR");
   const QCommandLineOption report(
       "report",
       "Also write one self-contained HTML page for the teacher (a table per hand-in, "
@@ -589,7 +722,9 @@ const char* const kUsage =
     "  settings LIBRARY [KEY=VALUE...]\n"
     "                            print or set the lab's settings (lab.ini)\n"
     "  handins PATH...           one row per exported worksheet (--csv, --recursive,\n"
-    "                            --library DIR, --report FILE.html)\n\n"
+    "                            --library DIR, --report FILE.html)\n"
+    "  variants LIBRARY          the lab's individual variants: the answer key\n"
+    "                            (--from K, --count N, --csv, --cards, --write DIR)\n\n"
     "quorvane-trigger COMMAND --help tells more.\n";
 
 }  // namespace
@@ -610,7 +745,7 @@ int main(int argc, char** argv) {
   const std::map<QString, std::function<int(const QStringList&)>> commands = {
       {"show", Show},         {"check", Check},       {"derive", Derive},
       {"new", New},           {"password", Password}, {"default-password", DefaultPassword},
-      {"settings", Settings}, {"handins", Handins}};
+      {"settings", Settings}, {"handins", Handins},   {"variants", Variants}};
   const auto command = commands.find(name);
   if (command == commands.end()) {
     if (!name.isEmpty()) PrintError("unknown command \"" + name + "\"");

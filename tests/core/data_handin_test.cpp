@@ -141,11 +141,17 @@ TEST(HandinComment, RoundTrip) {
   r.stage = "8";
   r.complete = "yes";
   r.exported = "2026-12-22T08:00:00+03:00";
+  r.student = "Иванов Иван";
+  r.studentgroup = "ИВТ-301";
+  r.variant = "17";
+  r.variantkey = "0123456789abcdef";
   const std::string text = FormatHandinComment(r);
   EXPECT_EQ(
       text,
       "program=Quorvane\nversion=1.0\ntrigger=CJK\ngroup=SYNC\nfile=SYNC\\10000.tgr\nrecord=" +
-          r.record + "\nstage=8\ncomplete=yes\nexported=2026-12-22T08:00:00+03:00\n");
+          r.record +
+          "\nstage=8\ncomplete=yes\nexported=2026-12-22T08:00:00+03:00\n"
+          "student=Иванов Иван\nstudentgroup=ИВТ-301\nvariant=17\nvariantkey=0123456789abcdef\n");
   const auto back = ParseHandinComment(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(FormatHandinComment(*back), text);

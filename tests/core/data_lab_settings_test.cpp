@@ -42,7 +42,7 @@ TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
-            "ExplainMistakes=true\n");
+            "ExplainMistakes=true\nAskStudentName=false\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
@@ -87,32 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AllThree",
                   "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n"
                   "ExamplesEnabled=false\n",
-                  {true, true, false},
+                  {true, true, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"AnyLetterCaseSpacesAndCrLf",
                   "[General]\r\n  AcceptEquivalentAnswers = TRUE \r\nExamplesEnabled=False\r\n",
-                  {true, false, false},
+                  {true, false, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"BeforeAnyGroupIsGeneral",
                   "ShowWrongCells=true\n",
-                  {false, true, true},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"CommentsAndUnknownKeys",
                   "; the lab's choices\n# kept\n[General]\nTheme=dark\nShowWrongCells=true\n",
-                  {false, true, true},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
         ParseCase{"OtherGroupsAreNotRead",
                   "[Other]\nAcceptEquivalentAnswers=maybe\nnonsense\n[General]\n"
                   "ExamplesEnabled=false\n",
-                  {false, false, false},
+                  {false, false, false, true, false, {}},
                   "",
                   MessageKind::None,
                   0},
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Editors on some systems begin a UTF-8 file with a byte-order mark.
         ParseCase{"ByteOrderMark",
                   "\xEF\xBB\xBF[General]\r\nShowWrongCells=true\r\n",
-                  {false, true, true},
+                  {false, true, true, true, false, {}},
                   "",
                   MessageKind::None,
                   0}),
@@ -185,8 +185,9 @@ TEST_F(LabSettingsFile, HugeGarbageIsNotReadPastTheCap) {
   EXPECT_NE(reading.problem.English().find("larger than 64 KiB"), std::string::npos)
       << reading.problem.English();
   // Rewriting starts afresh rather than keeping a megabyte of noise.
-  WriteLabSettings(folder.path(), LabSettings{true, false, true});
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, false, true}));
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, true, false, {}});
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{true, false, true, true, false, {}}));
 }
 
 TEST_F(LabSettingsFile, AFolderNamedLabIni) {
@@ -224,7 +225,7 @@ TEST_F(LabSettingsFile, AReadOnlyLibraryIsNotChanged) {
     if (!datatest::FolderRefusesNewFiles(folder.path()))
       return std::string(datatest::kNotRestricted);
     try {
-      WriteLabSettings(folder.path(), LabSettings{true, true, false});
+      WriteLabSettings(folder.path(), LabSettings{true, true, false, true, false, {}});
       return "written";
     } catch (const Error& error) {
       return error.what();
@@ -257,67 +258,70 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RewriteCase{"Nothing",
                     "",
-                    {true, false, true},
+                    {true, false, true, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nExplainMistakes=true\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n"},
         RewriteCase{"InPlaceAndAdded",
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n",
                     {true, true, false, false},
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nExplainMistakes=false\n"
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nExplainMistakes="
+                    "false\nAskStudentName=false\n"
                     "\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n"},
         RewriteCase{"GroupMadeAtTheTop",
                     "[Printer]\nName=lab\n",
-                    {false, false, true},
+                    {false, false, true, true, false, {}},
                     "[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nExplainMistakes=true\n\n[Printer]\nName=lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n\n[Printer]"
+                    "\nName=lab\n"},
         RewriteCase{"BeforeAnyGroup",
                     "ShowWrongCells=maybe\nShowWrongCells=true\n[Printer]\n",
-                    {false, true, true},
+                    {false, true, true, true, false, {}},
                     "ShowWrongCells=true\nAcceptEquivalentAnswers=false\nExamplesEnabled=true\n"
-                    "ExplainMistakes=true\n[Printer]\n"},
+                    "ExplainMistakes=true\nAskStudentName=false\n[Printer]\n"},
         RewriteCase{"CrLfKept",
                     "[General]\r\nExamplesEnabled=true\r\n",
-                    {true, true, true},
+                    {true, true, true, true, false, {}},
                     "[General]\r\nExamplesEnabled=true\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ShowWrongCells=true\r\nExplainMistakes=true\r\n"},
+                    "ShowWrongCells=true\r\nExplainMistakes=true\r\nAskStudentName=false\r\n"},
         // One CRLF among LF: each line keeps its own end.
         RewriteCase{"OneCrLfAmongLf",
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=false\n[Other]\nx=1\n",
-                    {true, true, true},
+                    {true, true, true, true, false, {}},
                     "; lab\n[General]\nTheme=dark\r\nShowWrongCells=true\n"
-                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nExplainMistakes=true\n["
+                    "AcceptEquivalentAnswers=true\nExamplesEnabled=true\nExplainMistakes="
+                    "true\nAskStudentName=false\n["
                     "Other]\nx=1\n"},
         RewriteCase{"ByteOrderMarkKept",
                     "\xEF\xBB\xBF; lab\n",
-                    {false, false, true},
+                    {false, false, true, true, false, {}},
                     "\xEF\xBB\xBF[General]\nAcceptEquivalentAnswers=false\nShowWrongCells=false\n"
-                    "ExamplesEnabled=true\nExplainMistakes=true\n\n; lab\n"},
+                    "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n\n; lab\n"},
         RewriteCase{"LastLineWithoutItsEnd",
                     "[General]\r\nShowWrongCells=true",
-                    {true, false, true},
+                    {true, false, true, true, false, {}},
                     "[General]\r\nShowWrongCells=false\r\nAcceptEquivalentAnswers=true\r\n"
-                    "ExamplesEnabled=true\r\nExplainMistakes=true\r\n"}),
+                    "ExamplesEnabled=true\r\nExplainMistakes=true\r\nAskStudentName=false\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
   const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false}),
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false, std::nullopt}),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n"
             "ExamplesEnabled=false\n");
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt}),
+  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt, std::nullopt}),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n");
   EXPECT_EQ(RewriteLabSettings(before, {}), before);
 }
 
 TEST_F(LabSettingsFile, UnknownKeysAndGroupsSurviveAWrite) {
   datatest::WriteBytes(File(), "[General]\nTheme=dark\n[Other]\nx=1\n");
-  WriteLabSettings(folder.path(), LabSettings{true, false, true});
+  WriteLabSettings(folder.path(), LabSettings{true, false, true, true, false, {}});
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nShowWrongCells=false\n"
-            "ExamplesEnabled=true\nExplainMistakes=true\n[Other]\nx=1\n");
+            "ExamplesEnabled=true\nExplainMistakes=true\nAskStudentName=false\n[Other]\nx=1\n");
 }
 
 // Rewriting what a rewrite gave changes nothing, lone CRs and all.
@@ -348,7 +352,8 @@ TEST_F(LabSettingsFile, ALargeFileGrowsByTheChangedLineOnly) {
   WriteLabSettings(folder.path(), LabSettingChanges{true, std::nullopt, std::nullopt});
   const std::string after = datatest::ReadBytes(File());
   EXPECT_EQ(after.size(), text.size() + std::string("AcceptEquivalentAnswers=true\n").size());
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{true, true, true}));
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{true, true, true, true, false, {}}));
 }
 
 // A rewrite past the 64 KiB the program reads would leave every setting at its
@@ -366,7 +371,8 @@ TEST_F(LabSettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten) {
         << error.what();
   }
   EXPECT_EQ(datatest::ReadBytes(File()), text);
-  EXPECT_EQ(ReadLabSettings(folder.path()).settings, (LabSettings{false, false, false}));
+  EXPECT_EQ(ReadLabSettings(folder.path()).settings,
+            (LabSettings{false, false, false, true, false, {}}));
 }
 
 // A FIFO in lab.ini's place is named at once, never waited on, and not written over.
@@ -382,7 +388,7 @@ TEST_F(LabSettingsFile, AFifoIsNamedAndNotRead) {
             reading.problem.cause->kind != MessageKind::LabSettingsNotRegular)
           out = "wrong kind: " + out;
         try {
-          WriteLabSettings(folder.path(), LabSettings{true, true, true});
+          WriteLabSettings(folder.path(), LabSettings{true, true, true, true, false, {}});
           out += "; written";
         } catch (const Error& error) {
           out += std::string("; ") + error.what();

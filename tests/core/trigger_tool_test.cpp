@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/variants.h"
 #include "data/lab_settings.h"
 #include "data/password_store.h"
 #include "data/trigger_library.h"
@@ -490,9 +491,13 @@ TEST_F(WorkbenchTool, DefaultPasswordGoesIntoTheSettingsHashed) {
   EXPECT_FALSE(store.VerifyEditorPassword("pass"));
 }
 
-constexpr const char* kDefaultListing =
-    "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
-    "ExplainMistakes=true\n";
+constexpr const char* kVariantsOff =
+    "Variants/Enabled=false\nVariants/Group=SYNC\nVariants/Inputs=3\nVariants/Key=\n";
+const std::string kDefaultListing =
+    std::string(
+        "AcceptEquivalentAnswers=false\nShowWrongCells=false\nExamplesEnabled=true\n"
+        "ExplainMistakes=true\nAskStudentName=false\n") +
+    kVariantsOff;
 
 TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
   const ToolRun none = Run({"settings", Library()});
@@ -509,13 +514,14 @@ TEST_F(WorkbenchTool, SettingsPrintedSetAndReadBack) {
             "[General]\nTheme=dark\nAcceptEquivalentAnswers=true\nExamplesEnabled=false\n"
             "[Other]\nx=1\n");
   const LabSettingsReading reading = ReadLabSettings(Library());
-  EXPECT_EQ(reading.settings, (LabSettings{true, false, false}));
+  EXPECT_EQ(reading.settings, (LabSettings{true, false, false, true, false, {}}));
 
   // One key changed, the others as the file has them.
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=true"}).status, 0);
   EXPECT_EQ(Run({"settings", Library()}).out,
             "AcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=false\n"
-            "ExplainMistakes=true\n");
+            "ExplainMistakes=true\nAskStudentName=false\n" +
+                std::string(kVariantsOff));
   ASSERT_EQ(Run({"settings", Library(), "ExplainMistakes=false"}).status, 0);
   EXPECT_FALSE(ReadLabSettings(Library()).settings.ExplainMistakes);
 }
@@ -555,7 +561,89 @@ TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {
   EXPECT_TRUE(Has(other.err, "nothing was changed")) << other.err;
   EXPECT_EQ(ReadBytes(Library("lab.ini")), before);
   ASSERT_EQ(Run({"settings", Library(), "ShowWrongCells=false"}).status, 0);
-  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true}));
+  EXPECT_EQ(ReadLabSettings(Library()).settings, (LabSettings{true, false, true, true, false, {}}));
+}
+
+TEST_F(WorkbenchTool, VariantsListTheAnswerKeyOfAClass) {
+  ASSERT_EQ(Run({"settings", Library(), "Variants/Enabled=true", "Variants/Group=SYNC",
+                 "Variants/Inputs=3", "Variants/Key=kafedra-2026"})
+                .status,
+            0);
+  const ToolRun run = Run({"variants", Library(), "--count", "30"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("SYNC, 3 inputs: 20 distinct variants\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "numbers above 20 repeat")) << run.out;
+  // The pinned variant 17 of this key, and 37 = 17 again past the pool.
+  EXPECT_TRUE(Has(run.out, "17      В17   C,A,B   0,1,0,1,0,1,0,1,0,0,0,1,1,0,1,1  ")) << run.out;
+  const ToolRun csv = Run({"variants", Library(), "--from", "17", "--count", "1", "--csv"});
+  EXPECT_EQ(csv.out,
+            "number,name,inputs,full,formula\r\n17,\"В17\",\"C,A,B\","
+            "\"0,1,0,1,0,1,0,1,0,0,0,1,1,0,1,1\",\"nCQvBQvCAnQ\"\r\n");
+  const ToolRun again = Run({"variants", Library(), "--from", "37", "--count", "1", "--csv"});
+  auto answers = [](const std::string& out) { return out.substr(out.find("\"C,A,B\"")); };
+  EXPECT_EQ(answers(again.out), answers(csv.out));
+
+  const ToolRun cards = Run({"variants", Library(), "--from", "17", "--count", "1", "--cards"});
+  ASSERT_EQ(cards.status, 0);
+  EXPECT_TRUE(Has(cards.out,
+                  "При C = 0 — хранение; при C = 1:\nA = 0, B = 0: Q(t+1) = 0 — "
+                  "установка 0\n"))
+      << cards.out;
+  EXPECT_FALSE(Has(cards.out, "nCQvBQvCAnQ")) << "a card gives no answer";
+}
+
+TEST_F(WorkbenchTool, VariantsWrittenLoadAndHashAsInMemory) {
+  ASSERT_EQ(Run({"settings", Library(), "Variants/Enabled=true", "Variants/Group=ASYNC",
+                 "Variants/Inputs=2", "Variants/Key=k"})
+                .status,
+            0);
+  const std::string mine = Library("../mine");
+  ASSERT_EQ(Run({"variants", Library(), "--count", "3", "--write", mine}).status, 0);
+  const VariantSet set("k", {false, 2});
+  for (int k = 1; k <= 3; ++k) {
+    const std::string stored = "ASYNC\\" + std::to_string(k) + ".tgr";
+    TriggerRecord loaded;
+    const std::string hash = LoadHashedTriggerRecord(mine, stored, loaded);
+    const TriggerRecord made = set.Record(k);
+    EXPECT_EQ(hash, RecordHash({reinterpret_cast<const char*>(&made), sizeof made})) << k;
+  }
+  EXPECT_EQ(Run({"check", mine}).status, 0);
+  // Never replacing: a second write leaves the files and says so.
+  const ToolRun again = Run({"variants", Library(), "--count", "1", "--write", mine});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_TRUE(Has(again.out, "already there")) << again.out;
+  EXPECT_EQ(Run({"variants", Library(), "--write", Library()}).status, 2) << "not the lab's own";
+}
+
+TEST_F(WorkbenchTool, VariantsOfABadGroupAreRefusedAndSaid) {
+  struct Case {
+    std::string lines;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Enabled=true\nInputs=7\nKey=k\n", "Inputs must be"},
+      {"Enabled=true\nGroup=FOO\nKey=k\n", "Group must be SYNC or ASYNC"},
+      {"Enabled=true\nGroup=SYNC\nInputs=1\nKey=k\n", "2 or 3 for SYNC"},
+      {"Enabled=true\nKey=\n", "Key is empty"},
+      {"Enabled=true\nKey=" + std::string(10000, 'k') + "\n", "Key is 10000 bytes"},
+      {"Enabled=true\nGroup=SYNC\nGroup=ASYNC\nKey=k\n", "Group is given a second time"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=true\n[Variants]\n" + c.lines);
+    const ToolRun run = Run({"variants", Library()});
+    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+    const ToolRun settings = Run({"settings", Library()});
+    EXPECT_EQ(settings.status, 2);
+    EXPECT_TRUE(Has(settings.out, "ShowWrongCells=true\n")) << "[General] holds";
+    EXPECT_TRUE(Has(settings.out, "Variants/Enabled=false\n")) << settings.out;
+  }
+  WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=true\n");
+  EXPECT_TRUE(Has(Run({"variants", Library()}).err, "gives no variants"));
+  const ToolRun refused = Run({"settings", Library(), "Variants/Enabled=true"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Has(refused.err, "Key is empty")) << refused.err;
+  EXPECT_EQ(ReadBytes(Library("lab.ini")), "[General]\nShowWrongCells=true\n");
 }
 
 // The rows of a CSV output, the header first.
@@ -745,13 +833,14 @@ TEST_F(WorkbenchTool, HandinsBadFiles) {
                                      datatest::kScanHeader + datatest::kImage);
   ToolRun run = Run({"handins", "--csv", bad}, "", {{"TZ", kEast3}});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                kHeader,
-                                bad + "/cut-comment.jpg,,,no record,,,,,,",
-                                bad + "/garbage-comment.jpg,,,no record,,,,,,",
-                                bad + "/plain.jpg,,,no record,,,,,,",
-                                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
-                            }));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                kHeader,
+                bad + "/cut-comment.jpg,,,no record,,,,,,",
+                bad + "/garbage-comment.jpg,,,no record,,,,,,",
+                bad + "/plain.jpg,,,no record,,,,,,",
+                bad + "/truncated.jpg,RS,ASYNC,3,no,no,2026-12-22T08:00:00+03:00,,,",
+            }));
   EXPECT_TRUE(Has(run.err, "6 files: 0 complete, 0 examples, 3 no record, 2 other files"))
       << run.err;
 
@@ -905,7 +994,7 @@ TEST_F(WorkbenchTool, SettingsSixteenWritersAtOnceKeepEveryChange) {
     EXPECT_EQ(statuses, std::vector<int>(16, 0));
     const LabSettingsReading reading = ReadLabSettings(Library());
     EXPECT_TRUE(reading.problem.empty()) << reading.problem.English();
-    EXPECT_EQ(reading.settings, (LabSettings{true, true, false}));
+    EXPECT_EQ(reading.settings, (LabSettings{true, true, false, true, false, {}}));
     const std::string text = ReadBytes(Library("lab.ini"));
     EXPECT_TRUE(Has(text, "; room 204\n[General]\nTheme=dark\n")) << text;
   }

@@ -169,7 +169,7 @@ class LabSettingsTest : public QObject {
     Program p(lib.Root());
     p.main->LoadLabSettings();  // as the program starts
     p.main->show();
-    const LabSettings chosen{true, true, false};
+    const LabSettings chosen{true, true, false, true, false, {}};
     SaveSettings(p, chosen);
     QVERIFY(p.state.Settings == chosen);
     const quorvane::LabSettingsReading reading = quorvane::ReadLabSettings(lib.Root());
@@ -202,12 +202,14 @@ class LabSettingsTest : public QObject {
     QVERIFY(!Action(p, "N11")->isEnabled());
     p.main->SetEditingCommandsEnabled(true);
     InSettingsDialog(p, [&](QWidget* d) {
-      QVERIFY(Ticked(d) == (LabSettings{true, false, false}));
-      Tick(d, LabSettings{false, true, false});
+      QVERIFY(Ticked(d) == (LabSettings{true, false, false, true, false, {}}));
+      Tick(d, LabSettings{false, true, false, true, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QCOMPARE(Tool(lib), QStringLiteral("AcceptEquivalentAnswers=false\nShowWrongCells=true\n"
-                                       "ExamplesEnabled=false\nExplainMistakes=true\n"));
+                                       "ExamplesEnabled=false\nExplainMistakes=true\n"
+                                       "AskStudentName=false\nVariants/Enabled=false\n"
+                                       "Variants/Group=SYNC\nVariants/Inputs=3\nVariants/Key=\n"));
   }
 
   // The workbench changes a key while the dialog is open: saving the dialog
@@ -226,8 +228,9 @@ class LabSettingsTest : public QObject {
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
     });
     QVERIFY(tool != QStringLiteral("failed"));
-    QVERIFY(quorvane::ReadLabSettings(lib.Root()).settings == (LabSettings{false, true, false}));
-    QVERIFY(p.state.Settings == (LabSettings{false, true, false}));
+    QVERIFY(quorvane::ReadLabSettings(lib.Root()).settings ==
+            (LabSettings{false, true, false, true, false, {}}));
+    QVERIFY(p.state.Settings == (LabSettings{false, true, false, true, false, {}}));
   }
 
   void readOnlyLibraryKeepsTheSettings() {
@@ -244,7 +247,7 @@ class LabSettingsTest : public QObject {
     p.main->SetEditingCommandsEnabled(true);
     bool stayedOpen = false;
     const QString error = InSettingsDialog(p, [&](QWidget* d) {
-      Tick(d, LabSettings{true, true, true});
+      Tick(d, LabSettings{true, true, true, true, false, {}});
       Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->click();
       stayedOpen = d->isVisible();
     });
@@ -268,7 +271,7 @@ class LabSettingsTest : public QObject {
     AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
     QCOMPARE(int(p.state.Stage), 5);
-    SaveSettings(p, LabSettings{true, false, true});
+    SaveSettings(p, LabSettings{true, false, true, true, false, {}});
     QCOMPARE(Accept(p), QString());
     QCOMPARE(int(p.state.Stage), 6);
   }
@@ -349,7 +352,7 @@ class LabSettingsTest : public QObject {
       QVERIFY(TopEdge(shown, right).onFrame != QColor(frame));
     if (!show) {
       // Saved in the dialog, the setting frames the cells judged a moment ago at once.
-      SaveSettings(p, LabSettings{false, true, true});
+      SaveSettings(p, LabSettings{false, true, true, true, false, {}});
       const QImage now = p.main->RenderWorksheet();
       QCOMPARE(TopEdge(now, wrong).onFrame, QColor(quorvane::kWrongCellFrame));
       QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
@@ -401,7 +404,7 @@ class LabSettingsTest : public QObject {
     QCOMPARE(n11->isEnabled(), enabled);
     // A saved change takes effect at once.
     enter("secret");
-    SaveSettings(p, LabSettings{false, false, !enabled});
+    SaveSettings(p, LabSettings{false, false, !enabled, false, {}});
     enter("wrong");
     QCOMPARE(n11->isEnabled(), !enabled);
   }

@@ -33,6 +33,8 @@ class RecordingCanvas : public quorvane::Canvas {
     texts.push_back({x, y, std::string(text), color});
   }
   void Line(int x1, int y1, int x2, int y2) override { lines.insert({x1, y1, x2, y2}); }
+  // Six pixels a byte: enough to see where a long text is cut.
+  int TextWidth(std::string_view text) const override { return 6 * int(text.size()); }
 
   bool HasText(int x, int y, const std::string& text) const {
     for (const auto& t : texts)
@@ -90,6 +92,42 @@ class WorksheetDrawingTest : public QObject {
     QVERIFY(s.canvas.HasText(17, 38, "S "));
     QVERIFY(s.canvas.HasText(530, -2, "\xD2\xE8\xEF: RS"));
     QVERIFY(s.canvas.HasText(68, -2, "\xCF\xD2\xCF"));
+  }
+
+  // Whose worksheet it is: black, under the Karnaugh map, cut with "…" to its strip.
+  void studentLineUnderTheMap() {
+    for (int n = 1; n <= 3; ++n) {
+      quorvane::ExerciseState state("/nonexistent");
+      state.CurrentTrigger.InputCount = std::uint8_t(n);
+      state.Student = {"Ivanov", "301", 17, "0123456789abcdef"};
+      state.BeginExercise();
+      RecordingCanvas canvas;
+      quorvane::WorksheetDrawing(canvas, state).FormPaint();
+      QVERIFY(canvas.HasText(176, 378, "Ivanov, 301, \xE2\xE0\xF0\xE8\xE0\xED\xF2 17"));
+
+      state.Student.name = std::string(60, 'W');
+      RecordingCanvas cut;
+      quorvane::WorksheetDrawing(cut, state).FormPaint();
+      const auto line = std::find_if(cut.texts.begin(), cut.texts.end(),
+                                     [](const Text& t) { return t.x == 176 && t.y == 378; });
+      QVERIFY(line != cut.texts.end());
+      QVERIFY(line->text.ends_with("\x85"));
+      QVERIFY(cut.TextWidth(line->text) <= 208);
+      QVERIFY(cut.TextWidth(line->text + "W") > 208);
+      QCOMPARE(line->color, quorvane::kBlack);
+    }
+    // Nobody named, or an example on view: no line.
+    quorvane::ExerciseState state("/nonexistent");
+    state.CurrentTrigger.InputCount = 2;
+    state.BeginExercise();
+    RecordingCanvas none;
+    quorvane::WorksheetDrawing(none, state).FormPaint();
+    for (const Text& t : none.texts) QVERIFY(!(t.x == 176 && t.y == 378));
+    state.Student = {"Ivanov", "", 0, ""};
+    state.BeginExample();
+    RecordingCanvas example;
+    quorvane::WorksheetDrawing(example, state).FormPaint();
+    for (const Text& t : example.texts) QVERIFY(!(t.x == 176 && t.y == 378));
   }
 
   void fullTableForThreeInputs() {
