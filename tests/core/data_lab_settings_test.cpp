@@ -43,7 +43,7 @@ TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
-            "ExplainMistakes=true\nAskStudentName=false\n");
+            "ExplainMistakes=true\nAskStudentName=true\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
