@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "data/stage_tally.h"
 #include "data/terminal_text.h"
@@ -179,7 +180,16 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
   int withTally = 0;
   QString body;
   body.reserve(qsizetype(rows.size()) * 400 + 4096);
-  for (const HandinRow& row : rows) {
+  // By student, then file; hand-ins that name nobody after the named ones.
+  std::vector<const HandinRow*> ordered;
+  ordered.reserve(rows.size());
+  for (const HandinRow& row : rows) ordered.push_back(&row);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const HandinRow* a, const HandinRow* b) {
+    return std::tuple(a->student.empty(), a->student, a->file) <
+           std::tuple(b->student.empty(), b->student, b->file);
+  });
+  for (const HandinRow* each : ordered) {
+    const HandinRow& row = *each;
     const std::optional<StageNumbers> attempts = Numbers(row.attempts);
     const std::optional<StageNumbers> errors = Numbers(row.errors);
     const std::optional<StageNumbers> seconds = Numbers(row.seconds);
@@ -192,7 +202,8 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
         if ((*attempts)[std::size_t(k)] > 0)
           attemptsByStage[std::size_t(k)].push_back((*attempts)[std::size_t(k)]);
     }
-    body += QStringLiteral("<tr>") + Cell(Shown(row.file)) + Cell(Shown(row.trigger)) +
+    body += QStringLiteral("<tr>") + Cell(Shown(row.student)) + Cell(Shown(row.studentgroup)) +
+            Cell(Shown(row.file)) + Cell(Shown(row.trigger)) + Cell(Shown(row.variant), true) +
             Cell(Shown(row.group)) + Cell(Shown(row.stage), true);
     body += Cell(attempts ? Shown(row.attempts) : QString(), true);
     body += Cell(errors ? Shown(row.errors) : QString(), true);
@@ -243,7 +254,8 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
                    QStringLiteral("этап")) +
           QStringLiteral("</div></div>\n");
   html += QStringLiteral(
-      "<h2>Работы</h2>\n<table><thead><tr><th>Файл</th><th>Триггер</th><th>Группа "
+      "<h2>Работы</h2>\n<table><thead><tr><th>Студент</th><th>Группа студента</th>"
+      "<th>Файл</th><th>Триггер</th><th>Вариант</th><th>Группа "
       "триггера</th><th>Этап</th><th>Попытки по этапам</th><th>Ошибки по этапам</th>"
       "<th>Время</th><th>Экспортирована</th>");
   if (withLibrary) html += QStringLiteral("<th>Проверка по библиотеке</th>");

@@ -33,8 +33,9 @@ TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
 }
 
 TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
-  for (int bits = 0; bits < 16; ++bits) {
-    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+  for (int bits = 0; bits < 32; ++bits) {
+    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+                               (bits & 8) != 0, (bits & 16) != 0, {}};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
     EXPECT_TRUE(reading.problem.empty()) << bits;
@@ -42,7 +43,7 @@ TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   }
   EXPECT_EQ(datatest::ReadBytes(File()),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\nExamplesEnabled=true\n"
-            "ExplainMistakes=true\nAskStudentName=false\n");
+            "ExplainMistakes=true\nAskStudentName=true\n");
   EXPECT_EQ(datatest::Entries(folder.path()), std::vector<std::string>{"lab.ini"});
 }
 
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"InPlaceAndAdded",
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=false\n\n[Printer]\n"
                     "AcceptEquivalentAnswers=yes\n",
-                    {true, true, false, false},
+                    {true, true, false, false, false, {}},
                     "; lab 301\n[General]\nTheme=dark\nShowWrongCells=true\n"
                     "AcceptEquivalentAnswers=true\nExamplesEnabled=false\nExplainMistakes="
                     "false\nAskStudentName=false\n"

@@ -126,24 +126,43 @@ TEST_F(ToolReport, EveryHandinARowEscapedAndTheChartsDrawn) {
   datatest::WriteBytes(pile + "/b <&>.jpg", datatest::Jpeg(Comment("T", "8")));
   datatest::WriteBytes(pile + "/c.jpg", "not a picture: in a folder, only counted");
   datatest::WriteBytes(pile + "/d.jpg", datatest::Jpeg(Comment("JK", "example")));
+  // Named hand-ins come first, by student, whatever their files are called.
+  datatest::WriteBytes(pile + "/e.jpg", datatest::Jpeg(Comment("\xD0\x92"
+                                                               "5",
+                                                               "2",
+                                                               "student=Яковлев <Я>\n"
+                                                               "studentgroup=ИВТ-1\nvariant=5\n")));
+  datatest::WriteBytes(pile + "/f.jpg", datatest::Jpeg(Comment("\xD0\x92"
+                                                               "7",
+                                                               "4",
+                                                               "student=Аникин\n"
+                                                               "studentgroup=ИВТ-2\nvariant=7\n")));
   datatest::WriteBytes(m_tmp / "zz.jpg", "not a picture, named: a row");
   const std::string report = m_tmp / "report.html";
   const datatest::ChildRun run = Run({"handins", pile, m_tmp / "zz.jpg", "--report", report});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, report + ": report of 4 hand-ins written\n");
+  EXPECT_EQ(run.out, report + ": report of 6 hand-ins written\n");
   const std::string html = datatest::ReadBytes(report);
 
   const Page page = Read(html);
   ASSERT_EQ(page.problem, "") << html;
-  ASSERT_EQ(page.rows.size(), 4u);
-  EXPECT_EQ(page.rows[0], (std::vector<std::string>{pile + "/a.jpg", "<b>&\"RS'</b>", "ASYNC", "3",
-                                                    "2 3 1 0 0 0 0", "4 5 0 0 0 0 0", "2:06",
-                                                    "2026-12-22 08:00:00 +03:00"}));
-  EXPECT_EQ(page.rows[1][0], pile + "/b <&>.jpg");
-  EXPECT_EQ(page.rows[1][3], "8");
-  EXPECT_EQ(page.rows[1][4], "");  // an older hand-in: no attempts
-  EXPECT_EQ(page.rows[2][3], "example");
-  EXPECT_EQ(page.rows[3][3], "not a JPEG");
+  ASSERT_EQ(page.rows.size(), 6u);
+  // Student, group, file, trigger, variant, the trigger's group, stage, attempts,
+  // errors, time, exported.
+  EXPECT_EQ(page.rows[0][0], "Аникин");
+  EXPECT_EQ(page.rows[0][1], "ИВТ-2");
+  EXPECT_EQ(page.rows[0][2], pile + "/f.jpg");
+  EXPECT_EQ(page.rows[0][4], "7");
+  EXPECT_EQ(page.rows[1][0], "Яковлев <Я>");
+  EXPECT_EQ(page.rows[1][2], pile + "/e.jpg");
+  EXPECT_EQ(page.rows[2], (std::vector<std::string>{"", "", pile + "/a.jpg", "<b>&\"RS'</b>", "",
+                                                    "ASYNC", "3", "2 3 1 0 0 0 0", "4 5 0 0 0 0 0",
+                                                    "2:06", "2026-12-22 08:00:00 +03:00"}));
+  EXPECT_EQ(page.rows[3][2], pile + "/b <&>.jpg");
+  EXPECT_EQ(page.rows[3][6], "8");
+  EXPECT_EQ(page.rows[3][7], "");  // an older hand-in: no attempts
+  EXPECT_EQ(page.rows[4][6], "example");
+  EXPECT_EQ(page.rows[5][6], "not a JPEG");
   EXPECT_EQ(page.svgs, 2);
   // Self-contained: no script, nothing fetched, printed on A4, in Russian.
   for (const std::string& tag : page.tags) {
@@ -174,7 +193,7 @@ TEST_F(ToolReport, TenThousandHandins) {
   const Page page = Read(datatest::ReadBytes(report));
   ASSERT_EQ(page.problem, "");
   ASSERT_EQ(page.rows.size(), 10000u);
-  EXPECT_EQ(page.rows[9999][0], m_tmp / "many/09999.jpg");
+  EXPECT_EQ(page.rows[9999][2], m_tmp / "many/09999.jpg");
 }
 
 }  // namespace
