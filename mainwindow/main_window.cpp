@@ -78,7 +78,7 @@ namespace {
 // so the exported picture is the same at every scale.
 class Picture : public QLabel {
  public:
-  Picture(QWidget* parent, QImage twice) : QLabel(parent), m_twice(std::move(twice)) {}
+  Picture(QWidget* parent, QString resource) : QLabel(parent), m_resource(std::move(resource)) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -95,6 +95,11 @@ class Picture : public QLabel {
         }
         style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), pix);
       };
+      // Drawn at the first paint that needs it: at 100 % none does.
+      if (ratio > 1.0 && !m_twiceDrawn) {
+        m_twice = RenderSvg(m_resource, 2.0);
+        m_twiceDrawn = true;
+      }
       if (ratio > 1.0 && !m_twice.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         draw(QPixmap::fromImage(m_twice));
@@ -109,12 +114,14 @@ class Picture : public QLabel {
   }
 
  private:
+  QString m_resource;
   QImage m_twice;
+  bool m_twiceDrawn = false;
 };
 
 QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame,
                     const QString& accessibleName) {
-  auto* label = new Picture(parent, RenderSvg(resource, 2.0));
+  auto* label = new Picture(parent, resource);
   label->setObjectName(name);
   label->setAccessibleName(accessibleName);
   label->setGeometry(frame);
