@@ -11,6 +11,7 @@
 #include "analysis/diagnosis.h"
 #include "analysis/judge.h"
 #include "analysis/notation.h"
+#include "analysis/variants.h"
 #include "analysis_cases.h"
 #include "exercise/stage_model.h"
 
@@ -508,18 +509,16 @@ std::string Renumbered(const std::string& cell) {
   return out;
 }
 
-class DiagnosisOnRightAnswers : public testing::TestWithParam<test::WorkedTrigger> {};
-
-TEST_P(DiagnosisOnRightAnswers, NoLineOnAnyRightOrMisspeltAnswer) {
-  const test::WorkedTrigger& w = GetParam();
-  const TriggerRecord record = RecordOf(w);
-  const std::vector<std::string> formulaNames = WithState(w.inputs);
+// Every right answer of the record and its misspellings: no diagnosis line.
+void ExpectNoLineOnRightAnswers(const std::string& what, const TriggerRecord& record,
+                                const std::vector<std::string>& inputs) {
+  const std::vector<std::string> formulaNames = WithState(inputs);
   std::vector<std::pair<std::string, EnteredAnswers>> variants;
   const EnteredAnswers right = AnswersAsEntered(record.Answers);
   variants.emplace_back("right", right);
   auto arcs = [&](const char* name, auto change) {
     EnteredAnswers e = right;
-    for (std::string& arc : e.GraphArcs) arc = change(arc, w.inputs);
+    for (std::string& arc : e.GraphArcs) arc = change(arc, inputs);
     e.Formula = change(e.Formula, formulaNames);
     variants.emplace_back(name, e);
   };
@@ -539,7 +538,7 @@ TEST_P(DiagnosisOnRightAnswers, NoLineOnAnyRightOrMisspeltAnswer) {
   {
     // Not minimal: a term that another covers, added; then the formula repeated.
     EnteredAnswers e = right;
-    e.Formula = right.Formula + "v" + SplitVList(right.Formula)[0] + w.inputs[0];
+    e.Formula = right.Formula + "v" + SplitVList(right.Formula)[0] + inputs[0];
     variants.emplace_back("not minimal", e);
     e.Formula = right.Formula + "v" + right.Formula;
     variants.emplace_back("repeated", e);
@@ -547,9 +546,27 @@ TEST_P(DiagnosisOnRightAnswers, NoLineOnAnyRightOrMisspeltAnswer) {
   for (const auto& [name, entered] : variants) {
     for (int k = 1; k <= 7; ++k) {
       const std::vector<DiagnosisLine> lines = Diagnose(record, k, entered);
-      EXPECT_TRUE(lines.empty()) << w.name << ", " << name << ", stage " << k << ": "
+      EXPECT_TRUE(lines.empty()) << what << ", " << name << ", stage " << k << ": "
                                  << (lines.empty() ? "" : lines[0].text);
     }
+  }
+}
+
+class DiagnosisOnRightAnswers : public testing::TestWithParam<test::WorkedTrigger> {};
+
+TEST_P(DiagnosisOnRightAnswers, NoLineOnAnyRightOrMisspeltAnswer) {
+  const test::WorkedTrigger& w = GetParam();
+  ExpectNoLineOnRightAnswers(w.name, RecordOf(w), w.inputs);
+}
+
+// Every member of every variant pool, as a student gets it.
+TEST(DiagnosisOnVariants, NoLineOnAnyRightOrMisspeltAnswer) {
+  for (const VariantKind kind : {VariantKind{true, 2}, VariantKind{true, 3}, VariantKind{false, 1},
+                                 VariantKind{false, 2}, VariantKind{false, 3}}) {
+    const VariantSet set("diagnosis", kind);
+    for (int k = 1; k <= set.PoolSize(); ++k)
+      ExpectNoLineOnRightAnswers(KindText(kind) + ", variant " + std::to_string(k), set.Record(k),
+                                 VariantInputNames(kind));
   }
 }
 
