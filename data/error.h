@@ -53,6 +53,14 @@ namespace quorvane {
   X(LabNotKeyValue, "{path}, line {line}: \"{1}\" is no key=value line")                           \
   X(LabKeyRepeated, "{path}, line {line}: {1} is given a second time")                             \
   X(LabNotBoolean, "{path}, line {line}: {1} must be true or false, not \"{2}\"")                  \
+  X(VariantsGroup, "Variants/Group must be SYNC or ASYNC, not \"{1}\"")                            \
+  X(VariantsInputsSync, "Variants/Inputs must be 2 or 3 for SYNC, not \"{1}\"")                    \
+  X(VariantsInputsAsync, "Variants/Inputs must be 1, 2 or 3 for ASYNC, not \"{1}\"")               \
+  X(VariantsKeyEmpty, "Variants/Key is empty")                                                     \
+  X(VariantsKeyTooLong, "Variants/Key is {1} bytes, more than {2}")                                \
+  X(VariantsEnabledNotBoolean, "Variants/Enabled must be true or false, not \"{1}\"")              \
+  X(VariantsInFile, "{path}: {cause}")                                                             \
+  X(VariantsOff, "{cause}; individual variants are off")                                           \
   X(LabSettingsIgnored, "{cause}; every lab setting keeps its default")                            \
   X(LabSettingsUnchanged, "{cause}; nothing was changed")
 

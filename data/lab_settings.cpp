@@ -119,40 +119,47 @@ bool IsDecimal(std::string_view text) {
 
 }  // namespace
 
-std::string VariantSettingsProblem(std::string_view group, std::string_view inputs,
-                                   std::string_view key) {
+Message VariantSettingsProblem(std::string_view group, std::string_view inputs,
+                               std::string_view key) {
   const bool sync = EqualIgnoringAsciiCase(group, "SYNC");
   if (!sync && !EqualIgnoringAsciiCase(group, "ASYNC"))
-    return "Group must be SYNC or ASYNC, not \"" + Shown(group) + "\"";
+    return Message(MessageKind::VariantsGroup).With(Shown(group));
   const int count = IsDecimal(inputs) ? std::stoi(std::string(inputs)) : -1;
   if (count < (sync ? 2 : 1) || count > 3)
-    return std::string("Inputs must be ") + (sync ? "2 or 3 for SYNC" : "1, 2 or 3 for ASYNC") +
-           ", not \"" + Shown(inputs) + "\"";
-  if (key.empty()) return "Key is empty";
+    return Message(sync ? MessageKind::VariantsInputsSync : MessageKind::VariantsInputsAsync)
+        .With(Shown(inputs));
+  if (key.empty()) return Message(MessageKind::VariantsKeyEmpty);
   if (key.size() > kMaxVariantKeyBytes)
-    return "Key is " + std::to_string(key.size()) + " bytes, more than " +
-           std::to_string(kMaxVariantKeyBytes);
-  return "";
+    return Message(MessageKind::VariantsKeyTooLong)
+        .With(std::to_string(key.size()))
+        .With(std::to_string(kMaxVariantKeyBytes));
+  return {};
 }
 
 namespace {
 
 // [Variants] of the lines; on a problem, the defaults (variants off).
 VariantSettings ParseVariants(const std::vector<Line>& lines, const std::string& name,
-                              std::string& problem) {
+                              Message& problem) {
   std::string_view values[4] = {"false", "SYNC", "3", ""};
   bool seen[4] = {};
   for (std::size_t n = 0; n < lines.size() && problem.empty(); ++n) {
     const Line& line = lines[n];
     if (line.group != kVariants || line.comment || line.header) continue;
-    const std::string where = name + ", line " + std::to_string(n + 1) + ": ";
     if (!line.hasEquals) {
-      problem = where + "\"" + Shown(Trimmed(line.text)) + "\" is no key=value line";
+      problem = Message(MessageKind::LabNotKeyValue)
+                    .At(name)
+                    .OnLine(int(n + 1))
+                    .With(Shown(Trimmed(line.text)));
       break;
     }
     for (std::size_t k = 0; k < 4; ++k) {
       if (line.key != kVariantKeys[k]) continue;
-      if (seen[k]) problem = where + "Variants/" + kVariantKeys[k] + " is given a second time";
+      if (seen[k])
+        problem = Message(MessageKind::LabKeyRepeated)
+                      .At(name)
+                      .OnLine(int(n + 1))
+                      .With(std::string("Variants/") + kVariantKeys[k]);
       seen[k] = true;
       values[k] = line.value;
     }
@@ -160,13 +167,15 @@ VariantSettings ParseVariants(const std::vector<Line>& lines, const std::string&
   VariantSettings settings;
   if (!problem.empty()) return {};
   if (!ParseLabBoolean(values[0], settings.Enabled)) {
-    problem = name + ": Variants/Enabled must be true or false, not \"" + Shown(values[0]) + "\"";
+    problem = Message(MessageKind::VariantsInFile)
+                  .At(name)
+                  .Because(Message(MessageKind::VariantsEnabledNotBoolean).With(Shown(values[0])));
     return {};
   }
   // An unused key is no fault while the variants are off and none of it is given.
   if (!settings.Enabled && !seen[1] && !seen[2] && !seen[3]) return {};
-  if (const std::string p = VariantSettingsProblem(values[1], values[2], values[3]); !p.empty()) {
-    problem = name + ": Variants/" + p;
+  if (Message p = VariantSettingsProblem(values[1], values[2], values[3]); !p.empty()) {
+    problem = Message(MessageKind::VariantsInFile).At(name).Because(std::move(p));
     return {};
   }
   settings.Synchronous = EqualIgnoringAsciiCase(values[1], "SYNC");
@@ -251,11 +260,10 @@ LabSettingsReading ParseLabSettings(std::string_view text, const std::string& na
     reading.problem = KeepsDefaults(reading.problem);
     return reading;
   }
-  std::string variantsProblem;
+  Message variantsProblem;
   reading.settings.Variants = ParseVariants(SplitLines(text), name, variantsProblem);
   if (!variantsProblem.empty())
-    reading.problem =
-        Message(MessageKind::Text).With(variantsProblem + "; individual variants are off");
+    reading.problem = Message(MessageKind::VariantsOff).Because(std::move(variantsProblem));
   return reading;
 }
 
@@ -472,11 +480,10 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
     throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.problem));
   // Nor variants the program would turn off.
   if (variants.Any()) {
-    std::string problem;
+    Message problem;
     ParseVariants(SplitLines(text), path, problem);
     if (!problem.empty())
-      throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged)
-                                   .Because(Message(MessageKind::Text).With(problem)));
+      throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(problem));
   }
   return WriteFileAtomically(path, text);
 }

@@ -118,10 +118,10 @@ inline SaveResult WriteLabSettings(const std::string& root, const LabSettings& s
   return WriteLabSettings(root, AllOf(settings), AllOf(settings.Variants));
 }
 
-// What is wrong with the group, the input count or the key, "" when nothing:
-// the one judgement the reading, the tool and the dialog make.
-std::string VariantSettingsProblem(std::string_view group, std::string_view inputs,
-                                   std::string_view key);
+// What is wrong with the group, the input count or the key, empty when
+// nothing: the one judgement the reading, the tool and the dialog make.
+Message VariantSettingsProblem(std::string_view group, std::string_view inputs,
+                               std::string_view key);
 
 // A key=value word for one setting: "true" or "false" in any case, else false.
 bool ParseLabBoolean(std::string_view text, bool& value);

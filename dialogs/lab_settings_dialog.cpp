@@ -13,6 +13,7 @@
 #include "dialogs/worksheet_host.h"
 #include "widgets/error_box.h"
 #include "widgets/glyphs.h"
+#include "widgets/interface_language.h"
 
 namespace quorvane {
 
@@ -170,11 +171,11 @@ void LabSettingsDialog::SpeedButton1Click() {
   // A key is needed to switch variants on, and kept when they go off.
   const bool keyGiven = !variants.Key.empty();
   if (variants.Enabled || keyGiven) {
-    const std::string problem = VariantSettingsProblem(
-        variants.Synchronous ? "SYNC" : "ASYNC", std::to_string(variants.Inputs), variants.Key);
+    const Message problem = VariantSettingsProblem(variants.Synchronous ? "SYNC" : "ASYNC",
+                                                   std::to_string(variants.Inputs), variants.Key);
     if (!problem.empty()) {
       m_problemLabel->setText(variants.Key.empty() ? QStringLiteral("Введите ключ вариантов.")
-                                                   : QString::fromStdString(problem));
+                                                   : MessageText(problem));
       return;
     }
   }

@@ -533,7 +533,8 @@ int Settings(const QStringList& arguments) {
     PrintLabSettings(reading.settings);
     if (reading.problem.empty()) return 0;
     PrintError(QString::fromStdString(reading.problem.English()));
-    return kExitFailure;
+    // A bad [Variants] leaves the rest in force: the file is read, its variants are not.
+    return reading.problem.kind == MessageKind::VariantsOff ? kExitInconsistent : kExitFailure;
   }
   LabSettingChanges changes;
   VariantSettingChanges variantChanges;
@@ -609,6 +610,10 @@ int Variants(const QStringList& arguments) {
   const std::string root = LibraryRoot(library);
   const QString shown = QDir::cleanPath(library + "/" + QLatin1String(kLabSettingsFile));
   const LabSettingsReading reading = ReadLabSettings(root);
+  if (reading.problem.kind == MessageKind::VariantsOff) {
+    PrintError(QString::fromStdString(reading.problem.English()));
+    return kExitInconsistent;
+  }
   if (!reading.problem.empty()) throw ToolError(reading.problem.English());
   const VariantSettings& settings = reading.settings.Variants;
   if (settings.Key.empty())

@@ -631,10 +631,10 @@ TEST_F(WorkbenchTool, VariantsOfABadGroupAreRefusedAndSaid) {
   for (const Case& c : cases) {
     WriteBytes(Library("lab.ini"), "[General]\nShowWrongCells=true\n[Variants]\n" + c.lines);
     const ToolRun run = Run({"variants", Library()});
-    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_EQ(run.status, 1) << c.said;
     EXPECT_TRUE(Has(run.err, c.said)) << run.err;
     const ToolRun settings = Run({"settings", Library()});
-    EXPECT_EQ(settings.status, 2);
+    EXPECT_EQ(settings.status, 1);
     EXPECT_TRUE(Has(settings.out, "ShowWrongCells=true\n")) << "[General] holds";
     EXPECT_TRUE(Has(settings.out, "Variants/Enabled=false\n")) << settings.out;
   }

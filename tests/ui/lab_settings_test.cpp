@@ -404,7 +404,7 @@ class LabSettingsTest : public QObject {
     QCOMPARE(n11->isEnabled(), enabled);
     // A saved change takes effect at once.
     enter("secret");
-    SaveSettings(p, LabSettings{false, false, !enabled, false, {}});
+    SaveSettings(p, LabSettings{false, false, !enabled, false, false, {}});
     enter("wrong");
     QCOMPARE(n11->isEnabled(), !enabled);
   }

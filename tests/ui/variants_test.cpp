@@ -463,16 +463,17 @@ class VariantsTest : public QObject {
   void badVariantsAreSaidOnceAndGeneralHolds_data() {
     QTest::addColumn<QByteArray>("variants");
     QTest::addColumn<QString>("said");
-    QTest::newRow("Inputs=7") << QByteArray("Enabled=true\nInputs=7\nKey=k\n") << "Inputs must be";
+    QTest::newRow("Inputs=7") << QByteArray("Enabled=true\nInputs=7\nKey=k\n")
+                              << "Inputs для SYNC должен быть 2 или 3, а не «7»";
     QTest::newRow("Group=FOO") << QByteArray("Enabled=true\nGroup=FOO\nKey=k\n")
-                               << "Group must be SYNC or ASYNC";
+                               << "Group должен быть SYNC или ASYNC, а не «FOO»";
     QTest::newRow("SYNC 1") << QByteArray("Enabled=true\nGroup=SYNC\nInputs=1\nKey=k\n")
-                            << "2 or 3 for SYNC";
-    QTest::newRow("empty key") << QByteArray("Enabled=true\nKey=\n") << "Key is empty";
+                            << "для SYNC должен быть 2 или 3, а не «1»";
+    QTest::newRow("empty key") << QByteArray("Enabled=true\nKey=\n") << "Variants/Key пуст";
     QTest::newRow("10000-byte key") << "Enabled=true\nKey=" + QByteArray(10000, 'k') + "\n"
-                                    << "Key is 10000 bytes";
+                                    << "Variants/Key длиной 10000 байт, больше 200";
     QTest::newRow("Group twice") << QByteArray("Enabled=true\nGroup=SYNC\nGroup=ASYNC\nKey=k\n")
-                                 << "given a second time";
+                                 << "Variants/Group задан второй раз";
   }
   void badVariantsAreSaidOnceAndGeneralHolds() {
     QFETCH(QByteArray, variants);
@@ -492,6 +493,7 @@ class VariantsTest : public QObject {
     delete watch;
     QCOMPARE(boxes, 1);
     QVERIFY2(text.contains(said), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("индивидуальные варианты выключены")), qPrintable(text));
     QVERIFY(p.state.Settings.ShowWrongCells);
     QVERIFY(!p.state.Settings.Variants.Enabled);
     QVERIFY(!Action(*p.main, "N25")->isEnabled());
