@@ -78,7 +78,7 @@ namespace {
 // so the exported picture is the same at every scale.
 class Picture : public QLabel {
  public:
-  Picture(QWidget* parent, QImage twice) : QLabel(parent), m_twice(std::move(twice)) {}
+  Picture(QWidget* parent, QString resource) : QLabel(parent), m_resource(std::move(resource)) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -95,6 +95,11 @@ class Picture : public QLabel {
         }
         style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), pix);
       };
+      // Drawn at the first paint that needs it: at 100 % none does.
+      if (ratio > 1.0 && !m_twiceDrawn) {
+        m_twice = RenderSvg(m_resource, 2.0);
+        m_twiceDrawn = true;
+      }
       if (ratio > 1.0 && !m_twice.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         draw(QPixmap::fromImage(m_twice));
@@ -109,12 +114,14 @@ class Picture : public QLabel {
   }
 
  private:
+  QString m_resource;
   QImage m_twice;
+  bool m_twiceDrawn = false;
 };
 
 QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resource, QRect frame,
                     const QString& accessibleName) {
-  auto* label = new Picture(parent, RenderSvg(resource, 2.0));
+  auto* label = new Picture(parent, resource);
   label->setObjectName(name);
   label->setAccessibleName(accessibleName);
   label->setGeometry(frame);
@@ -137,7 +144,25 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
   return edit;
 }
 
-QString Text(const QLineEdit* edit) { return edit->text(); }
+// The bytes of an edit's text; "" for an edit not made yet.
+std::string Text(const QLineEdit* edit);
+
+// Texts as the controls take them; a control not made yet is left alone.
+void PutText(QLineEdit* edit, const QString& text) {
+  if (edit) SetEditText(edit, text);
+}
+void PickText(QComboBox* box, const QString& text) {
+  if (box) TypeFirstCharacter(box, text);
+}
+
+// Whether any cell of a sheet's group has a text.
+bool HasText(const ShortString255& cell) { return !cell.View().empty(); }
+bool HasText(const std::string& cell) { return !cell.empty(); }
+template <typename Cell, std::size_t N>
+bool HasText(const Cell (&cells)[N]) {
+  return std::any_of(std::begin(cells), std::end(cells),
+                     [](const Cell& cell) { return HasText(cell); });
+}
 
 // Starts this program again, detached, with the scale it is given in arguments.
 bool StartAgain(const QStringList& arguments, const QString& resumePath) {
@@ -161,6 +186,8 @@ std::string Bytes(const QString& text) {
   if (auto bytes = ToCp1251(text)) return *bytes;
   return text.toLatin1().toStdString();
 }
+
+std::string Text(const QLineEdit* edit) { return edit ? Bytes(edit->text()) : std::string(); }
 
 }  // namespace
 
@@ -304,39 +331,35 @@ void MainWindow::CreateMenu() {
 void MainWindow::FormCreate() {
   CreateStaticComponents();
   CreateOptionLists();
-  CreateAnswerControls();
+  // Before the first box, whenever that is made: a reader's bridge asks for each
+  // control's interface as it is made, and keeps the one it got.
+  InstallAnswerBoxAccessibility();
   ClearAnswers();
-  ListAnswerCells();
+  for (int a = 0; a < 4; ++a) ListAnswerCell({5, a, -1}, m_graphEdits[a]);
+  ListAnswerCell({7, -1, -1}, m_formulaEdit);
+  for (int group = 1; group <= 7; ++group) NameGroupCells(group, 3);
   // Made last, so it lies over every answer control and under the title panel when raised.
   m_frames = new CellFrames(
       m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
 }
 
-void MainWindow::ListAnswerCells() {
-  auto add = [this](int stage, int first, int second, QWidget* control) {
-    const AnswerCell cell{stage, first, second};
-    m_answerCells.emplace_back(cell, control);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-      connect(edit, &QLineEdit::textChanged, this, [this, cell] { ForgetVerdict(cell); });
-    else if (auto* box = qobject_cast<QComboBox*>(control))
-      connect(box, &QComboBox::currentIndexChanged, this, [this, cell] { ForgetVerdict(cell); });
-  };
-  for (int r = 0; r < 16; ++r) add(1, r, -1, m_fullTableBoxes[r]);
-  for (int r = 0; r < 8; ++r) add(2, r, -1, m_reducedTableBoxes[r]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) add(3, t, i, m_alphabetEdits[t][i]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) add(4, i, t, m_matrixEdits[i][t]);
-  for (int a = 0; a < 4; ++a) add(5, a, -1, m_graphEdits[a]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) add(6, c, r, m_karnaughBoxes[c][r]);
-  add(7, -1, -1, m_formulaEdit);
-  for (int group = 1; group <= 7; ++group) NameGroupCells(group, 3);
+void MainWindow::ListAnswerCell(const AnswerCell& cell, QWidget* control) {
+  m_answerCells.emplace_back(cell, control);
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    connect(edit, &QLineEdit::textChanged, this, [this, cell] { ForgetVerdict(cell); });
+  else if (auto* box = qobject_cast<QComboBox*>(control))
+    connect(box, &QComboBox::currentIndexChanged, this, [this, cell] { ForgetVerdict(cell); });
 }
 
 void MainWindow::NameGroupCells(int group, int n) {
   QStringList names;
   for (int i = 0; i < 3; ++i) names << FromCp1251(m_state.CurrentTrigger.InputNames[i].View());
+  m_groupNaming[std::size_t(group)] = {n, names};
+  NameCells(group);
+}
+
+void MainWindow::NameCells(int group) {
+  const auto& [n, names] = m_groupNaming[std::size_t(group)];
   for (const auto& [cell, control] : m_answerCells)
     if (cell.stage == group) control->setAccessibleName(AnswerCellName(cell, n, names));
 }
@@ -422,11 +445,75 @@ void MainWindow::CreateOptionLists() {
   m_tableOptions2 = m_tableOptions1;
 }
 
-void MainWindow::CreateAnswerControls() {
-  // Before the first box: a reader's bridge asks for each control's interface
-  // as it is made, and keeps the one it got.
-  InstallAnswerBoxAccessibility();
-  // Creation order is the keyboard order: they follow Edit1..Edit5 and Panel1.
+namespace {
+
+// The groups whose controls are made on first use, in the order they would
+// have been made at start-up: that order is their keyboard and stacking order.
+constexpr int kMadeOnUse[] = {1, 2, 6, 4, 3};
+
+// setTabOrder, also for a widget that takes no focus: it moves nothing after one.
+void SetTabOrder(QWidget* first, QWidget* second) {
+  const Qt::FocusPolicy firstPolicy = first->focusPolicy();
+  const Qt::FocusPolicy secondPolicy = second->focusPolicy();
+  if (firstPolicy == Qt::NoFocus) first->setFocusPolicy(Qt::TabFocus);
+  if (secondPolicy == Qt::NoFocus) second->setFocusPolicy(Qt::TabFocus);
+  QWidget::setTabOrder(first, second);
+  first->setFocusPolicy(firstPolicy);
+  second->setFocusPolicy(secondPolicy);
+}
+
+// Puts a widget made late just before next in the window's focus chain, where
+// it would stand had it been made before next.
+void PutBeforeInFocusChain(QWidget* widget, QWidget* next) {
+  QWidget* before = next->previousInFocusChain();
+  if (before == widget) return;
+  SetTabOrder(before, widget);
+  // Qt leaves a widget right after next where it is; next then goes after it.
+  if (widget->nextInFocusChain() != next) SetTabOrder(widget, next);
+}
+
+}  // namespace
+
+bool MainWindow::GroupMade(int group) const {
+  switch (group) {
+    case 1:
+      return m_fullTableBoxes[0] != nullptr;
+    case 2:
+      return m_reducedTableBoxes[0] != nullptr;
+    case 3:
+      return m_alphabetEdits[0][0] != nullptr;
+    case 4:
+      return m_matrixEdits[0][0] != nullptr;
+    case 6:
+      return m_karnaughBoxes[0][0] != nullptr;
+    default:
+      return true;
+  }
+}
+
+void MainWindow::MakeAnswerControls(int group) {
+  if (group == 0) {
+    for (int g : kMadeOnUse) MakeAnswerControls(g);
+    return;
+  }
+  if (GroupMade(group)) return;
+  // Start-up makes only what the title page shows; a group's controls are made
+  // when it is first shown or filled, and take the place in the stacking and
+  // keyboard order they would have had: under the first group made after them
+  // in that order, or under the frames.
+  QWidget* next = m_frames;
+  const int* place = std::find(std::begin(kMadeOnUse), std::end(kMadeOnUse), group);
+  for (const int* later = place + 1; later != std::end(kMadeOnUse); ++later)
+    if (GroupMade(*later)) {
+      next = GroupWidgets(*later).front();
+      break;
+    }
+  const std::size_t firstCell = m_answerCells.size();
+  auto place_ = [&](QWidget* control, const AnswerCell& cell) {
+    control->stackUnder(next);
+    PutBeforeInFocusChain(control, next);
+    ListAnswerCell(cell, control);
+  };
   auto makeBox = [this](const QString& name, QRect geometry, const QStringList& items) {
     auto* box = new AnswerBox(m_client);
     box->setObjectName(name);
@@ -435,35 +522,57 @@ void MainWindow::CreateAnswerControls() {
     box->ResetItems(items);
     return box;
   };
-  for (int k = 1; k <= 16; ++k)
-    m_fullTableBoxes[k - 1] = makeBox(QStringLiteral("FullTableBox%1").arg(k),
-                                      QRect(10, 23 * k + 34, 48, 21), m_tableOptions1);
-  for (int k = 1; k <= 8; ++k)
-    m_reducedTableBoxes[k - 1] = makeBox(QStringLiteral("ReducedTableBox%1").arg(k),
-                                         QRect(10, 23 * k + 34, 48, 21), m_reducedOptions);
-  for (int c = 1; c <= 4; ++c)
-    for (int r = 1; r <= 4; ++r)
-      m_karnaughBoxes[c - 1][r - 1] =
-          makeBox(QStringLiteral("KarnaughBox%1%2").arg(c).arg(r),
-                  QRect(40 * c + 176, 23 * r + 263, 39, 21), m_tableOptions2);
-  for (int i = 1; i <= 3; ++i)
-    for (int t = 1; t <= 4; ++t) {
-      QLineEdit* edit = MakeEdit(m_client, QStringLiteral("MatrixEdit%1%2").arg(i).arg(t),
-                                 QRect(66 * i + 320, 23 * t + 11, 65, 18));
-      AttachFilter(edit, &editchange2, /*lowerCase=*/true);
-      m_matrixEdits[i - 1][t - 1] = edit;
-    }
-  for (int t = 1; t <= 4; ++t)
-    for (int i = 1; i <= 3; ++i) {
-      QLineEdit* edit = MakeEdit(m_client, QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i),
-                                 QRect(56 * t + 304, 23 * i + 133, 55, 21));
-      AttachFilter(edit, &editchange);
-      m_alphabetEdits[t - 1][i - 1] = edit;
-    }
+  switch (group) {
+    case 1:
+      for (int k = 1; k <= 16; ++k) {
+        m_fullTableBoxes[k - 1] = makeBox(QStringLiteral("FullTableBox%1").arg(k),
+                                          QRect(10, 23 * k + 34, 48, 21), m_tableOptions1);
+        place_(m_fullTableBoxes[k - 1], {1, k - 1, -1});
+      }
+      break;
+    case 2:
+      for (int k = 1; k <= 8; ++k) {
+        m_reducedTableBoxes[k - 1] = makeBox(QStringLiteral("ReducedTableBox%1").arg(k),
+                                             QRect(10, 23 * k + 34, 48, 21), m_reducedOptions);
+        place_(m_reducedTableBoxes[k - 1], {2, k - 1, -1});
+      }
+      break;
+    case 6:
+      for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 4; ++r) {
+          m_karnaughBoxes[c - 1][r - 1] =
+              makeBox(QStringLiteral("KarnaughBox%1%2").arg(c).arg(r),
+                      QRect(40 * c + 176, 23 * r + 263, 39, 21), m_tableOptions2);
+          place_(m_karnaughBoxes[c - 1][r - 1], {6, c - 1, r - 1});
+        }
+      break;
+    case 4:
+      for (int i = 1; i <= 3; ++i)
+        for (int t = 1; t <= 4; ++t) {
+          QLineEdit* edit = MakeEdit(m_client, QStringLiteral("MatrixEdit%1%2").arg(i).arg(t),
+                                     QRect(66 * i + 320, 23 * t + 11, 65, 18));
+          AttachFilter(edit, &editchange2, /*lowerCase=*/true);
+          m_matrixEdits[i - 1][t - 1] = edit;
+          place_(edit, {4, i - 1, t - 1});
+        }
+      break;
+    case 3:
+      for (int t = 1; t <= 4; ++t)
+        for (int i = 1; i <= 3; ++i) {
+          QLineEdit* edit = MakeEdit(m_client, QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i),
+                                     QRect(56 * t + 304, 23 * i + 133, 55, 21));
+          AttachFilter(edit, &editchange);
+          m_alphabetEdits[t - 1][i - 1] = edit;
+          place_(edit, {3, t - 1, i - 1});
+        }
+      break;
+  }
+  if (m_answerCells.size() != firstCell) NameCells(group);
 }
 
 QList<QWidget*> MainWindow::GroupWidgets(int group) const {
   QList<QWidget*> widgets;
+  if (!GroupMade(group)) return widgets;
   switch (group) {
     case 1:
       for (auto* box : m_fullTableBoxes) widgets << box;
@@ -496,6 +605,7 @@ QList<QWidget*> MainWindow::GroupWidgets(int group) const {
 
 void MainWindow::ShowGroupControls(int group, int n) {
   NameGroupCells(group, n);
+  MakeAnswerControls(group);
   auto showIf = [](QWidget* w, bool inUse) {
     w->setVisible(inUse);
     if (inUse) w->setEnabled(true);
@@ -596,17 +706,21 @@ void MainWindow::ShowSavedWarning(const Message& warning) {
   ShowInformation(MessageText(warning).toStdString());
 }
 
+// A group not made yet is as empty as this leaves a made one.
 void MainWindow::ClearAnswers() {
-  for (auto* box : m_fullTableBoxes) box->ResetItems(m_tableOptions1);
-  for (auto* box : m_reducedTableBoxes) box->ResetItems(m_reducedOptions);
+  auto reset = [](AnswerBox* box, const QStringList& items) {
+    if (box) box->ResetItems(items);
+  };
+  for (auto* box : m_fullTableBoxes) reset(box, m_tableOptions1);
+  for (auto* box : m_reducedTableBoxes) reset(box, m_reducedOptions);
   for (const auto& column : m_karnaughBoxes)
-    for (auto* box : column) box->ResetItems(m_tableOptions2);
+    for (auto* box : column) reset(box, m_tableOptions2);
   for (const auto& row : m_matrixEdits)
-    for (auto* edit : row) SetEditText(edit, QString());
+    for (auto* edit : row) PutText(edit, QString());
   for (const auto& row : m_alphabetEdits)
-    for (auto* edit : row) SetEditText(edit, QString());
-  for (auto* edit : m_graphEdits) SetEditText(edit, QString());
-  SetEditText(m_formulaEdit, QString());
+    for (auto* edit : row) PutText(edit, QString());
+  for (auto* edit : m_graphEdits) PutText(edit, QString());
+  PutText(m_formulaEdit, QString());
 }
 
 void MainWindow::LoadAnswers(const TriggerRecord& record) {
@@ -644,51 +758,66 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
+void MainWindow::MakeGroupsFor(const AnswerSheet& sheet) {
+  if (HasText(sheet.FullTable)) MakeAnswerControls(1);
+  if (HasText(sheet.ReducedTable)) MakeAnswerControls(2);
+  if (HasText(sheet.Alphabet)) MakeAnswerControls(3);
+  if (HasText(sheet.Matrix)) MakeAnswerControls(4);
+  if (HasText(sheet.Karnaugh)) MakeAnswerControls(6);
+}
+
 void MainWindow::ShowSheet(const AnswerSheet& sheet) {
+  // An empty text leaves a control as it is, and a group not made yet is empty.
+  MakeGroupsFor(sheet);
   auto text = [](const ShortString255& s) { return FromCp1251(s.View()); };
-  for (int k = 0; k < 16; ++k) TypeFirstCharacter(m_fullTableBoxes[k], text(sheet.FullTable[k]));
-  for (int k = 0; k < 8; ++k)
-    TypeFirstCharacter(m_reducedTableBoxes[k], text(sheet.ReducedTable[k]));
+  for (int k = 0; k < 16; ++k) PickText(m_fullTableBoxes[k], text(sheet.FullTable[k]));
+  for (int k = 0; k < 8; ++k) PickText(m_reducedTableBoxes[k], text(sheet.ReducedTable[k]));
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r)
-      TypeFirstCharacter(m_karnaughBoxes[c][r], text(sheet.Karnaugh[c][r]));
+    for (int r = 0; r < 4; ++r) PickText(m_karnaughBoxes[c][r], text(sheet.Karnaugh[c][r]));
   for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) SetEditText(m_matrixEdits[i][t], text(sheet.Matrix[i][t]));
+    for (int t = 0; t < 4; ++t) PutText(m_matrixEdits[i][t], text(sheet.Matrix[i][t]));
   for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) SetEditText(m_alphabetEdits[t][i], text(sheet.Alphabet[t][i]));
-  for (int a = 0; a < 4; ++a) SetEditText(m_graphEdits[a], text(sheet.GraphArcs[a]));
-  SetEditText(m_formulaEdit, text(sheet.Formula));
+    for (int i = 0; i < 3; ++i) PutText(m_alphabetEdits[t][i], text(sheet.Alphabet[t][i]));
+  for (int a = 0; a < 4; ++a) PutText(m_graphEdits[a], text(sheet.GraphArcs[a]));
+  PutText(m_formulaEdit, text(sheet.Formula));
 }
 
 void MainWindow::CollectEnteredAnswers(EnteredAnswers& out) const {
-  auto boxText = [](const AnswerBox* box) { return Bytes(box->SelectedText()); };
+  // A group not made yet holds no answer.
+  auto boxText = [](const AnswerBox* box) {
+    return box ? Bytes(box->SelectedText()) : std::string();
+  };
   for (int k = 0; k < 16; ++k) out.FullTable[k] = boxText(m_fullTableBoxes[k]);
   for (int k = 0; k < 8; ++k) out.ReducedTable[k] = boxText(m_reducedTableBoxes[k]);
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) out.Karnaugh[c][r] = boxText(m_karnaughBoxes[c][r]);
   for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) out.Matrix[i][t] = Bytes(Text(m_matrixEdits[i][t]));
+    for (int t = 0; t < 4; ++t) out.Matrix[i][t] = Text(m_matrixEdits[i][t]);
   for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) out.Alphabet[t][i] = Bytes(Text(m_alphabetEdits[t][i]));
-  for (int a = 0; a < 4; ++a) out.GraphArcs[a] = Bytes(Text(m_graphEdits[a]));
-  out.Formula = Bytes(Text(m_formulaEdit));
+    for (int i = 0; i < 3; ++i) out.Alphabet[t][i] = Text(m_alphabetEdits[t][i]);
+  for (int a = 0; a < 4; ++a) out.GraphArcs[a] = Text(m_graphEdits[a]);
+  out.Formula = Text(m_formulaEdit);
 }
 
 void MainWindow::ShowDerivedStages(const EnteredAnswers& derived) {
   const int n = m_state.InputCount();
+  if (HasText(derived.ReducedTable)) MakeAnswerControls(2);
+  if (HasText(derived.Alphabet)) MakeAnswerControls(3);
+  if (HasText(derived.Matrix)) MakeAnswerControls(4);
+  if (HasText(derived.Karnaugh)) MakeAnswerControls(6);
   auto text = [](const std::string& bytes) { return FromCp1251(bytes); };
   for (int r = 0; r < ReducedTableRows(n); ++r)
-    TypeFirstCharacter(m_reducedTableBoxes[r], text(derived.ReducedTable[r]));
+    PickText(m_reducedTableBoxes[r], text(derived.ReducedTable[r]));
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < AlphabetRows(n); ++i)
-      SetEditText(m_alphabetEdits[t][i], text(derived.Alphabet[t][i]));
+      PutText(m_alphabetEdits[t][i], text(derived.Alphabet[t][i]));
   for (int i = 0; i < MatrixColumns(n); ++i)
-    for (int t = 0; t < 4; ++t) SetEditText(m_matrixEdits[i][t], text(derived.Matrix[i][t]));
-  for (int a = 0; a < 4; ++a) SetEditText(m_graphEdits[a], text(derived.GraphArcs[a]));
+    for (int t = 0; t < 4; ++t) PutText(m_matrixEdits[i][t], text(derived.Matrix[i][t]));
+  for (int a = 0; a < 4; ++a) PutText(m_graphEdits[a], text(derived.GraphArcs[a]));
   for (int c = 0; c < KarnaughColumns(n); ++c)
     for (int r = 0; r < KarnaughRows(n); ++r)
-      TypeFirstCharacter(m_karnaughBoxes[c][r], text(derived.Karnaugh[c][r]));
-  SetEditText(m_formulaEdit, text(derived.Formula));
+      PickText(m_karnaughBoxes[c][r], text(derived.Karnaugh[c][r]));
+  PutText(m_formulaEdit, text(derived.Formula));
 }
 
 void MainWindow::SetEditingCommandsEnabled(bool enabled) {

@@ -64,6 +64,10 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   TriggerChooser* Chooser();
 
   ExerciseState& State() { return m_state; }
+  // The answer controls of a group (1 to 7) are made when the group is first
+  // shown or filled; this makes them now, every group's for 0. For those that
+  // look for a group's controls before it is shown.
+  void MakeAnswerControls(int group = 0);
   // The 592 x 434 client area under the menu bar; every answer control is its child.
   QWidget* ClientArea() const;
 
@@ -155,7 +159,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void CreateMenu();
   void CreateStaticComponents();
   void CreateOptionLists();
-  void CreateAnswerControls();
+  bool GroupMade(int group) const;
+  // Makes the groups that sheet has texts for.
+  void MakeGroupsFor(const AnswerSheet& sheet);
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic, int page = 0);
   void StepScale(int percent);
@@ -180,11 +186,13 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The name and group asked before a library trigger's exercise, once a run;
   // false when the student cancels.
   bool AskStudentName();
-  // Every answer control with its cell, for the frames of ShowWrongCells.
-  void ListAnswerCells();
+  // An answer control with its cell, for the frames of ShowWrongCells.
+  void ListAnswerCell(const AnswerCell& cell, QWidget* control);
   QRect CellRect(const AnswerCell& cell) const;
   // Accessible names of group's cells by their place on an n-input sheet.
   void NameGroupCells(int group, int n);
+  // The names group's cells were last given, given to its controls.
+  void NameCells(int group);
   // A framed cell's accessible description says what its frame means.
   void DescribeFramedCells();
   // The frames follow the last verdicts; so do the descriptions.
@@ -224,6 +232,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
 
   std::vector<std::pair<AnswerCell, QWidget*>> m_answerCells;
+  // By group: the input count and names its cells were last named for.
+  std::array<std::pair<int, QStringList>, 8> m_groupNaming{};
   CellFrames* m_frames = nullptr;
 
   std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23

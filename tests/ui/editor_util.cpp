@@ -67,6 +67,8 @@ void FillWorksheet(quorvane::MainWindow& w, const TriggerWorksheet& t) {
   // Keys typed into one box within the keyboard interval join into one search,
   // so a box filled a moment ago would search for two characters.
   QTest::qWait(QApplication::keyboardInputInterval() + 10);
+  // Every stage's cells at once, also those of groups not shown yet.
+  w.MakeAnswerControls();
   for (size_t k = 0; k < t.full.size(); ++k)
     PickByKey(Child<QComboBox>(&w, QStringLiteral("FullTableBox%1").arg(k + 1)), t.full[k]);
   for (size_t k = 0; k < t.reduced.size(); ++k)

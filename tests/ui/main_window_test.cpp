@@ -94,8 +94,12 @@ class MainWindowTest : public QObject {
     Program p(lib.Root());
     MainWindow& w = *p.main;
     QCOMPARE(QFontMetrics(w.ClientArea()->font()).height(), 13);
+    // Start-up makes only the window's own edits; each group's cells are made
+    // when it is first shown, here in the order the stages show them.
+    QCOMPARE(w.ClientArea()->findChild<QWidget*>(QStringLiteral("FullTableBox1")), nullptr);
+    for (int group : {1, 2, 3, 4, 6}) w.MakeAnswerControls(group);
     // The keyboard order: the window's own edits, then the run-time cells in the
-    // order they were made.
+    // order the window lists them.
     QStringList expected = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
     for (int k = 1; k <= 16; ++k) expected << QStringLiteral("FullTableBox%1").arg(k);
     for (int k = 1; k <= 8; ++k) expected << QStringLiteral("ReducedTableBox%1").arg(k);
@@ -113,6 +117,13 @@ class MainWindowTest : public QObject {
         chain << x->objectName();
     }
     QCOMPARE(chain, expected);
+    // The same order from bottom to top, under the frames of wrong cells.
+    QStringList stacked;
+    for (QObject* child : w.ClientArea()->children())
+      if (expected.contains(child->objectName()) || child->inherits("quorvane::CellFrames"))
+        stacked << (child->inherits("quorvane::CellFrames") ? QStringLiteral("frames")
+                                                            : child->objectName());
+    QCOMPARE(stacked, expected + QStringList{QStringLiteral("frames")});
   }
 
   void wholeExercise_data() {

@@ -155,6 +155,8 @@ class ProgressTest : public QObject {
     QCOMPARE(asked.caption, QStringLiteral("Quorvane"));
     QVERIFY(asked.yesNo);
     QVERIFY(asked.yesDefault);
+    // Not taken up, the exercise is at stage 1: the later groups' cells are made to look at them.
+    p.main->MakeAnswerControls();
     auto* matrix = Child<QLineEdit>(p.main.get(), QStringLiteral("MatrixEdit11"));
     auto* full = Child<QComboBox>(p.main.get(), QStringLiteral("FullTableBox1"));
     if (yes) {

@@ -54,6 +54,8 @@ class VariantsFitTest : public QObject {
     QFETCH(int, limit);
     TempLibrary library;
     Program program(library.Root());
+    // The stages' cells are made when first shown: made here to be measured.
+    program.main->MakeAnswerControls();
     auto* edit = Child<QLineEdit>(program.main.get(), field);
     const QFontMetrics metrics(edit->font());
     int widest = 0;
