@@ -305,23 +305,41 @@ LabSettingChanges AllOf(const LabSettings& settings) {
   return changes;
 }
 
+namespace {
+
+// A line made by a rewrite ends as the file's first line does, or with "\n".
+std::string_view LineEnd(const std::vector<Line>& lines) {
+  for (const Line& line : lines)
+    if (!line.end.empty()) return line.end;
+  return "\n";
+}
+
+struct OutLine {
+  std::string text;
+  std::string_view end;
+};
+
+// The rewritten lines as a file, its byte-order mark kept.
+std::string Joined(std::string_view previous, const std::vector<OutLine>& out,
+                   std::string_view eol) {
+  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    text += out[n].text;
+    // A last line without an end gets one when lines now follow it.
+    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
   const std::vector<Line> lines = SplitLines(previous);
-  // A line made here ends as the line before it, else the file's first line, or with "\n".
-  std::string_view eol = "\n";
-  for (const Line& line : lines)
-    if (!line.end.empty()) {
-      eol = line.end;
-      break;
-    }
+  std::string_view eol = LineEnd(lines);
   auto keyLine = [&changes](std::size_t k) {
     return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
   };
 
-  struct OutLine {
-    std::string text;
-    std::string_view end;
-  };
   std::vector<OutLine> out;
   bool written[kLabSettingCount] = {};
   // Where missing keys go: after the last setting line of the first [General]
@@ -362,13 +380,7 @@ std::string RewriteLabSettings(std::string_view previous, const LabSettingChange
     }
     out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
-  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
-  for (std::size_t n = 0; n < out.size(); ++n) {
-    text += out[n].text;
-    // A last line without an end gets one when lines now follow it.
-    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
-  }
-  return text;
+  return Joined(previous, out, eol);
 }
 
 VariantSettingChanges AllOf(const VariantSettings& settings) {
@@ -381,12 +393,7 @@ std::string RewriteVariantSettings(std::string_view previous,
                                    const VariantSettingChanges& changes) {
   if (!changes.Any()) return std::string(previous);
   const std::vector<Line> lines = SplitLines(previous);
-  std::string_view eol = "\n";
-  for (const Line& line : lines)
-    if (!line.end.empty()) {
-      eol = line.end;
-      break;
-    }
+  const std::string_view eol = LineEnd(lines);
   std::optional<std::string> values[4];
   if (changes.Enabled) values[0] = *changes.Enabled ? "true" : "false";
   if (changes.Synchronous) values[1] = *changes.Synchronous ? "SYNC" : "ASYNC";
@@ -396,10 +403,6 @@ std::string RewriteVariantSettings(std::string_view previous,
     return std::string(kVariantKeys[k]) + "=" + *values[k];
   };
 
-  struct OutLine {
-    std::string text;
-    std::string_view end;
-  };
   std::vector<OutLine> out;
   bool written[4] = {};
   std::size_t insertAt = std::string::npos;
@@ -440,13 +443,7 @@ std::string RewriteVariantSettings(std::string_view previous,
     }
     out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
-  std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
-  for (std::size_t n = 0; n < out.size(); ++n) {
-    text += out[n].text;
-    // A last line without an end gets one when lines now follow it.
-    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
-  }
-  return text;
+  return Joined(previous, out, eol);
 }
 
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
