@@ -404,7 +404,8 @@ QString HandinSummary(const HandinPile& pile) {
 }
 
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  const QStringList header = Header(withLibrary, true, NamesStudents(pile));
+  const bool withStudents = NamesStudents(pile);
+  const QStringList header = Header(withLibrary, true, withStudents);
   std::vector<qsizetype> widths(std::size_t(header.size()), 0);
   const auto measure = [&widths](const QStringList& fields) {
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -415,7 +416,7 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
   std::vector<QStringList> rows;
   rows.reserve(pile.rows.size());
   for (const HandinRow& row : pile.rows)
-    measure(rows.emplace_back(Fields(row, withLibrary, true, NamesStudents(pile))));
+    measure(rows.emplace_back(Fields(row, withLibrary, true, withStudents)));
   const auto aligned = [&widths](const QStringList& fields) {
     QString text;
     for (qsizetype k = 0; k < fields.size(); ++k)
@@ -430,10 +431,11 @@ void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line)
 }
 
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
-  line(Header(withLibrary, false, NamesStudents(pile)).join(QLatin1Char(',')) +
-       QStringLiteral("\r\n"));
+  // Asked once: each row asking would make the listing quadratic in the hand-ins.
+  const bool withStudents = NamesStudents(pile);
+  line(Header(withLibrary, false, withStudents).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   for (const HandinRow& row : pile.rows) {
-    QStringList fields = Fields(row, withLibrary, false, NamesStudents(pile));
+    QStringList fields = Fields(row, withLibrary, false, withStudents);
     for (QString& field : fields) field = CsvField(field);
     line(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
   }
