@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "analysis/variants.h"
 #include "data/error.h"
@@ -182,21 +185,32 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
       continue;
     }
     const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    // The names first, in the order the rows are listed: the rows are then
+    // made once, in place, and already in order for the folder alone.
+    std::vector<std::pair<std::string, unsigned char>> entries;
     while (const dirent* entry = readdir(dir.get())) {
       const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      const std::string path = prefix + std::string(name);
+      if (name != "." && name != "..")
+        entries.emplace_back(prefix + std::string(name), entry->d_type);
+    }
+    std::sort(entries.begin(), entries.end());
+    // Grown by at least half again, so that many small folders still cost a
+    // few moves of the rows, not one a folder.
+    const std::size_t wanted = pile.rows.size() + entries.size();
+    if (wanted > pile.rows.capacity())
+      pile.rows.reserve(std::max(wanted, pile.rows.capacity() + pile.rows.capacity() / 2));
+    for (const auto& [path, type] : entries) {
       // The folder's own word on the kind spares a stat per file; the reader
       // checks a regular file again once it is open.
-      if (entry->d_type == DT_REG) {
+      if (type == DT_REG) {
         ReadOne(pile, path, false, library, variants);
         continue;
       }
-      if (entry->d_type == DT_DIR) {
+      if (type == DT_DIR) {
         if (recursive) folders.push_back(path);
         continue;
       }
-      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+      if (type != DT_LNK && type != DT_UNKNOWN) {
         Unreadable(pile, path, "not a regular file");
         continue;
       }
@@ -224,24 +238,35 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
 }
 
 // Nothing a file or its name holds reaches the terminal as a control
-// sequence, and a byte of a name that is no UTF-8 shows as "\xNN".
-QString Printable(std::string_view text) { return QString::fromStdString(EscapeForTerminal(text)); }
+// sequence, and a byte of a name that is no UTF-8 shows as "\xNN". The fields
+// stay UTF-8: a pile's listing never needs them as QStrings.
 
-QStringList Fields(const HandinRow& row, bool withLibrary, bool table, bool withStudents) {
-  QStringList fields = {Printable(row.file),
-                        Printable(row.trigger),
-                        Printable(row.group),
-                        table && row.stage == "8" ? QStringLiteral("done") : Printable(row.stage),
-                        Printable(row.complete),
-                        Printable(row.example),
-                        Printable(LocalExportTime(row.exported, !table)),
-                        Printable(row.attempts)};
+// Appends the row's fields, in the columns' order, to fields.
+void AddFields(std::vector<std::string>& fields, const HandinRow& row, bool withLibrary, bool table,
+               bool withStudents) {
+  const auto add = [&fields](std::string_view text) { fields.push_back(EscapeForTerminal(text)); };
+  add(row.file);
+  add(row.trigger);
+  add(row.group);
+  if (table && row.stage == "8")
+    fields.emplace_back("done");
+  else
+    add(row.stage);
+  add(row.complete);
+  add(row.example);
+  add(LocalExportTime(row.exported, !table));
+  add(row.attempts);
   // The table has room for the attempts; CSV takes the errors and seconds too.
-  if (!table) fields << Printable(row.errors) << Printable(row.seconds);
-  if (withStudents)
-    fields << Printable(row.student) << Printable(row.studentgroup) << Printable(row.variant);
-  if (withLibrary) fields << Printable(row.library);
-  return fields;
+  if (!table) {
+    add(row.errors);
+    add(row.seconds);
+  }
+  if (withStudents) {
+    add(row.student);
+    add(row.studentgroup);
+    add(row.variant);
+  }
+  if (withLibrary) add(row.library);
 }
 
 // The student's columns come with the first hand-in that names a student or a
@@ -252,27 +277,39 @@ bool NamesStudents(const HandinPile& pile) {
   });
 }
 
-QStringList Header(bool withLibrary, bool table, bool withStudents) {
-  QStringList header = {"file",     "trigger", "group",    "stage",
-                        "complete", "example", "exported", "attempts"};
-  if (!table)
-    header << "errors"
-           << "seconds";
-  if (withStudents)
-    header << "student"
-           << "studentgroup"
-           << "variant";
-  if (withLibrary) header << "library";
+std::vector<std::string> Header(bool withLibrary, bool table, bool withStudents) {
+  std::vector<std::string> header = {"file",     "trigger", "group",    "stage",
+                                     "complete", "example", "exported", "attempts"};
+  if (!table) header.insert(header.end(), {"errors", "seconds"});
+  if (withStudents) header.insert(header.end(), {"student", "studentgroup", "variant"});
+  if (withLibrary) header.emplace_back("library");
   return header;
 }
 
-QString CsvField(QString field) {
-  if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.front()))
-    field.prepend(QLatin1Char('\''));
-  if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')))
-    field = QLatin1Char('"') + field.replace(QLatin1String("\""), QLatin1String("\"\"")) +
-            QLatin1Char('"');
-  return field;
+// A field a spreadsheet would take for a formula gets a leading "'"; one with
+// a comma or a quote is quoted.
+void AppendCsvField(std::string& line, std::string_view field) {
+  const bool formula =
+      !field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos;
+  const bool quoted = field.find_first_of(",\"") != std::string_view::npos;
+  if (quoted) line += '"';
+  if (formula) line += '\'';
+  for (const char c : field) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  if (quoted) line += '"';
+}
+
+// UTF-16 units of valid UTF-8: the columns are as wide as they always were.
+std::size_t Units(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80;
+    units += byte >= 0xF0;
+  }
+  return units;
 }
 
 QString Count(int count, const char* one, const char* many) {
@@ -296,20 +333,31 @@ HandinPile ReadHandins(const std::vector<std::string>& paths, bool recursive,
     else
       ReadOne(pile, path, true, library, variants);
   }
-  std::stable_sort(pile.rows.begin(), pile.rows.end(),
-                   [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; });
-  // One variant handed in by two students: both are worth a look.
-  if (library)
-    for (HandinRow& row : pile.rows) {
-      if (row.variant.empty()) continue;
-      const QString student = Utf(row.student).trimmed();
-      const bool shared =
-          std::any_of(pile.rows.begin(), pile.rows.end(), [&](const HandinRow& other) {
-            return other.variant == row.variant && other.variantKey == row.variantKey &&
-                   Utf(other.student).trimmed().compare(student, Qt::CaseInsensitive) != 0;
-          });
-      if (shared) row.library += ", shared variant";
-    }
+  const auto byFile = [](const HandinRow& a, const HandinRow& b) { return a.file < b.file; };
+  if (!std::is_sorted(pile.rows.begin(), pile.rows.end(), byFile)) {
+    // Sorted by moving each row once: a row is fifteen strings, and moving
+    // rows about in the sort itself cost a tenth of a large pile's listing.
+    std::vector<std::size_t> order(pile.rows.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return byFile(pile.rows[a], pile.rows[b]);
+    });
+    std::vector<HandinRow> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t k : order) sorted.push_back(std::move(pile.rows[k]));
+    pile.rows = std::move(sorted);
+  }
+  // One variant handed in by two students: both are worth a look. The students
+  // of each variant are gathered first, so a pile costs one pass, not a pass a row.
+  if (library) {
+    std::map<std::pair<std::string, std::string>, std::set<QString>> students;
+    const auto who = [](const HandinRow& row) { return Utf(row.student).trimmed().toCaseFolded(); };
+    for (const HandinRow& row : pile.rows)
+      if (!row.variant.empty()) students[{row.variant, row.variantKey}].insert(who(row));
+    for (HandinRow& row : pile.rows)
+      if (!row.variant.empty() && students[{row.variant, row.variantKey}].size() > 1)
+        row.library += ", shared variant";
+  }
   return pile;
 }
 
@@ -405,39 +453,49 @@ QString HandinSummary(const HandinPile& pile) {
 
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line) {
   const bool withStudents = NamesStudents(pile);
-  const QStringList header = Header(withLibrary, true, withStudents);
-  std::vector<qsizetype> widths(std::size_t(header.size()), 0);
-  const auto measure = [&widths](const QStringList& fields) {
-    for (qsizetype k = 0; k < fields.size(); ++k)
-      widths[std::size_t(k)] = std::max(widths[std::size_t(k)], fields[k].size());
-  };
-  measure(header);
-  // Each row's fields are worded once: the widths need them before the first line.
-  std::vector<QStringList> rows;
-  rows.reserve(pile.rows.size());
-  for (const HandinRow& row : pile.rows)
-    measure(rows.emplace_back(Fields(row, withLibrary, true, withStudents)));
-  const auto aligned = [&widths](const QStringList& fields) {
-    QString text;
-    for (qsizetype k = 0; k < fields.size(); ++k)
-      text +=
-          k + 1 < fields.size() ? fields[k].leftJustified(widths[std::size_t(k)] + 2) : fields[k];
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text + QLatin1Char('\n');
-  };
-  line(aligned(header));
-  for (const QStringList& fields : rows) line(aligned(fields));
-  line(HandinSummary(pile) + QLatin1Char('\n'));
+  const std::vector<std::string> header = Header(withLibrary, true, withStudents);
+  const std::size_t columns = header.size();
+  // Every row's fields are worded once, into one list: the widths need them
+  // all before the first line.
+  std::vector<std::string> fields = header;
+  fields.reserve(columns * (pile.rows.size() + 1));
+  for (const HandinRow& row : pile.rows) AddFields(fields, row, withLibrary, true, withStudents);
+  std::vector<std::size_t> widths(columns, 0);
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    widths[k % columns] = std::max(widths[k % columns], Units(fields[k]));
+  std::string text;
+  for (std::size_t first = 0; first < fields.size(); first += columns) {
+    text.clear();
+    for (std::size_t k = 0; k < columns; ++k) {
+      const std::string& field = fields[first + k];
+      text += field;
+      if (k + 1 < columns) text.append(widths[k] + 2 - Units(field), ' ');
+    }
+    while (text.ends_with(' ')) text.pop_back();
+    text += '\n';
+    line(text);
+  }
+  line(HandinSummary(pile).toStdString() + '\n');
 }
 
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line) {
   // Asked once: each row asking would make the listing quadratic in the hand-ins.
   const bool withStudents = NamesStudents(pile);
-  line(Header(withLibrary, false, withStudents).join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+  std::string text;
+  for (const std::string& name : Header(withLibrary, false, withStudents))
+    text += (text.empty() ? "" : ",") + name;
+  line(text + "\r\n");
+  std::vector<std::string> fields;
   for (const HandinRow& row : pile.rows) {
-    QStringList fields = Fields(row, withLibrary, false, withStudents);
-    for (QString& field : fields) field = CsvField(field);
-    line(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
+    fields.clear();
+    AddFields(fields, row, withLibrary, false, withStudents);
+    text.clear();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (k) text += ',';
+      AppendCsvField(text, fields[k]);
+    }
+    text += "\r\n";
+    line(text);
   }
 }
 

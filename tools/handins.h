@@ -67,7 +67,7 @@ QString HandinSummary(const HandinPile& pile);
 // turn. Every field is escaped for a terminal (controls, and a name's bytes
 // that are no UTF-8, as "\xNN"); a CSV field that a spreadsheet would take for
 // a formula gets a leading "'".
-using LineSink = std::function<void(const QString& line)>;
+using LineSink = std::function<void(std::string_view line)>;  // UTF-8
 void HandinTable(const HandinPile& pile, bool withLibrary, const LineSink& line);
 void HandinCsv(const HandinPile& pile, bool withLibrary, const LineSink& line);
 

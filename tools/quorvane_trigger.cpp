@@ -54,6 +54,8 @@ void Write(const QByteArray& bytes, std::FILE* stream) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 void Print(const QString& text) { Write(text.toUtf8(), stdout); }
+// Text already escaped for a terminal, as the hand-ins' lines are.
+void PrintEscaped(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 void PrintError(const QString& text) {
   Write(("quorvane-trigger: " + text + "\n").toUtf8(), stderr);
 }
@@ -705,10 +707,10 @@ int Handins(const QStringList& arguments) {
     ReportWarning(shown, saved);
     PrintError(HandinSummary(pile));
   } else if (command.parser().isSet(csv)) {
-    HandinCsv(pile, withLibrary, Print);
+    HandinCsv(pile, withLibrary, PrintEscaped);
     PrintError(HandinSummary(pile));
   } else {
-    HandinTable(pile, withLibrary, Print);
+    HandinTable(pile, withLibrary, PrintEscaped);
   }
   return pile.unreadable ? kExitFailure : 0;
 }
