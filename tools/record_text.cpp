@@ -32,9 +32,12 @@ QString Padded(const QString& text, int width) { return text.leftJustified(width
 
 }  // namespace
 
+// One converter for the run: opening one costs ten times a conversion, and a
+// check of a library converts thousands of cells. A single-byte code page
+// carries no state from one text to the next.
 QString FromCp1251(std::string_view bytes) {
-  QStringDecoder decoder("windows-1251");
-  return decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  thread_local QStringDecoder decoder("windows-1251");
+  return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 std::string ToCp1251(const QString& text, const QString& what) {
