@@ -9,6 +9,7 @@
 #include "analysis/derivation.h"
 #include "analysis/dimensions.h"
 #include "analysis/notation.h"
+#include "data/code_page.h"
 
 namespace quorvane {
 
@@ -473,34 +474,10 @@ std::string CutLine(std::string_view text, int maxChars) {
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  static constexpr char16_t kHigh[64] = {
-      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-      0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-      0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-      0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-      0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-  std::string text;
-  for (const char ch : bytes) {
-    const unsigned char b = static_cast<unsigned char>(ch);
-    char32_t u = b;
-    if (b < 0x20 || b == 0x7F) u = ' ';
-    if (b >= 0xC0)
-      u = 0x0410 + (b - 0xC0);
-    else if (b >= 0x80)
-      u = kHigh[b - 0x80];
-    if (u < 0x80) {
-      text += char(u);
-    } else if (u < 0x800) {
-      text += char(0xC0 | (u >> 6));
-      text += char(0x80 | (u & 0x3F));
-    } else {
-      text += char(0xE0 | (u >> 12));
-      text += char(0x80 | ((u >> 6) & 0x3F));
-      text += char(0x80 | (u & 0x3F));
-    }
-  }
-  return text;
+  std::string shown(bytes);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return Cp1251AsUtf8(shown);
 }
 
 }  // namespace quorvane

@@ -4,13 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 
 #include "analysis/derivation.h"
 #include "analysis/dimensions.h"
 #include "analysis/worksheet_check.h"
+#include "data/code_page.h"
 
 namespace quorvane {
 
@@ -32,22 +31,21 @@ QString Padded(const QString& text, int width) { return text.leftJustified(width
 
 }  // namespace
 
-// One converter for the run: opening one costs ten times a conversion, and a
-// check of a library converts thousands of cells. A single-byte code page
-// carries no state from one text to the next.
 QString FromCp1251(std::string_view bytes) {
-  thread_local QStringDecoder decoder("windows-1251");
-  return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  return QString::fromStdU16String(Cp1251ToUtf16(bytes));
 }
 
 std::string ToCp1251(const QString& text, const QString& what) {
-  QStringEncoder encoder("windows-1251");
-  const QByteArray bytes = encoder(text);
-  if (encoder.hasError())
-    throw ToolError(QStringLiteral("%1 \"%2\" holds a character that Windows-1251 cannot hold")
-                        .arg(what, text)
-                        .toStdString());
-  return bytes.toStdString();
+  std::string bytes;
+  for (const QChar unit : text) {
+    const std::optional<unsigned char> byte = Cp1251Byte(unit.unicode());
+    if (!byte)
+      throw ToolError(QStringLiteral("%1 \"%2\" holds a character that Windows-1251 cannot hold")
+                          .arg(what, text)
+                          .toStdString());
+    bytes += char(*byte);
+  }
+  return bytes;
 }
 
 QString RecordText(const TriggerRecord& record) {
