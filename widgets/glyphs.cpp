@@ -92,9 +92,19 @@ QImage RenderSvg(const QString& resource, qreal scale) {
   const qint64 rowBytes = qint64(header.width) * 4;
   if (drawn.size() != qint64(sizeof header) + rowBytes * header.height)
     return DrawSvg(resource, scale);
-  QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(image.scanLine(y), drawn.data() + sizeof header + y * rowBytes, size_t(rowBytes));
+  const uchar* pixels = drawn.data() + sizeof header;
+  if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0) {
+    // An image must start on a four-byte boundary to be read in place.
+    QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+      std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
+    image.setDevicePixelRatio(scale);
+    return image;
+  }
+  // The pixels are read where the program file holds them, not copied: the
+  // title alone is 0.7 MiB. A painter on the image would take a copy first.
+  QImage image(pixels, int(header.width), int(header.height),
+               qsizetype(rowBytes), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   return image;
 }
