@@ -4,9 +4,9 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -26,6 +26,12 @@
 #include "widgets/interface_language.h"
 
 namespace {
+
+// Plain stdio: the streams' start-up would touch a quarter of a megabyte of
+// the C++ library that nothing else here uses.
+void Say(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 std::string WorkingDirectory() {
   std::error_code ec;
@@ -71,25 +77,25 @@ int main(int argc, char** argv) {
   const quorvane::StartOptions options =
       quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.error) << "\n"
-              << quorvane::StartUsage();
+    Say(stderr,
+        "quorvane: " + quorvane::EscapeForTerminal(options.error) + "\n" + quorvane::StartUsage());
     return 2;
   }
   if (options.help) {
-    std::cout << quorvane::StartUsage();
+    Say(stdout, quorvane::StartUsage());
     return 0;
   }
   if (options.version) {
-    std::cout << "quorvane " << QUORVANE_VERSION << "\n";
+    Say(stdout, std::string("quorvane ") + QUORVANE_VERSION + "\n");
     return 0;
   }
   const quorvane::LibraryLocation library = FindLibrary(options);
   if (options.printLibrary) {
     // The folder may come from anybody's argument or setting: printed escaped.
-    std::cout << quorvane::EscapeForTerminal(library.root) << " ("
-              << quorvane::LibrarySourceName(library.source) << ")\n";
+    Say(stdout, quorvane::EscapeForTerminal(library.root) + " (" +
+                    std::string(quorvane::LibrarySourceName(library.source)) + ")\n");
     if (library.problem.empty()) return 0;
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(library.problem.English()) << "\n";
+    Say(stderr, "quorvane: " + quorvane::EscapeForTerminal(library.problem.English()) + "\n");
     return 1;
   }
 
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
   if (scaleValue.isValid()) scaleSetting = scaleValue.toString().toStdString();
   const int scale = quorvane::ChooseScale(options.scale, scaleSetting);
   if (!options.warning.empty())
-    std::cerr << "quorvane: " << quorvane::EscapeForTerminal(options.warning) << "\n";
+    Say(stderr, "quorvane: " + quorvane::EscapeForTerminal(options.warning) + "\n");
   qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
   // Taken once: a later start of its own must not take the exercise up again.
   const QByteArray resume = qgetenv(quorvane::kResumeVariable);
