@@ -179,8 +179,6 @@ class MatrixSearch {
 
 }  // namespace
 
-namespace {
-
 MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
   MatrixRow row;
   std::vector<int> members;
@@ -206,6 +204,38 @@ MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
   for (std::size_t f = 0; f < freeInputs.size(); ++f) row.cells[freeInputs[f]] = cells[f];
   return row;
 }
+
+namespace {
+
+#ifdef QUORVANE_PRESEARCHED_ROWS
+struct PresearchedRow {
+  const char* cells[3];
+  int variables;
+};
+
+// Every row numbered from b1, searched by the build: one, two and three inputs
+// in turn, by their combinations.
+constexpr PresearchedRow kPresearched[] = {
+#include "presearched_rows.inc"
+};
+static_assert(std::size(kPresearched) == 4 + 16 + 256);
+
+MatrixRow FirstRow(int inputCount, std::uint8_t combinations) {
+  const std::size_t start = inputCount == 1 ? 0 : inputCount == 2 ? 4 : 20;
+  const std::size_t index = start + combinations;
+  if (combinations >= (1u << (1 << inputCount)))
+    return SearchMatrixRow(inputCount, combinations, 1);
+  const PresearchedRow& found = kPresearched[index];
+  MatrixRow row;
+  for (int i = 0; i < 3; ++i) row.cells[i] = found.cells[i];
+  row.variables = found.variables;
+  return row;
+}
+#else
+MatrixRow FirstRow(int inputCount, std::uint8_t combinations) {
+  return SearchMatrixRow(inputCount, combinations, 1);
+}
+#endif
 
 // The row numbered from b1 with every variable renumbered from firstVariable.
 // While every number has one digit, the search's choices among spellings go
@@ -235,7 +265,7 @@ MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
   }
   MatrixRow row;
   if (firstVariable == 1) {
-    row = SearchMatrixRow(inputCount, combinations, 1);
+    row = FirstRow(inputCount, combinations);
   } else {
     const MatrixRow first = DeriveMatrixRow(inputCount, combinations, 1);
     row = firstVariable + first.variables - 1 <= 9

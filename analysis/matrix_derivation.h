@@ -18,4 +18,8 @@ struct MatrixRow {
 // every cell empty.
 MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable);
 
+// The same row searched afresh. The build searches every row numbered from b1
+// once and the program looks them up; the build's step and the tests call this.
+MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable);
+
 }  // namespace quorvane

@@ -165,14 +165,19 @@ struct CheckTally {
   int unreadable = 0;
 };
 
-// The lines of one trigger's inconsistencies and warnings.
-QString CheckRecord(const TriggerRecord& record, std::optional<bool> group, const QString& shown,
+// The lines of one trigger's inconsistencies and warnings; the file's name is
+// worded only for a trigger that has any.
+template <typename Shown>
+QString CheckRecord(const TriggerRecord& record, std::optional<bool> group, const Shown& shown,
                     CheckTally& tally) {
   ++tally.files;
+  const std::vector<CheckIssue> issues = CheckWorksheet(record, {group});
+  if (issues.empty()) return QString();
+  const QString name = shown();
   QString lines;
-  for (const CheckIssue& issue : CheckWorksheet(record, {group})) {
+  for (const CheckIssue& issue : issues) {
     (issue.severity == CheckIssue::Severity::Error ? tally.errors : tally.warnings)++;
-    lines += shown + ": " + FromCp1251(FormatIssue(issue)) + "\n";
+    lines += name + ": " + FromCp1251(FormatIssue(issue)) + "\n";
   }
   return lines;
 }
@@ -195,14 +200,18 @@ void CheckGroup(const QString& root, const QString& shownRoot, const QString& fo
   auto shown = [&](std::string_view stored) {
     return QDir::cleanPath(shownRoot + "/" + HostName(std::string(stored)));
   };
-  std::map<std::string, QString, std::less<>> reports;
+  const std::optional<bool> group = GroupOf(folder);
+  std::map<std::string, QString, std::less<>> reports;  // only the triggers with findings
   const TriggerListing listing = ListTriggers(
       Bytes(root), Bytes(folder), [&](std::string_view stored, const TriggerRecord& record) {
-        reports[std::string(stored)] = CheckRecord(record, GroupOf(folder), shown(stored), tally);
+        QString lines = CheckRecord(
+            record, group, [&] { return shown(stored); }, tally);
+        if (!lines.isEmpty()) reports.emplace(std::string(stored), std::move(lines));
       });
   for (const ListingFailure& failure : listing.failures)
     ReportUnreadable(shown(failure.path), failure.message.English(), tally);
-  for (const std::string& stored : listing.paths) Print(reports[stored]);
+  for (const std::string& stored : listing.paths)
+    if (const auto found = reports.find(stored); found != reports.end()) Print(found->second);
 }
 
 void CheckPath(const QString& path, CheckTally& tally) {
@@ -220,7 +229,8 @@ void CheckPath(const QString& path, CheckTally& tally) {
       ReportUnreadable(path, error.what(), tally);
       return;
     }
-    Print(CheckRecord(record, located.synchronous, path, tally));
+    Print(CheckRecord(
+        record, located.synchronous, [&] { return path; }, tally));
     return;
   }
   const QDir dir(info.absoluteFilePath());

@@ -60,6 +60,21 @@ TEST_P(DeriveShipped, EveryStageAsWorkedByHand) {
 INSTANTIATE_TEST_SUITE_P(, DeriveShipped, testing::ValuesIn(test::WorkedTriggers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rows the build searched are the rows a search gives now, numbered from
+// b1 and renumbered from later variables alike.
+TEST(DeriveMatrix, LookedUpRowsAreTheSearchedOnes) {
+  for (int n = 1; n <= 3; ++n)
+    for (int set = 0; set < (1 << (1 << n)); ++set)
+      for (const int first : {1, 4, 9}) {
+        SCOPED_TRACE("inputs " + std::to_string(n) + ", combinations " + std::to_string(set) +
+                     ", from b" + std::to_string(first));
+        const MatrixRow looked = DeriveMatrixRow(n, std::uint8_t(set), first);
+        const MatrixRow searched = SearchMatrixRow(n, std::uint8_t(set), first);
+        EXPECT_EQ(looked.variables, searched.variables);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(looked.cells[i], searched.cells[i]);
+      }
+}
+
 // Every set of input combinations a transition can have: the row yields
 // exactly that set, over the fewest variables, numbered in order of first use.
 TEST(DeriveMatrix, EveryCombinationSetYieldsExactlyItself) {
