@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
   if (setting.isValid()) defaultPassword = setting.toString().toStdString();
   quorvane::EditorPasswordStore passwords(state.LibraryRoot(), defaultPassword);
 
-  // The five windows; the first is the main window. The add-trigger dialog
-  // and the chooser are made when first opened: start-up need not lay them out.
+  // The five windows; the first is the main window. The other four are made
+  // when first opened: start-up need not lay them out.
   quorvane::MainWindow mainWindow(state);
   std::unique_ptr<quorvane::AddTriggerDialog> addDialog;
   std::unique_ptr<quorvane::TriggerChooser> chooser;
-  quorvane::PasswordDialog passwordDialog(state, passwords, mainWindow);
-  quorvane::HelpViewer help(&mainWindow);
+  std::unique_ptr<quorvane::PasswordDialog> passwordDialog;
+  std::unique_ptr<quorvane::HelpViewer> help;
   mainWindow.AttachDialogs(
       [&] {
         if (!addDialog) addDialog = std::make_unique<quorvane::AddTriggerDialog>(state, mainWindow);
@@ -150,7 +150,15 @@ int main(int argc, char** argv) {
         if (!chooser) chooser = std::make_unique<quorvane::TriggerChooser>(state, mainWindow);
         return chooser.get();
       },
-      &passwordDialog, &help);
+      [&] {
+        if (!passwordDialog)
+          passwordDialog = std::make_unique<quorvane::PasswordDialog>(state, passwords, mainWindow);
+        return passwordDialog.get();
+      },
+      [&] {
+        if (!help) help = std::make_unique<quorvane::HelpViewer>(&mainWindow);
+        return help.get();
+      });
   mainWindow.SetScale(scale);
 
   mainWindow.adjustSize();

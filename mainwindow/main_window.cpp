@@ -228,12 +228,26 @@ void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
 void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
                                std::function<TriggerChooser*()> makeChooser,
                                PasswordDialog* password, HelpViewer* help) {
-  m_addDialog = nullptr;
-  m_chooser = nullptr;
-  m_makeAdd = std::move(makeAdd);
-  m_makeChooser = std::move(makeChooser);
+  AttachDialogs(
+      std::move(makeAdd), std::move(makeChooser), [password] { return password; },
+      [help] { return help; });
+  // Made already: the active window may be the help window before any command opens it.
   m_passwordDialog = password;
   m_help = help;
+}
+
+void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                               std::function<TriggerChooser*()> makeChooser,
+                               std::function<PasswordDialog*()> makePassword,
+                               std::function<HelpViewer*()> makeHelp) {
+  m_addDialog = nullptr;
+  m_chooser = nullptr;
+  m_passwordDialog = nullptr;
+  m_help = nullptr;
+  m_makeAdd = std::move(makeAdd);
+  m_makeChooser = std::move(makeChooser);
+  m_makePassword = std::move(makePassword);
+  m_makeHelp = std::move(makeHelp);
 }
 
 AddTriggerDialog* MainWindow::AddDialog() {
@@ -244,6 +258,16 @@ AddTriggerDialog* MainWindow::AddDialog() {
 TriggerChooser* MainWindow::Chooser() {
   if (!m_chooser && m_makeChooser) m_chooser = m_makeChooser();
   return m_chooser;
+}
+
+PasswordDialog* MainWindow::Password() {
+  if (!m_passwordDialog && m_makePassword) m_passwordDialog = m_makePassword();
+  return m_passwordDialog;
+}
+
+HelpViewer* MainWindow::Help() {
+  if (!m_help && m_makeHelp) m_help = m_makeHelp();
+  return m_help;
 }
 
 QWidget* MainWindow::ClientArea() const { return m_client; }
@@ -1002,12 +1026,12 @@ void MainWindow::N16Click() {
 
 void MainWindow::N17Click() {
   m_state.PasswordMode = 0;
-  if (m_passwordDialog) m_passwordDialog->exec();
+  if (PasswordDialog* password = Password()) password->exec();
 }
 
 void MainWindow::N22Click() {
   m_state.PasswordMode = 1;
-  if (m_passwordDialog) m_passwordDialog->exec();
+  if (PasswordDialog* password = Password()) password->exec();
 }
 
 void MainWindow::N20Click() {
@@ -1033,7 +1057,7 @@ void MainWindow::N24Click() {
 }
 
 void MainWindow::OpenHelpTopic(const QString& topic, int page) {
-  if (m_help) RunCommand(this, [&] { m_help->OpenHelpTopic(topic, page); });
+  if (HelpViewer* help = Help()) RunCommand(this, [&] { help->OpenHelpTopic(topic, page); });
 }
 
 void MainWindow::HelpForStage() {

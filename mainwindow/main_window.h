@@ -59,9 +59,17 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
                      std::function<TriggerChooser*()> makeChooser, PasswordDialog* password,
                      HelpViewer* help);
+  // Every dialog made when first asked for: the password dialog at the first
+  // entry to the editor, the help window at the first help command.
+  void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
+                     std::function<TriggerChooser*()> makeChooser,
+                     std::function<PasswordDialog*()> makePassword,
+                     std::function<HelpViewer*()> makeHelp);
   // The dialogs, made now if they are made on first use (nullptr when none is attached).
   AddTriggerDialog* AddDialog();
   TriggerChooser* Chooser();
+  PasswordDialog* Password();
+  HelpViewer* Help();
 
   ExerciseState& State() { return m_state; }
   // The answer controls of a group (1 to 7) are made when the group is first
@@ -206,6 +214,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   TriggerChooser* m_chooser = nullptr;
   std::function<AddTriggerDialog*()> m_makeAdd;
   std::function<TriggerChooser*()> m_makeChooser;
+  std::function<PasswordDialog*()> m_makePassword;
+  std::function<HelpViewer*()> m_makeHelp;
   PasswordDialog* m_passwordDialog = nullptr;
   HelpViewer* m_help = nullptr;
   LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
