@@ -255,10 +255,25 @@ class CloseAtFirstPaint : public QObject {
   QDialog* m_dialog;
 };
 
-// "Помощь" -> "О заполнении формы", as the menu gives it.
+// Notes the window's first paint.
+class PaintSeen : public QObject {
+ public:
+  explicit PaintSeen(QWidget* window) { window->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+  bool painted = false;
+};
+
+// "Помощь" -> "О заполнении формы", as the menu gives it, to the page's first
+// paint; the window is then closed as its "Выход" closes it, so that the next
+// opening shows it again. The help window is not modal: the paint is waited for.
 void OpenHelpFromMenu(Program& p) {
-  CloseAtFirstPaint closer(&p.help);
+  PaintSeen seen(&p.help);
   p.main.findChild<QAction*>(QStringLiteral("N21"))->trigger();
+  while (!seen.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  p.help.reject();
 }
 
 // A dialog of the page's size showing the page already drawn.

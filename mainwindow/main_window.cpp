@@ -250,25 +250,21 @@ void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
   m_makeHelp = std::move(makeHelp);
 }
 
-AddTriggerDialog* MainWindow::AddDialog() {
-  if (!m_addDialog && m_makeAdd) m_addDialog = m_makeAdd();
-  return m_addDialog;
+namespace {
+
+// A dialog made at the first call that needs it.
+template <typename Dialog>
+Dialog* MadeOnce(Dialog*& made, const std::function<Dialog*()>& make) {
+  if (!made && make) made = make();
+  return made;
 }
 
-TriggerChooser* MainWindow::Chooser() {
-  if (!m_chooser && m_makeChooser) m_chooser = m_makeChooser();
-  return m_chooser;
-}
+}  // namespace
 
-PasswordDialog* MainWindow::Password() {
-  if (!m_passwordDialog && m_makePassword) m_passwordDialog = m_makePassword();
-  return m_passwordDialog;
-}
-
-HelpViewer* MainWindow::Help() {
-  if (!m_help && m_makeHelp) m_help = m_makeHelp();
-  return m_help;
-}
+AddTriggerDialog* MainWindow::AddDialog() { return MadeOnce(m_addDialog, m_makeAdd); }
+TriggerChooser* MainWindow::Chooser() { return MadeOnce(m_chooser, m_makeChooser); }
+PasswordDialog* MainWindow::Password() { return MadeOnce(m_passwordDialog, m_makePassword); }
+HelpViewer* MainWindow::Help() { return MadeOnce(m_help, m_makeHelp); }
 
 QWidget* MainWindow::ClientArea() const { return m_client; }
 
