@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QResource>
 #include <QScreen>
+#include <QStaticText>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
@@ -60,17 +61,37 @@ class SpeedButton : public QToolButton {
 
     const QPixmap glyph = icon().pixmap(iconSize(), PaintingPixelRatio(this, painter),
                                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    // The caption is laid out once, not at every paint: a help window's
+    // opening paints three of these, and shaping their text was most of it.
+    if (m_captionText != text() || m_captionFont != font()) {
+      m_captionText = text();
+      m_captionFont = font();
+      m_captionWidth = fontMetrics().horizontalAdvance(m_captionText);
+      m_captionHeight = QFontMetricsF(m_captionFont).height();
+      m_caption = QStaticText(m_captionText);
+      m_caption.setTextFormat(Qt::PlainText);
+      m_caption.prepare(QTransform(), m_captionFont);
+    }
     constexpr int kGap = 4;
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int contentWidth = iconSize().width() + kGap + textWidth;
+    const int contentWidth = iconSize().width() + kGap + m_captionWidth;
     // Pressed buttons show their content one pixel down and right.
     const int shift = isDown() ? 1 : 0;
     const int left = (width() - contentWidth) / 2 + shift;
     painter.drawPixmap(left, (height() - iconSize().height()) / 2 + shift, glyph);
-    const QRect textRect(left + iconSize().width() + kGap, shift, textWidth + 1, height());
-    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(),
-                          isEnabled(), text(), QPalette::ButtonText);
+    // Centred upright as the style centres a line of text in the button's height,
+    // in the pen the style gives a caption: the palette's text colour for the state.
+    painter.setPen(QPen(palette().brush(QPalette::ButtonText), painter.pen().widthF()));
+    painter.drawStaticText(
+        QPointF(left + iconSize().width() + kGap, shift + (height() - m_captionHeight) / 2),
+        m_caption);
   }
+
+ private:
+  QString m_captionText;
+  QFont m_captionFont;
+  int m_captionWidth = 0;
+  qreal m_captionHeight = 0;
+  QStaticText m_caption;
 };
 
 }  // namespace
@@ -103,8 +124,8 @@ QImage RenderSvg(const QString& resource, qreal scale) {
   }
   // The pixels are read where the program file holds them, not copied: the
   // title alone is 0.7 MiB. A painter on the image would take a copy first.
-  QImage image(pixels, int(header.width), int(header.height),
-               qsizetype(rowBytes), QImage::Format_ARGB32_Premultiplied);
+  QImage image(pixels, int(header.width), int(header.height), qsizetype(rowBytes),
+               QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   return image;
 }
