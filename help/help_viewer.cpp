@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
@@ -61,6 +62,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
   setFont(WorksheetFont());
   setFixedSize(kNarrowestClientWidth, kDesignedClientHeight);
+  // The background is laid only where the page does not cover it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   FormCreate();
 }
 
@@ -102,6 +105,22 @@ QString HelpViewer::PageResource(const QString& pageName) {
   return m_pageResources.value(pageName.toUpper());
 }
 
+namespace {
+
+bool Opaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  // Every pixel's alpha and-ed together, a loop the compiler runs many pixels at a time.
+  QRgb all = 0xFFFFFFFF;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) all &= line[x];
+  }
+  return qAlpha(all) == 255;
+}
+
+}  // namespace
+
 void HelpViewer::LoadHelpPage(const QString& pageName) {
   const QString resource = PageResource(pageName);
   const qreal ratio = devicePixelRatioF();
@@ -112,6 +131,9 @@ void HelpViewer::LoadHelpPage(const QString& pageName) {
     if (picture.isNull())
       throw Error(Message(MessageKind::ResourceNotFound).With(pageName.toStdString()));
     m_helpPicture = picture;
+    // The pages drawn at build time are opaque (a test holds every one to it);
+    // one drawn now, at another scale, is looked at.
+    m_pictureOpaque = ratio == 1.0 || Opaque(picture);
     m_shownResource = resource;
     m_shownRatio = ratio;
   }
@@ -149,9 +171,13 @@ void HelpViewer::showEvent(QShowEvent* event) {
   m_placed = true;
 }
 
-void HelpViewer::paintEvent(QPaintEvent* /*event*/) {
+void HelpViewer::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(QPoint(0, kHelpStripHeight), m_helpPicture);
+  const QRect page(QPoint(0, kHelpStripHeight), m_helpPicture.deviceIndependentSize().toSize());
+  QRegion background = event->region();
+  if (m_pictureOpaque) background -= page;
+  for (const QRect& part : background) painter.fillRect(part, palette().brush(backgroundRole()));
+  painter.drawImage(page.topLeft(), m_helpPicture);
 }
 
 }  // namespace quorvane

@@ -72,9 +72,9 @@ class HelpViewer : public QDialog {
   QStringList m_helpPages;
   int m_helpPageIndex = 0;
   QImage m_helpPicture;
-  QPixmap m_helpPixmap;     // the same page, as painted
-  QString m_shownResource;  // the resource m_helpPicture was drawn from
-  qreal m_shownRatio = 0;   // and at this device pixel ratio
+  bool m_pictureOpaque = false;  // then only what it leaves uncovered gets the background
+  QString m_shownResource;       // the resource m_helpPicture was drawn from
+  qreal m_shownRatio = 0;        // and at this device pixel ratio
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
   bool m_placed = false;

@@ -22,6 +22,7 @@
 
 #include "analysis/dimensions.h"
 #include "data/trigger_record.h"
+#include "widgets/glyphs.h"
 
 namespace {
 
@@ -233,6 +234,20 @@ class HelpPagesTest : public QObject {
         qPrintable(
             QStringLiteral("on a %1 x %2 page: ").arg(read.size.width()).arg(read.size.height()) +
             outside.join(QStringLiteral("; "))));
+  }
+
+  // Every page as the program shows it at 1x is opaque to the last pixel: the
+  // help window lays no background under it.
+  void drawnPageOpaque_data() { textsInsidePage_data(); }
+
+  void drawnPageOpaque() {
+    QFETCH(QString, page);
+    const QImage drawn = quorvane::RenderSvg(QStringLiteral(":/help/%1.svg").arg(page));
+    QVERIFY(!drawn.isNull());
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        if (qAlpha(drawn.pixel(x, y)) != 255)
+          QFAIL(qPrintable(QStringLiteral("see-through at %1,%2").arg(x).arg(y)));
   }
 
   // No two texts draw over each other (runs that merely touch are fine).
