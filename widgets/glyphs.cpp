@@ -96,38 +96,53 @@ class SpeedButton : public QToolButton {
 
 }  // namespace
 
-QImage RenderSvg(const QString& resource, qreal scale) {
-  // The pictures and glyphs are drawn at build time by the same routine, at 1x
-  // and 2x; the help pages and anything else are drawn here.
+namespace {
+
+// A picture as the build drew it at scale 1 or 2, with its pixels read where
+// the program file holds them: not copied (the title alone is 0.7 MiB), and
+// not even read until drawn. Null when the build has no such picture, or its
+// pixels do not start on the four-byte boundary an image needs.
+QImage DrawnInPlace(const QString& resource, qreal scale) {
   static const bool registered = RegisterDrawnPictures();
   (void)registered;
-  const bool twice = scale == 2.0;
-  if (scale != 1.0 && !twice) return DrawSvg(resource, scale);
-  const QResource drawn((twice ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) +
+  if (scale != 1.0 && scale != 2.0) return QImage();
+  const QResource drawn((scale == 2.0 ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) +
                         resource.mid(2));
   DrawnPictureHeader header;
   if (!drawn.isValid() || drawn.compressionAlgorithm() != QResource::NoCompression ||
       drawn.size() < qint64(sizeof header))
-    return DrawSvg(resource, scale);
+    return QImage();
   std::memcpy(&header, drawn.data(), sizeof header);
   const qint64 rowBytes = qint64(header.width) * 4;
-  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height)
-    return DrawSvg(resource, scale);
   const uchar* pixels = drawn.data() + sizeof header;
-  if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0) {
-    // An image must start on a four-byte boundary to be read in place.
-    QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
-      std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
-    image.setDevicePixelRatio(scale);
-    return image;
-  }
-  // The pixels are read where the program file holds them, not copied: the
-  // title alone is 0.7 MiB. A painter on the image would take a copy first.
+  if (drawn.size() != qint64(sizeof header) + rowBytes * header.height ||
+      reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
+    return QImage();
   QImage image(pixels, int(header.width), int(header.height), qsizetype(rowBytes),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   return image;
+}
+
+// One 16 x 16 cell of a glyph sheet (times scale). Cut out of a sheet read in
+// place, it is a view of the same pixels; a screen at 1x never reads the 2x ones.
+QPixmap GlyphCell(const QImage& sheet, bool inPlace, int index, qreal scale) {
+  const int cell = qRound(16 * scale);
+  QImage image = inPlace ? QImage(sheet.constBits() + std::size_t(index) * cell * 4, cell, cell,
+                                  sheet.bytesPerLine(), sheet.format())
+                         : sheet.copy(index * cell, 0, cell, cell);
+  // Set while the image is its own: on a shared one it would copy the pixels.
+  image.setDevicePixelRatio(scale);
+  return QPixmap::fromImage(std::move(image));
+}
+
+}  // namespace
+
+QImage RenderSvg(const QString& resource, qreal scale) {
+  // The pictures and glyphs are drawn at build time by the same routine, at 1x
+  // and 2x; the help pages and anything else are drawn here.
+  if (QImage drawn = DrawnInPlace(resource, scale); !drawn.isNull()) return drawn;
+  return DrawSvg(resource, scale);
 }
 
 QIcon GlyphIcon(const QString& resource) {
@@ -135,14 +150,11 @@ QIcon GlyphIcon(const QString& resource) {
   // The icon picks the pixels for the painter's device: the 1x cells for the
   // exported picture, the 2x ones on a scaled screen.
   for (const qreal scale : {1.0, 2.0}) {
-    const QImage sheet = RenderSvg(resource, scale);
-    const int cell = qRound(16 * scale);
-    QPixmap normal = QPixmap::fromImage(sheet.copy(0, 0, cell, cell));
-    QPixmap disabled = QPixmap::fromImage(sheet.copy(cell, 0, cell, cell));
-    normal.setDevicePixelRatio(scale);
-    disabled.setDevicePixelRatio(scale);
-    icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(disabled, QIcon::Disabled);
+    QImage sheet = DrawnInPlace(resource, scale);
+    const bool inPlace = !sheet.isNull();
+    if (!inPlace) sheet = DrawSvg(resource, scale);
+    icon.addPixmap(GlyphCell(sheet, inPlace, 0, scale), QIcon::Normal);
+    icon.addPixmap(GlyphCell(sheet, inPlace, 1, scale), QIcon::Disabled);
   }
   return icon;
 }
