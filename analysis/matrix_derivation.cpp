@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -207,34 +208,37 @@ MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
 
 namespace {
 
+// Rows numbered from b1 to b9 cover every matrix a derivation makes: its
+// last row starts at b9 at the latest.
+constexpr int kPresearchedFirst = 9;
+
 #ifdef QUORVANE_PRESEARCHED_ROWS
 struct PresearchedRow {
   const char* cells[3];
   int variables;
 };
 
-// Every row numbered from b1, searched by the build: one, two and three inputs
-// in turn, by their combinations.
+// Every row numbered from b1, then from b2, and so on to b9, searched by the
+// build: one, two and three inputs in turn, by their combinations.
 constexpr PresearchedRow kPresearched[] = {
 #include "presearched_rows.inc"
 };
-static_assert(std::size(kPresearched) == 4 + 16 + 256);
+constexpr std::size_t kRowsPerFirst = 4 + 16 + 256;
+static_assert(std::size(kPresearched) == kPresearchedFirst * kRowsPerFirst);
 
-MatrixRow FirstRow(int inputCount, std::uint8_t combinations) {
+std::optional<MatrixRow> Presearched(int inputCount, std::uint8_t combinations, int firstVariable) {
+  if (firstVariable > kPresearchedFirst || combinations >= (1u << (1 << inputCount)))
+    return std::nullopt;
   const std::size_t start = inputCount == 1 ? 0 : inputCount == 2 ? 4 : 20;
-  const std::size_t index = start + combinations;
-  if (combinations >= (1u << (1 << inputCount)))
-    return SearchMatrixRow(inputCount, combinations, 1);
-  const PresearchedRow& found = kPresearched[index];
+  const PresearchedRow& found =
+      kPresearched[std::size_t(firstVariable - 1) * kRowsPerFirst + start + combinations];
   MatrixRow row;
   for (int i = 0; i < 3; ++i) row.cells[i] = found.cells[i];
   row.variables = found.variables;
   return row;
 }
 #else
-MatrixRow FirstRow(int inputCount, std::uint8_t combinations) {
-  return SearchMatrixRow(inputCount, combinations, 1);
-}
+std::optional<MatrixRow> Presearched(int, std::uint8_t, int) { return std::nullopt; }
 #endif
 
 // The row numbered from b1 with every variable renumbered from firstVariable.
@@ -254,6 +258,8 @@ MatrixRow Renumbered(MatrixRow row, int firstVariable) {
 MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable) {
   if (inputCount < 1 || inputCount > 3 || firstVariable < 1 || firstVariable > 0xFFFF)
     return SearchMatrixRow(inputCount, combinations, firstVariable);
+  if (std::optional<MatrixRow> row = Presearched(inputCount, combinations, firstVariable))
+    return *std::move(row);
   const auto key = [&](int first) {
     return std::uint32_t(first) << 10 | std::uint32_t(inputCount) << 8 | combinations;
   };
@@ -265,7 +271,7 @@ MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
   }
   MatrixRow row;
   if (firstVariable == 1) {
-    row = FirstRow(inputCount, combinations);
+    row = SearchMatrixRow(inputCount, combinations, 1);
   } else {
     const MatrixRow first = DeriveMatrixRow(inputCount, combinations, 1);
     row = firstVariable + first.variables - 1 <= 9

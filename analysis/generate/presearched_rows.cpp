@@ -1,6 +1,7 @@
-// Writes every matrix row numbered from b1 (one to three inputs, every set of
-// combinations) as the entries of a C++ array, for the program to look up
-// instead of searching at run time: presearched_rows OUTPUT.
+// Writes every matrix row numbered from b1, from b2 and so on to b9 (one to
+// three inputs, every set of combinations) as the entries of a C++ array, for
+// the program to look up instead of searching at run time:
+// presearched_rows OUTPUT.
 
 #include <cstdio>
 #include <string>
@@ -26,11 +27,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text = "// Written by the build (analysis/generate/presearched_rows.cpp).\n";
-  for (int n = 1; n <= 3; ++n) {
-    for (unsigned combinations = 0; combinations < (1u << (1 << n)); ++combinations) {
-      const quorvane::MatrixRow row = quorvane::SearchMatrixRow(n, std::uint8_t(combinations), 1);
-      text += "{{" + Literal(row.cells[0]) + ", " + Literal(row.cells[1]) + ", " +
-              Literal(row.cells[2]) + "}, " + std::to_string(row.variables) + "},\n";
+  for (int first = 1; first <= 9; ++first) {
+    for (int n = 1; n <= 3; ++n) {
+      for (unsigned combinations = 0; combinations < (1u << (1 << n)); ++combinations) {
+        const quorvane::MatrixRow row =
+            quorvane::SearchMatrixRow(n, std::uint8_t(combinations), first);
+        text += "{{" + Literal(row.cells[0]) + ", " + Literal(row.cells[1]) + ", " +
+                Literal(row.cells[2]) + "}, " + std::to_string(row.variables) + "},\n";
+      }
     }
   }
   std::FILE* out = std::fopen(argv[1], "wb");

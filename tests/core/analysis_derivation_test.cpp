@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(, DeriveShipped, testing::ValuesIn(test::WorkedTriggers
 TEST(DeriveMatrix, LookedUpRowsAreTheSearchedOnes) {
   for (int n = 1; n <= 3; ++n)
     for (int set = 0; set < (1 << (1 << n)); ++set)
-      for (const int first : {1, 4, 9}) {
+      for (const int first : {1, 4, 8, 9, 10, 12}) {
         SCOPED_TRACE("inputs " + std::to_string(n) + ", combinations " + std::to_string(set) +
                      ", from b" + std::to_string(first));
         const MatrixRow looked = DeriveMatrixRow(n, std::uint8_t(set), first);
