@@ -213,8 +213,10 @@ namespace {
 constexpr int kPresearchedFirst = 9;
 
 #ifdef QUORVANE_PRESEARCHED_ROWS
+// The cells held in the row itself, not pointed to: an array of pointers would
+// be relocated, and so read and written, at every start of the programs.
 struct PresearchedRow {
-  const char* cells[3];
+  char cells[3][16];  // a longer cell does not compile
   int variables;
 };
 
