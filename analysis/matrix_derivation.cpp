@@ -208,10 +208,6 @@ MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVa
 
 namespace {
 
-// Rows numbered from b1 to b9 cover every matrix a derivation makes: its
-// last row starts at b9 at the latest.
-constexpr int kPresearchedFirst = 9;
-
 #ifdef QUORVANE_PRESEARCHED_ROWS
 // The cells held in the row itself, not pointed to: an array of pointers would
 // be relocated, and so read and written, at every start of the programs.

@@ -18,6 +18,10 @@ struct MatrixRow {
 // every cell empty.
 MatrixRow DeriveMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable);
 
+// The rows numbered from b1, b2, ... up to this one the build searches ahead:
+// every matrix a derivation makes, whose last row starts at b9 at the latest.
+inline constexpr int kPresearchedFirst = 9;
+
 // The same row searched afresh. The build searches every row numbered from b1
 // once and the program looks them up; the build's step and the tests call this.
 MatrixRow SearchMatrixRow(int inputCount, std::uint8_t combinations, int firstVariable);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text = "// Written by the build (analysis/generate/presearched_rows.cpp).\n";
-  for (int first = 1; first <= 9; ++first) {
+  for (int first = 1; first <= quorvane::kPresearchedFirst; ++first) {
     for (int n = 1; n <= 3; ++n) {
       for (unsigned combinations = 0; combinations < (1u << (1 << n)); ++combinations) {
         const quorvane::MatrixRow row =
