@@ -59,11 +59,13 @@ desktops=("$usr"/share/applications/*.desktop)
 id=$(basename "${desktops[0]}" .desktop)
 grep -qx "Icon=$id" "${desktops[0]}" || fail "the desktop entry's icon is not $id"
 grep -q "<id>$id</id>" "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo's id is not $id"
-for f in bin/quorvane bin/quorvane-trigger share/applications/$id.desktop \
+for f in bin/quorvane bin/quorvane-trigger share/quorvane/quorvane-pages.rcc share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
   share/man/man1/quorvane.1.gz share/man/man1/quorvane-trigger.1.gz; do
   [ -f "$usr/$f" ] || fail "missing /usr/$f"
 done
+cmp -s "$usr/share/quorvane/quorvane-pages.rcc" build/quorvane-pages.rcc ||
+  fail "the packaged help pages are not the build's"
 for size in 16 22 24 32 48 64 128 256; do
   png=$usr/share/icons/hicolor/${size}x$size/apps/$id.png
   file -b "$png" | grep -q "PNG image data, $size x $size" || fail "bad icon $png"

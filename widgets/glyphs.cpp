@@ -1,5 +1,7 @@
 #include "widgets/glyphs.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -98,6 +100,22 @@ class SpeedButton : public QToolButton {
 
 namespace {
 
+// The help pages and the 2x pictures, drawn by the build into a resource file
+// of their own: beside the program in the build tree (and its tests' and
+// benchmarks' one folder down), in share/quorvane when installed. Without it
+// they are drawn from their SVG when shown, to the same pixels.
+bool RegisterDrawnPages() {
+  static const bool registered = [] {
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString& path : {folder + QStringLiteral("/quorvane-pages.rcc"),
+                                folder + QStringLiteral("/../quorvane-pages.rcc"),
+                                folder + QStringLiteral("/../share/quorvane/quorvane-pages.rcc")})
+      if (QFileInfo(path).isFile() && QResource::registerResource(path)) return true;
+    return false;
+  }();
+  return registered;
+}
+
 // A picture as the build drew it at scale 1 or 2, with its pixels read where
 // the program file holds them: not copied (the title alone is 0.7 MiB), and
 // not even read until drawn. Null when the build has no such picture, or its
@@ -106,8 +124,12 @@ QImage DrawnInPlace(const QString& resource, qreal scale) {
   static const bool registered = RegisterDrawnPictures();
   (void)registered;
   if (scale != 1.0 && scale != 2.0) return QImage();
-  const QResource drawn((scale == 2.0 ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) +
-                        resource.mid(2));
+  const QString path =
+      (scale == 2.0 ? QStringLiteral(":/drawn2x/") : QStringLiteral(":/drawn/")) + resource.mid(2);
+  QResource drawn(path);
+  // Not in the program itself: a help page or a 2x picture, in the file of
+  // pages, opened at the first such picture asked for.
+  if (!drawn.isValid() && RegisterDrawnPages()) drawn.setFileName(path);
   DrawnPictureHeader header;
   if (!drawn.isValid() || drawn.compressionAlgorithm() != QResource::NoCompression ||
       drawn.size() < qint64(sizeof header))

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QResource>
 #include <QStack>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -236,14 +237,17 @@ class HelpPagesTest : public QObject {
             outside.join(QStringLiteral("; "))));
   }
 
-  // Every page as the program shows it at 1x is opaque to the last pixel: the
-  // help window lays no background under it.
+  // Every page as the program shows it at 1x is opaque to the last pixel (the
+  // help window lays no background under it), read from the file of pages.
   void drawnPageOpaque_data() { textsInsidePage_data(); }
 
   void drawnPageOpaque() {
     QFETCH(QString, page);
     const QImage drawn = quorvane::RenderSvg(QStringLiteral(":/help/%1.svg").arg(page));
     QVERIFY(!drawn.isNull());
+    // Read from the build's file of pages, found from the tests' folder, and
+    // not drawn from the SVG again.
+    QVERIFY(QResource(QStringLiteral(":/drawn/help/%1.svg").arg(page)).isValid());
     for (int y = 0; y < drawn.height(); ++y)
       for (int x = 0; x < drawn.width(); ++x)
         if (qAlpha(drawn.pixel(x, y)) != 255)
