@@ -102,7 +102,7 @@ class Picture : public QLabel {
       }
       if (ratio > 1.0 && !m_twice.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        draw(QPixmap::fromImage(m_twice));
+        draw(QPixmap::fromImage(m_twice, Qt::NoOpaqueDetection));
         return;
       }
       if (painter.device()->devicePixelRatioF() != ratio) {
@@ -126,7 +126,8 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QString& resourc
   label->setAccessibleName(accessibleName);
   label->setGeometry(frame);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setPixmap(QPixmap::fromImage(RenderSvg(resource)));
+  // As drawn, with their alpha: looking for a picture with none would read every pixel.
+  label->setPixmap(QPixmap::fromImage(RenderSvg(resource), Qt::NoOpaqueDetection));
   return label;
 }
 
@@ -197,7 +198,8 @@ MainWindow::MainWindow(ExerciseState& state)
       m_state(state) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Лабораторная работа №1"));
-  setWindowIcon(QIcon(QPixmap::fromImage(RenderSvg(QStringLiteral(":/pictures/icon.svg")))));
+  setWindowIcon(QIcon(
+      QPixmap::fromImage(RenderSvg(QStringLiteral(":/pictures/icon.svg")), Qt::NoOpaqueDetection)));
   setFont(WorksheetFont());
   m_client = new WorksheetSurface(state, this);
   setCentralWidget(m_client);

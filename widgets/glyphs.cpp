@@ -155,7 +155,7 @@ QPixmap GlyphCell(const QImage& sheet, bool inPlace, int index, qreal scale) {
                          : sheet.copy(index * cell, 0, cell, cell);
   // Set while the image is its own: on a shared one it would copy the pixels.
   image.setDevicePixelRatio(scale);
-  return QPixmap::fromImage(std::move(image));
+  return QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
 }
 
 }  // namespace
