@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   quorvane::EditorPasswordStore passwords(state.LibraryRoot(), defaultPassword);
 
   // The five windows; the first is the main window. The other four are made
-  // when first opened: start-up need not lay them out.
+  // when first opened (the window asks each maker once): start-up need not lay
+  // them out.
   quorvane::MainWindow mainWindow(state);
   std::unique_ptr<quorvane::AddTriggerDialog> addDialog;
   std::unique_ptr<quorvane::TriggerChooser> chooser;
@@ -143,20 +144,19 @@ int main(int argc, char** argv) {
   std::unique_ptr<quorvane::HelpViewer> help;
   mainWindow.AttachDialogs(
       [&] {
-        if (!addDialog) addDialog = std::make_unique<quorvane::AddTriggerDialog>(state, mainWindow);
+        addDialog = std::make_unique<quorvane::AddTriggerDialog>(state, mainWindow);
         return addDialog.get();
       },
       [&] {
-        if (!chooser) chooser = std::make_unique<quorvane::TriggerChooser>(state, mainWindow);
+        chooser = std::make_unique<quorvane::TriggerChooser>(state, mainWindow);
         return chooser.get();
       },
       [&] {
-        if (!passwordDialog)
-          passwordDialog = std::make_unique<quorvane::PasswordDialog>(state, passwords, mainWindow);
+        passwordDialog = std::make_unique<quorvane::PasswordDialog>(state, passwords, mainWindow);
         return passwordDialog.get();
       },
       [&] {
-        if (!help) help = std::make_unique<quorvane::HelpViewer>(&mainWindow);
+        help = std::make_unique<quorvane::HelpViewer>(&mainWindow);
         return help.get();
       });
   mainWindow.SetScale(scale);

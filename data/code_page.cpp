@@ -1,7 +1,6 @@
 #include "data/code_page.h"
 
 #include <algorithm>
-#include <array>
 
 namespace quorvane {
 
@@ -30,6 +29,16 @@ std::optional<unsigned char> Cp1251Byte(char16_t unit) {
   const auto found = std::find(std::begin(kHigh), std::end(kHigh), unit);
   if (found == std::end(kHigh)) return std::nullopt;
   return static_cast<unsigned char>(0x80 + (found - std::begin(kHigh)));
+}
+
+std::optional<std::string> Utf16ToCp1251(std::u16string_view text) {
+  std::string bytes(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::optional<unsigned char> byte = Cp1251Byte(text[i]);
+    if (!byte) return std::nullopt;
+    bytes[i] = char(*byte);
+  }
+  return bytes;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view bytes) {

@@ -16,6 +16,9 @@ char16_t Cp1251Char(unsigned char byte);
 // (a surrogate included).
 std::optional<unsigned char> Cp1251Byte(char16_t unit);
 
+// UTF-16 as the code page's bytes; nullopt when a unit has no byte.
+std::optional<std::string> Utf16ToCp1251(std::u16string_view text);
+
 // The bytes as UTF-16 and as UTF-8.
 std::u16string Cp1251ToUtf16(std::string_view bytes);
 std::string Cp1251AsUtf8(std::string_view bytes);

@@ -224,17 +224,9 @@ MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
 
 void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
                                PasswordDialog* password, HelpViewer* help) {
-  AttachDialogs([add] { return add; }, [chooser] { return chooser; }, password, help);
-}
-
-void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
-                               std::function<TriggerChooser*()> makeChooser,
-                               PasswordDialog* password, HelpViewer* help) {
-  AttachDialogs(
-      std::move(makeAdd), std::move(makeChooser), [password] { return password; },
-      [help] { return help; });
+  AttachDialogs([add] { return add; }, [chooser] { return chooser; },
+                [password] { return password; }, [help] { return help; });
   // Made already: the active window may be the help window before any command opens it.
-  m_passwordDialog = password;
   m_help = help;
 }
 

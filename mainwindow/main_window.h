@@ -54,13 +54,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The other windows are created after this one; main() hands them over.
   void AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser, PasswordDialog* password,
                      HelpViewer* help);
-  // The same, with the add-trigger dialog and the chooser made when first
-  // asked for, so that start-up does not lay them out.
-  void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
-                     std::function<TriggerChooser*()> makeChooser, PasswordDialog* password,
-                     HelpViewer* help);
-  // Every dialog made when first asked for: the password dialog at the first
-  // entry to the editor, the help window at the first help command.
+  // The same with each dialog made when first asked for, so that start-up does
+  // not lay them out: the password dialog at the first entry to the editor, the
+  // help window at the first help command. Each maker is called once.
   void AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
                      std::function<TriggerChooser*()> makeChooser,
                      std::function<PasswordDialog*()> makePassword,

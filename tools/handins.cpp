@@ -237,11 +237,10 @@ void ReadFolder(HandinPile& pile, const std::string& top, bool recursive,
   }
 }
 
-// Nothing a file or its name holds reaches the terminal as a control
-// sequence, and a byte of a name that is no UTF-8 shows as "\xNN". The fields
-// stay UTF-8: a pile's listing never needs them as QStrings.
-
-// Appends the row's fields, in the columns' order, to fields.
+// Appends the row's fields, in the columns' order, to fields. Nothing a file
+// or its name holds reaches the terminal as a control sequence, and a byte of
+// a name that is no UTF-8 shows as "\xNN". The fields stay UTF-8: a pile's
+// listing never needs them as QStrings.
 void AddFields(std::vector<std::string>& fields, const HandinRow& row, bool withLibrary, bool table,
                bool withStudents) {
   const auto add = [&fields](std::string_view text) { fields.push_back(EscapeForTerminal(text)); };

@@ -36,16 +36,13 @@ QString FromCp1251(std::string_view bytes) {
 }
 
 std::string ToCp1251(const QString& text, const QString& what) {
-  std::string bytes;
-  for (const QChar unit : text) {
-    const std::optional<unsigned char> byte = Cp1251Byte(unit.unicode());
-    if (!byte)
-      throw ToolError(QStringLiteral("%1 \"%2\" holds a character that Windows-1251 cannot hold")
-                          .arg(what, text)
-                          .toStdString());
-    bytes += char(*byte);
-  }
-  return bytes;
+  std::optional<std::string> bytes =
+      Utf16ToCp1251(std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())));
+  if (!bytes)
+    throw ToolError(QStringLiteral("%1 \"%2\" holds a character that Windows-1251 cannot hold")
+                        .arg(what, text)
+                        .toStdString());
+  return *std::move(bytes);
 }
 
 QString RecordText(const TriggerRecord& record) {

@@ -16,13 +16,7 @@ inline QString FromCp1251(std::string_view bytes) {
 
 // nullopt when the text holds a character the code page cannot hold.
 inline std::optional<std::string> ToCp1251(const QString& text) {
-  std::string bytes(std::size_t(text.size()), '\0');
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const std::optional<unsigned char> byte = Cp1251Byte(text[i].unicode());
-    if (!byte) return std::nullopt;
-    bytes[std::size_t(i)] = char(*byte);
-  }
-  return bytes;
+  return Utf16ToCp1251(std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())));
 }
 
 }  // namespace quorvane
