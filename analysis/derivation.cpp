@@ -1,5 +1,6 @@
 #include "analysis/derivation.h"
 
+#include "analysis/answer_cells.h"
 #include "analysis/dimensions.h"
 #include "analysis/matrix_derivation.h"
 #include "analysis/notation.h"
@@ -123,21 +124,9 @@ std::vector<std::string> InputNamesOf(const TriggerRecord& record) {
 }
 
 void StoreDerived(const EnteredAnswers& derived, TriggerRecord& record) {
-  const int n = record.InputCount;
-  AnswerSheet& sheet = record.Answers;
-  for (int r = 0; r < FullTableRows(n); ++r) sheet.FullTable[r].Assign(derived.FullTable[r]);
-  for (int r = 0; r < ReducedTableRows(n); ++r)
-    sheet.ReducedTable[r].Assign(derived.ReducedTable[r]);
-  for (int t = 0; t < 4; ++t) {
-    for (int i = 0; i < n; ++i) {
-      sheet.Alphabet[t][i].Assign(derived.Alphabet[t][i]);
-      sheet.Matrix[i][t].Assign(derived.Matrix[i][t]);
-    }
-  }
-  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(derived.GraphArcs[a]);
-  for (int c = 0; c < KarnaughColumns(n); ++c)
-    for (int r = 0; r < KarnaughRows(n); ++r) sheet.Karnaugh[c][r].Assign(derived.Karnaugh[c][r]);
-  sheet.Formula.Assign(derived.Formula);
+  for (int k = 1; k <= 7; ++k)
+    for (const AnswerCell& cell : CellsInUse(k, record.InputCount))
+      SheetField(record.Answers, cell).Assign(EnteredCell(derived, cell));
 }
 
 }  // namespace quorvane

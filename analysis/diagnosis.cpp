@@ -23,27 +23,6 @@ constexpr const char* kArrows[4] = {"0→0", "0→1", "1→0", "1→1"};
 constexpr int kGrayOrder[4] = {0, 1, 3, 2};
 constexpr int kBinaryOrder[4] = {0, 1, 2, 3};
 
-std::string_view EnteredText(const EnteredAnswers& e, const AnswerCell& c) {
-  switch (c.stage) {
-    case 1:
-      return e.FullTable[c.first];
-    case 2:
-      return e.ReducedTable[c.first];
-    case 3:
-      return e.Alphabet[c.first][c.second];
-    case 4:
-      return e.Matrix[c.first][c.second];
-    case 5:
-      return e.GraphArcs[c.first];
-    case 6:
-      return e.Karnaugh[c.first][c.second];
-    case 7:
-      return e.Formula;
-    default:
-      return {};
-  }
-}
-
 // What one stage's diagnosis works from.
 struct Context {
   const TriggerRecord& reference;

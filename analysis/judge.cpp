@@ -72,8 +72,8 @@ void JudgeMatrix(const TriggerRecord& record, const EnteredAnswers& entered,
       if (stored[i][t].View() != entered.Matrix[i][t])
         verdicts[i][t] = same ? Verdict::SameMeaning : Verdict::Wrong;
   }
-  for (int i = 0; i < n; ++i)
-    for (int t = 0; t < 4; ++t) judgement.cells.push_back({{4, i, t}, verdicts[i][t]});
+  for (const AnswerCell& cell : CellsInUse(4, n))
+    judgement.cells.push_back({cell, verdicts[cell.first][cell.second]});
 }
 
 void JudgeFormula(const TriggerRecord& record, std::string_view entered,
@@ -113,41 +113,23 @@ int StageJudgement::Count(Verdict verdict) const {
 
 StageJudgement JudgeStage(const TriggerRecord& stored, int k, const EnteredAnswers& entered) {
   StageJudgement judgement;
-  const AnswerSheet& sheet = stored.Answers;
   const int n = stored.InputCount;
   if (n < 1 || n > 3) return judgement;
-  auto add = [&judgement](int first, int second, Verdict verdict, int stage) {
-    judgement.cells.push_back({{stage, first, second}, verdict});
-  };
   switch (k) {
-    case 1:
-      for (int r = 0; r < FullTableRows(n); ++r)
-        add(r, -1, ByBytes(sheet.FullTable[r], entered.FullTable[r]), 1);
-      break;
-    case 2:
-      for (int r = 0; r < ReducedTableRows(n); ++r)
-        add(r, -1, ByBytes(sheet.ReducedTable[r], entered.ReducedTable[r]), 2);
-      break;
-    case 3:
-      for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < AlphabetRows(n); ++i)
-          add(t, i, ByBytes(sheet.Alphabet[t][i], entered.Alphabet[t][i]), 3);
-      break;
     case 4:
       JudgeMatrix(stored, entered, judgement);
       break;
     case 5:
-      for (int a = 0; a < 4; ++a) add(a, -1, JudgeArc(stored, a, entered.GraphArcs[a]), 5);
-      break;
-    case 6:
-      for (int c = 0; c < KarnaughColumns(n); ++c)
-        for (int r = 0; r < KarnaughRows(n); ++r)
-          add(c, r, ByBytes(sheet.Karnaugh[c][r], entered.Karnaugh[c][r]), 6);
+      for (const AnswerCell& cell : CellsInUse(k, n))
+        judgement.cells.push_back({cell, JudgeArc(stored, cell.first, EnteredText(entered, cell))});
       break;
     case 7:
       JudgeFormula(stored, entered.Formula, judgement);
       break;
     default:
+      for (const AnswerCell& cell : CellsInUse(k, n))
+        judgement.cells.push_back(
+            {cell, ByBytes(SheetField(stored.Answers, cell), EnteredText(entered, cell))});
       break;
   }
   return judgement;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/answer_cells.h"
 #include "data/trigger_record.h"
 
 namespace quorvane {
@@ -16,22 +17,6 @@ enum class Verdict : std::uint8_t {
   SameMeaning,  // not Right, but means the same as the stored cell
   Wrong,
 };
-
-// A cell of the worksheet: its stage and its indices in the AnswerSheet field
-// of that stage, in the field's own order (FullTable[first], Alphabet[first][second]
-// = [transition][input], Matrix[first][second] = [input][transition],
-// GraphArcs[first], Karnaugh[first][second] = [column][row]). An index that
-// does not apply is -1: the formula has none; a matrix remark on a whole
-// transition row has first -1. The head (stage 0) has a HeadField as first
-// and, for an input's name, the input (0..2) as second.
-struct AnswerCell {
-  int stage = 0;
-  int first = -1;
-  int second = -1;
-  bool operator==(const AnswerCell&) const = default;
-};
-
-enum HeadField : int { kHeadName = 0, kHeadGroup, kHeadInputCount, kHeadInputName };
 
 struct CellVerdict {
   AnswerCell cell;

@@ -199,13 +199,13 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
   const EnteredAnswers derived = DeriveWorksheet(table, names);
   const AnswerSheet& stored = record.Answers;
 
-  for (int r = 0; r < ReducedTableRows(n); ++r)
-    CompareCell(issues, {2, r, -1}, {JoinedNames(names) + " = " + ReducedTableRowLabel(n, r + 1)},
-                stored.ReducedTable[r].View(), derived.ReducedTable[r]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < n; ++i)
-      CompareCell(issues, {3, t, i}, {InputLabel(names, i)}, stored.Alphabet[t][i].View(),
-                  derived.Alphabet[t][i]);
+  for (const AnswerCell& cell : CellsInUse(2, n))
+    CompareCell(issues, cell,
+                {JoinedNames(names) + " = " + ReducedTableRowLabel(n, cell.first + 1)},
+                SheetField(stored, cell).View(), EnteredCell(derived, cell));
+  for (const AnswerCell& cell : CellsInUse(3, n))
+    CompareCell(issues, cell, {InputLabel(names, cell.second)}, SheetField(stored, cell).View(),
+                EnteredCell(derived, cell));
   CheckMatrix(issues, record, table, derived, names);
 
   const bool readable = ConditionNamesReadable(WithState(names));
@@ -226,12 +226,11 @@ std::vector<CheckIssue> CheckWorksheet(const TriggerRecord& record, const CheckO
                             false});
   }
 
-  for (int c = 0; c < KarnaughColumns(n); ++c)
-    for (int r = 0; r < KarnaughRows(n); ++r)
-      CompareCell(issues, {6, c, r},
-                  {KarnaughColumnHeading(n, record) + " = " + KarnaughColumnLabel(n, c + 1),
-                   KarnaughRowHeading(n, record) + " = " + KarnaughRowLabel(n, r + 1)},
-                  stored.Karnaugh[c][r].View(), derived.Karnaugh[c][r]);
+  for (const AnswerCell& cell : CellsInUse(6, n))
+    CompareCell(issues, cell,
+                {KarnaughColumnHeading(n, record) + " = " + KarnaughColumnLabel(n, cell.first + 1),
+                 KarnaughRowHeading(n, record) + " = " + KarnaughRowLabel(n, cell.second + 1)},
+                SheetField(stored, cell).View(), EnteredCell(derived, cell));
 
   std::uint16_t on = 0, care = 0;
   for (int r = 0; r < table.Rows(); ++r) {

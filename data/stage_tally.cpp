@@ -2,20 +2,21 @@
 
 namespace quorvane {
 
-std::string FormatStageNumbers(const StageNumbers& numbers) {
+std::string FormatStageNumbers(const StageNumbers& numbers, int stages) {
   std::string out;
-  for (const std::uint32_t n : numbers) {
+  for (std::size_t k = 0; k < numbers.size() && int(k) < stages; ++k) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(n);
+    out += std::to_string(numbers[k]);
   }
   return out;
 }
 
-std::optional<StageNumbers> ParseStageNumbers(std::string_view text) {
+std::optional<StageNumbers> ParseStageNumbers(std::string_view text, int stages) {
   // Nine digits keep a sum of them within 32 bits for a long while.
   constexpr std::size_t kMaxDigits = 9;
   StageNumbers numbers{};
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
+  if (stages < 1 || std::size_t(stages) > numbers.size()) return std::nullopt;
+  for (std::size_t k = 0; k < std::size_t(stages); ++k) {
     if (k > 0) {
       if (text.empty() || text.front() != ' ') return std::nullopt;
       text.remove_prefix(1);

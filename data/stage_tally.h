@@ -1,7 +1,8 @@
 #pragma once
-// How a student worked through the seven stages: Accepts, the errors the box
-// showed, and the seconds spent, per stage. Kept with the progress and written
-// into the hand-in, as seven numbers separated by spaces.
+// How a student worked through the stages of an exercise: Accepts, the errors
+// the box showed, and the seconds spent, per stage. Kept with the progress and
+// written into the hand-in, one number per stage of the exercise (seven for the
+// analysis) separated by spaces.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,9 @@
 
 namespace quorvane {
 
-using StageNumbers = std::array<std::uint32_t, 7>;  // stage k at index k-1
+// The most stages a tally keeps; an exercise uses the first of them.
+inline constexpr std::size_t kMaxTalliedStages = 9;
+using StageNumbers = std::array<std::uint32_t, kMaxTalliedStages>;  // stage k at index k-1
 
 struct StageTally {
   StageNumbers attempts{};  // Accepts
@@ -20,10 +23,10 @@ struct StageTally {
   bool operator==(const StageTally&) const = default;
 };
 
-// "1 0 3 0 0 0 0".
-std::string FormatStageNumbers(const StageNumbers& numbers);
-// Exactly seven decimal numbers of at most nine digits, one space between them;
-// nothing for anything else.
-std::optional<StageNumbers> ParseStageNumbers(std::string_view text);
+// The first `stages` numbers: "1 0 3 0 0 0 0" for the analysis's seven.
+std::string FormatStageNumbers(const StageNumbers& numbers, int stages);
+// Exactly `stages` decimal numbers of at most nine digits, one space between
+// them; nothing for anything else.
+std::optional<StageNumbers> ParseStageNumbers(std::string_view text, int stages);
 
 }  // namespace quorvane

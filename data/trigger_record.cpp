@@ -21,35 +21,6 @@ void ShortString255::Assign(std::string_view value) {
   std::memcpy(text, value.data(), size);
 }
 
-EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet) {
-  EnteredAnswers e;
-  for (int r = 0; r < 16; ++r) e.FullTable[r] = sheet.FullTable[r].Str();
-  for (int r = 0; r < 8; ++r) e.ReducedTable[r] = sheet.ReducedTable[r].Str();
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) e.Matrix[i][t] = sheet.Matrix[i][t].Str();
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) e.Alphabet[t][i] = sheet.Alphabet[t][i].Str();
-  for (int a = 0; a < 4; ++a) e.GraphArcs[a] = sheet.GraphArcs[a].Str();
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) e.Karnaugh[c][r] = sheet.Karnaugh[c][r].Str();
-  e.Formula = sheet.Formula.Str();
-  return e;
-}
-
-// Assign keeps the bytes after each new text, as stored files expect.
-void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet) {
-  for (int r = 0; r < 16; ++r) sheet.FullTable[r].Assign(entered.FullTable[r]);
-  for (int r = 0; r < 8; ++r) sheet.ReducedTable[r].Assign(entered.ReducedTable[r]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) sheet.Karnaugh[c][r].Assign(entered.Karnaugh[c][r]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) sheet.Matrix[i][t].Assign(entered.Matrix[i][t]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) sheet.Alphabet[t][i].Assign(entered.Alphabet[t][i]);
-  for (int a = 0; a < 4; ++a) sheet.GraphArcs[a].Assign(entered.GraphArcs[a]);
-  sheet.Formula.Assign(entered.Formula);
-}
-
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.find("..") != std::string_view::npos) return false;
   return std::none_of(name.begin(), name.end(), [](char c) {

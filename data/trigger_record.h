@@ -75,12 +75,6 @@ struct EnteredAnswers {
   bool operator==(const EnteredAnswers&) const = default;
 };
 
-// Every cell's text of the sheet, as the answer controls hold it once loaded.
-EnteredAnswers AnswersAsEntered(const AnswerSheet& sheet);
-// Every cell of the sheet takes the entered text, cut to 255 bytes; the bytes
-// after each text stay, as stored files expect.
-void StoreEnteredAnswers(const EnteredAnswers& entered, AnswerSheet& sheet);
-
 // A file name that a stored path may hold and the listing may hand on: not
 // empty, no "\\" or "/", no "..", no control character.
 bool IsPlainFileName(std::string_view name);

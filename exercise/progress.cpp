@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "analysis/answer_cells.h"
 #include "data/error.h"
 #include "data/file_io.h"
 
@@ -17,25 +18,11 @@ constexpr std::string_view kHeader = "QuorvaneProgress 1";
 constexpr std::size_t kMaxCell = 255;
 constexpr std::size_t kHashDigits = 64;
 
-// Every cell with the name it has in the file; the names follow the answer
-// controls' (FullTableBox3 is full3, MatrixEdit12 is matrix12).
+// Every cell with the name it has in the file.
 template <typename Answers, typename Visit>
-void ForEachCell(Answers& a, Visit visit) {
-  const auto name = [](const char* kind, int first, int second = 0) {
-    std::string n = kind + std::to_string(first);
-    if (second) n += std::to_string(second);
-    return n;
-  };
-  for (int k = 0; k < 16; ++k) visit(name("full", k + 1), a.FullTable[k]);
-  for (int k = 0; k < 8; ++k) visit(name("reduced", k + 1), a.ReducedTable[k]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) visit(name("alphabet", t + 1, i + 1), a.Alphabet[t][i]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) visit(name("matrix", i + 1, t + 1), a.Matrix[i][t]);
-  for (int k = 0; k < 4; ++k) visit(name("arc", k + 1), a.GraphArcs[k]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) visit(name("karnaugh", c + 1, r + 1), a.Karnaugh[c][r]);
-  visit(std::string("formula"), a.Formula);
+void ForEachCell(Answers& answers, Visit visit) {
+  ForEachSheetCell(
+      [&](const AnswerCell& cell) { visit(ProgressKey(cell), EnteredCell(answers, cell)); });
 }
 
 template <typename Tally, typename Visit>
@@ -117,12 +104,15 @@ std::string SerializeProgress(const ExerciseProgress& progress) {
   const auto line = [&out](std::string_view key, std::string_view value) {
     out.append(key).append("=").append(Escape(value)).append("\n");
   };
+  const Exercise& exercise = *progress.exercise;
+  if (&exercise != &AnalysisExercise()) line("exercise", exercise.Id());
   line("file", progress.storedPath);
   line("record", progress.recordHash);
-  line("stage", std::to_string(progress.stage));
+  line("stage", std::to_string(exercise.FileNumber(progress.stage)));
   if (!progress.variant.empty()) line("variant", progress.variant);
-  ForEachTally(progress.tally, [&line](const char* key, const StageNumbers& numbers) {
-    line(key, FormatStageNumbers(numbers));
+  for (const auto& [key, value] : progress.fields) line(key, value);
+  ForEachTally(progress.tally, [&](const char* key, const StageNumbers& numbers) {
+    line(key, FormatStageNumbers(numbers, exercise.StageCount()));
   });
   ForEachCell(progress.cells, [&](const std::string& name, const std::string& cell) {
     if (!cell.empty()) line(name, std::string_view(cell).substr(0, kMaxCell));
@@ -153,11 +143,24 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
     std::optional<std::string> value = Unescape(line.substr(equals + 1));
     if (!value || !seen.emplace(key, *value).second) return std::nullopt;
   }
+  if (const auto named = seen.find("exercise"); named != seen.end()) {
+    progress.exercise = ExerciseById(named->second);
+    if (!progress.exercise || named->second.empty()) return std::nullopt;
+    seen.erase(named);
+  }
+  const Exercise& exercise = *progress.exercise;
+  for (const char* key : exercise.FieldKeys()) {
+    if (const auto found = seen.find(key); found != seen.end()) {
+      progress.fields.emplace_back(key, std::move(found->second));
+      seen.erase(found);
+    }
+  }
   bool tallyFits = true;
   ForEachTally(progress.tally, [&](const char* key, StageNumbers& numbers) {
     const auto found = seen.find(key);
     if (found == seen.end()) return;
-    const std::optional<StageNumbers> parsed = ParseStageNumbers(found->second);
+    const std::optional<StageNumbers> parsed =
+        ParseStageNumbers(found->second, exercise.StageCount());
     if (parsed)
       numbers = *parsed;
     else
@@ -177,14 +180,16 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
       !IsHash(record->second))
     return std::nullopt;
   const std::string& s = stage->second;
-  if (s.size() != 1 || s[0] < '1' || s[0] > '8') return std::nullopt;
+  if (s.size() != 1 || s[0] < '0' || s[0] > '9') return std::nullopt;
+  const std::optional<StageId> reached = exercise.StageOfNumber(s[0] - '0');
+  if (!reached || !(reached->IsChecked() || reached->IsDone())) return std::nullopt;
   if (const auto variant = seen.find("variant"); variant != seen.end()) {
     if (!IsVariantId(variant->second)) return std::nullopt;
     progress.variant = variant->second;
   }
   progress.storedPath = file->second;
   progress.recordHash = record->second;
-  progress.stage = static_cast<std::uint8_t>(s[0] - '0');
+  progress.stage = *reached;
   return progress;
 }
 

@@ -12,16 +12,21 @@
 #include "data/atomic_file.h"
 #include "data/stage_tally.h"
 #include "data/trigger_record.h"
+#include "exercise/exercise.h"
+#include "exercise/stage.h"
 
 namespace quorvane {
 
 struct ExerciseProgress {
-  std::string storedPath;  // "SYNC\10000.tgr", the record's bytes
-  std::string recordHash;  // RecordHash of the record when the exercise began
-  std::string variant;     // StudentWork::VariantId of a variant's exercise, else ""
-  std::uint8_t stage = 1;  // 1..8
-  EnteredAnswers cells;    // each at most 255 bytes
-  StageTally tally;        // zeros for a file kept before the tally was
+  // The file names it with exercise= unless it is the analysis.
+  const Exercise* exercise = &AnalysisExercise();
+  std::string storedPath;               // "SYNC\10000.tgr", the record's bytes
+  std::string recordHash;               // RecordHash of the record when the exercise began
+  std::string variant;                  // StudentWork::VariantId of a variant's exercise, else ""
+  StageId stage = StageId::Checked(1);  // a checked stage or done
+  EnteredAnswers cells;                 // each at most 255 bytes
+  StageTally tally;                     // zeros for a file kept before the tally was
+  ExerciseFields fields;                // what the exercise keeps of its own (its FieldKeys)
 };
 
 // The largest text SerializeProgress makes, with room to spare; a reader need
@@ -33,10 +38,11 @@ inline constexpr std::size_t kMaxProgressSize = 64 * 1024;
 std::string SerializeProgress(const ExerciseProgress& progress);
 
 // Nothing for an empty, damaged or foreign text: a wrong first line, an unknown
-// or repeated key, a bad escape, a stage outside 1..8, a hash that is not 64
-// hex digits, a path that is no stored path (GROUP\NAME), a cell over 255 bytes
-// a variant that is no "<16 hex digits>:<number>", or a tally that is not seven
-// numbers. A file without a tally has zeros.
+// or repeated key, an exercise this program does not know, a bad escape, a
+// stage that is no checked stage of the exercise nor done (1..8 for the analysis), a hash that is
+// not 64 hex digits, a path that is no stored path (GROUP\NAME), a cell over 255 bytes a variant
+// that is no "<16 hex digits>:<number>", or a tally that is not one number per stage of the
+// exercise. A file without a tally has zeros.
 std::optional<ExerciseProgress> ParseProgress(std::string_view text);
 
 // A progress file at hostPath, read without following a link and only when it

@@ -10,11 +10,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr int kGroupCount = 7;
 // More than a stage has cells.
 constexpr int kAllLines = 64;
-
-bool IsGroup(int g) { return g >= 1 && g <= kGroupCount; }
 
 // 1 ошибка, 2-4 ошибки, 5-20 ошибок, then by the last digit (21 ошибка, 22 ошибки).
 std::string ErrorCountLine(int n) {
@@ -49,7 +46,16 @@ std::string ErrorReportText(const ErrorReport& report,
   return text;
 }
 
-ExerciseState::ExerciseState(std::string libraryRoot) : m_root(std::move(libraryRoot)) {}
+ExerciseState::ExerciseState(std::string libraryRoot, const Exercise& exercise)
+    : m_root(std::move(libraryRoot)), m_exercise(&exercise) {}
+
+bool ExerciseState::IsGroup(int g) const { return g >= 1 && g <= m_exercise->StageCount(); }
+
+int ExerciseState::LastGroupShown(StageId s) const {
+  return s.IsChecked() ? std::min(s.Number(), m_exercise->StageCount())
+         : s.IsNone()  ? 0
+                       : m_exercise->StageCount();
+}
 
 void ExerciseState::ShowStageGroup(int g) {
   if (!IsGroup(g)) return;
@@ -81,56 +87,63 @@ void ExerciseState::DisableStageGroup(int g) {
   if (m_view) m_view->DisableGroupControls(g);
 }
 
-void ExerciseState::EnterStage(std::uint8_t s, int firstShown) {
+void ExerciseState::EnterStage(StageId s, int firstShown) {
   LastJudgement = {};
   LastDiagnosis.clear();
   Stage = s;
-  TitlePanelShown = s == 0;
+  TitlePanelShown = s.IsNone();
   if (m_view) m_view->SetTitlePanelVisible(TitlePanelShown);
-  for (int k = firstShown; k <= std::min<int>(s, kGroupCount); ++k) ShowStageGroup(k);
-  for (int k = kGroupCount; k > s; --k) HideStageGroup(k);
+  const int last = LastGroupShown(s);
+  for (int k = firstShown; k <= last; ++k) ShowStageGroup(k);
+  for (int k = m_exercise->StageCount(); k > last; --k) HideStageGroup(k);
   if (m_view) m_view->RepaintNow();
 }
 
-void ExerciseState::SetStage(std::uint8_t s) { EnterStage(s, 1); }
+void ExerciseState::SetStage(StageId s) { EnterStage(s, 1); }
 
 // The groups below s keep their state: those whose check passed stay disabled.
-void ExerciseState::AdvanceToStage(std::uint8_t s) { EnterStage(s, s); }
+// Done or an example shows no group it did not show before.
+void ExerciseState::AdvanceToStage(StageId s) {
+  EnterStage(s, s.IsChecked() ? s.Number() : m_exercise->StageCount() + 1);
+}
 
 void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   if (EditingRecord) {
     // The editor closes only once the file is written: a failed save leaves it
-    // open at stage 7 with the answers as typed, and Accept saves again.
+    // open at the last stage with the answers as typed, and Accept saves again.
     StoreAnswers(entered);
     SaveCurrentTrigger();
     EditingRecord = false;
-    SetStage(0);
+    SetStage(StageId());
     return;
   }
-  if (Stage < 1 || Stage > 7) return;
-  const ErrorReport report = JudgeAnswers(Stage, entered, &LastJudgement);
+  if (!m_exercise->HasStage(Stage)) return;
+  const int k = Stage.Number();
+  const ErrorReport report = JudgeAnswers(k, entered, &LastJudgement);
   LastDiagnosis.clear();
   if (Exercising) {
-    ++Tally.attempts[Stage - 1];
-    Tally.errors[Stage - 1] += std::uint32_t(report.errors);
+    ++Tally.attempts[std::size_t(k - 1)];
+    Tally.errors[std::size_t(k - 1)] += std::uint32_t(report.errors);
   }
   if (report.errors > 0) {
     std::vector<std::string> explanations;
     if (Settings.ExplainMistakes) {
       // Every line for the cells' tool tips; the box has room for the first few.
-      LastDiagnosis = DiagnoseStage(CurrentTrigger, Stage, entered, LastJudgement, kAllLines);
+      LastDiagnosis =
+          m_exercise->DiagnoseStage(CurrentTrigger, k, entered, LastJudgement, kAllLines);
       for (int k = 0; k < int(LastDiagnosis.size()) && k < kMaxDiagnosisLines; ++k)
         explanations.push_back(LastDiagnosis[std::size_t(k)].text);
     }
     ReportErrors(report, explanations);
     return;
   }
-  if (Stage == 7) {
+  const StageId next = Stage.Next(m_exercise->StageCount());
+  if (next.IsDone()) {
     if (m_view) m_view->ShowInformation(kCompletionMessage);
     SetAcceptButton(false);
   }
-  DisableStageGroup(Stage);
-  AdvanceToStage(static_cast<std::uint8_t>(Stage + 1));
+  DisableStageGroup(k);
+  AdvanceToStage(next);
 }
 
 void ExerciseState::SaveCurrentTrigger() {
@@ -153,7 +166,7 @@ int ExerciseState::CheckStage(int k, const EnteredAnswers& entered) const {
 // how many of the errors are such; the lab's setting counts them as right.
 ErrorReport ExerciseState::JudgeAnswers(int k, const EnteredAnswers& entered,
                                         StageJudgement* cells) const {
-  StageJudgement judgement = JudgeStage(CurrentTrigger, k, entered);
+  StageJudgement judgement = m_exercise->JudgeStage(CurrentTrigger, k, entered);
   ErrorReport report;
   report.errors = judgement.Count(Verdict::Wrong);
   if (!Settings.AcceptEquivalentAnswers) {
@@ -181,21 +194,21 @@ std::string ExerciseState::CellNote(const AnswerCell& cell) const {
   return {};
 }
 
-void ExerciseState::N20Click() {
+void ExerciseState::StopFilling() {
   EditingRecord = false;
-  SetStage(0);
+  SetStage(StageId());
 }
 
 void ExerciseState::HideAllAnswers() {
   SetAcceptButton(false);
-  SetStage(0);
+  SetStage(StageId());
 }
 
-// SetStage(7) shows every group for the current count; showing them once more
-// beforehand would change nothing.
+// The last stage shows every group for the current count; showing them once
+// more beforehand would change nothing.
 void ExerciseState::ShowAllForEditing() {
   Exercising = false;
-  SetStage(7);
+  SetStage(StageId::Checked(m_exercise->StageCount()));
 }
 
 void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
@@ -204,34 +217,38 @@ void ExerciseState::StoreAnswers(const EnteredAnswers& entered) {
 
 void ExerciseState::BeginExercise() {
   Tally = {};
-  ResumeExercise(1);
+  ResumeExercise(StageId::Checked(1));
 }
 
-void ExerciseState::ResumeExercise(std::uint8_t s) {
+// Done is shown as the last stage was, every group then closed.
+void ExerciseState::ResumeExercise(StageId s) {
   EditingRecord = false;
   Exercising = true;
-  SetStage(std::min<std::uint8_t>(s, kGroupCount));
-  for (int g = 1; g < s && g <= kGroupCount; ++g) DisableStageGroup(g);
-  if (s > kGroupCount) {
+  const int stages = m_exercise->StageCount();
+  SetStage(s.IsDone() ? StageId::Checked(stages) : s);
+  const int closed = s.IsDone() ? stages : s.Number() - 1;
+  for (int g = 1; g <= closed; ++g) DisableStageGroup(g);
+  if (s.IsDone()) {
     SetAcceptButton(false);
     AdvanceToStage(s);
   }
 }
 
 bool ExerciseState::KeepsProgress() const {
-  return Exercising && !EditingRecord && Stage >= 1 && Stage <= 8;
+  return Exercising && !EditingRecord && (m_exercise->HasStage(Stage) || Stage.IsDone());
 }
 
 void ExerciseState::AddActiveSeconds(std::uint32_t seconds) {
-  if (KeepsProgress() && Stage <= kGroupCount) Tally.seconds[Stage - 1] += seconds;
+  if (KeepsProgress() && Stage.IsChecked())
+    Tally.seconds[std::size_t(Stage.Number() - 1)] += seconds;
 }
 
 void ExerciseState::BeginExample() {
   EditingRecord = false;
   Exercising = false;
-  SetStage(10);
+  SetStage(StageId::Example());
   SetAcceptButton(false);
-  for (int g = 1; g <= kGroupCount; ++g) DisableStageGroup(g);
+  for (int g = 1; g <= m_exercise->StageCount(); ++g) DisableStageGroup(g);
 }
 
 std::string StudentWork::Line() const {

@@ -13,10 +13,13 @@
 #include "data/lab_settings.h"
 #include "data/stage_tally.h"
 #include "data/trigger_record.h"
+#include "exercise/exercise.h"
+#include "exercise/stage.h"
 
 namespace quorvane {
 
-// What the model asks of the main window. Groups are numbered 1..7.
+// What the model asks of the main window. A group is the cells of one stage of
+// the exercise, numbered as its stages are.
 class StageView {
  public:
   virtual ~StageView() = default;
@@ -73,10 +76,13 @@ struct StudentWork {
 // stage, the modes set by the menu, the flags the answer controls follow.
 class ExerciseState {
  public:
-  explicit ExerciseState(std::string libraryRoot);
+  // The analysis unless another exercise is given.
+  explicit ExerciseState(std::string libraryRoot, const Exercise& exercise = AnalysisExercise());
 
   const std::string& LibraryRoot() const { return m_root; }
   void AttachView(StageView* view) { m_view = view; }
+  // The exercise on the worksheet.
+  const Exercise& CurrentExercise() const { return *m_exercise; }
 
   TriggerRecord CurrentTrigger{};
   // RecordHash of the CurrentTrigger as the chooser read it; "" for a new one.
@@ -92,7 +98,7 @@ class ExerciseState {
   StageTally Tally{};
   // Every line the diagnosis found at that Accept, when the lab explains mistakes.
   std::vector<DiagnosisLine> LastDiagnosis;
-  std::uint8_t Stage = 0;
+  StageId Stage;
   bool EditingRecord = false;
   // True from the chooser's exercise until an example or the editor takes the worksheet.
   bool Exercising = false;
@@ -102,8 +108,9 @@ class ExerciseState {
   std::uint8_t ChooserMode = 0;   // 0 exercise, 1 edit, 2 delete, 3 example
   std::int32_t PasswordMode = 0;  // 0 enter, other: change
 
-  bool GroupShown[8] = {};    // index 1..7
-  bool GroupEnabled[8] = {};  // index 1..7
+  // By stage number, from 1.
+  bool GroupShown[kMaxStages + 1] = {};
+  bool GroupEnabled[kMaxStages + 1] = {};
   bool AcceptButtonShown = false;
   bool TitlePanelShown = true;
   int FullTableHeaderOffset = 0;     // 27*(n+1), set when group 1 is shown
@@ -114,8 +121,8 @@ class ExerciseState {
   void ShowStageGroup(int g);
   void HideStageGroup(int g);
   void DisableStageGroup(int g);
-  void SetStage(std::uint8_t s);
-  void AdvanceToStage(std::uint8_t s);
+  void SetStage(StageId s);
+  void AdvanceToStage(StageId s);
   // The Accept command. Throws Error when saving an edited trigger fails; the
   // answers are then stored but EditingRecord stays on, so Accept saves again.
   void AcceptAnswers(const EnteredAnswers& entered);
@@ -130,34 +137,38 @@ class ExerciseState {
   // what its frame means; "" for a cell not framed.
   std::string CellNote(const AnswerCell& cell) const;
   // "Прекратить заполнение".
-  void N20Click();
-  // Hides every answer control and the Accept button, stage 0.
+  void StopFilling();
+  // Hides every answer control and the Accept button: the title page.
   void HideAllAnswers();
-  // Shows every group for the current input count, stage 7.
+  // Shows every group for the current input count, at the last stage.
   void ShowAllForEditing();
   // Every cell of the CurrentTrigger's sheet takes the entered text, cut to 255 bytes.
   void StoreAnswers(const EnteredAnswers& entered);
 
   // The chooser's steps after a trigger was loaded.
-  void BeginExercise();  // EditingRecord off, SetStage(1)
-  void BeginExample();   // EditingRecord off, SetStage(10), Accept hidden, all groups disabled
-  // An exercise taken up again at stage s (1..8): the groups below s closed, as
-  // passing their checks left them; at 8 every group closed and Accept hidden.
-  void ResumeExercise(std::uint8_t s);
-  // Whether the worksheet is an exercise worth keeping: stages 1 to 8, not the editor.
+  void BeginExercise();  // EditingRecord off, the first stage
+  void BeginExample();   // EditingRecord off, an example, Accept hidden, all groups disabled
+  // An exercise taken up again at stage s (checked or done): the groups below s
+  // closed, as passing their checks left them; done, every group closed and Accept hidden.
+  void ResumeExercise(StageId s);
+  // Whether the worksheet is an exercise worth keeping: a checked stage or done, not the editor.
   bool KeepsProgress() const;
   // Time the student spent on the window: counted to the stage open, if any.
   void AddActiveSeconds(std::uint32_t seconds);
 
  private:
   // The common steps of SetStage and AdvanceToStage: groups firstShown..s are shown.
-  void EnterStage(std::uint8_t s, int firstShown);
+  void EnterStage(StageId s, int firstShown);
+  // The groups shown at s: up to s, every one when done or an example.
+  int LastGroupShown(StageId s) const;
   void SetAcceptButton(bool shown);
+  bool IsGroup(int g) const;
   // Publishes a new CurrentTrigger or replaces the edited one's file; a warning
   // of a save that happened is shown. Throws Error when nothing was saved.
   void SaveCurrentTrigger();
 
   std::string m_root;
+  const Exercise* m_exercise;
   StageView* m_view = nullptr;
 };
 

@@ -28,29 +28,14 @@ QSize HelpClientSize(const QSize& picture) {
                picture.height() + kHelpStripHeight);
 }
 
-HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing) {
-  const QString karnaugh = QStringLiteral("karnovfunctvkarno3vfunct3");
-  const int threeInputs = inputCount == 3 ? 2 : 0;
+HelpPlace HelpPlaceForStage(const Exercise& exercise, StageId stage, int inputCount, bool editing) {
   if (editing) return {QStringLiteral("infovinfo2"), 1};
-  switch (stage) {
-    case 0:
-      return {QStringLiteral("common"), 0};
-    case 1:  // the full table is on the RS trigger's second page
-      return {QStringLiteral("rs1vrs2vrs3vrs4vrs5"), 1};
-    case 2:
-      return {QStringLiteral("stp"), 0};
-    case 3:  // the alphabet of each transition is worked out on the matrix page
-    case 4:
-      return {QStringLiteral("matrvmatr2"), 0};
-    case 5:
-      return {QStringLiteral("grafvgraf2"), 0};
-    case 6:
-      return {karnaugh, threeInputs};
-    case 7:
-      return {karnaugh, 1 + threeInputs};
-    default:  // done, or an example: how to hand it in
-      return {QStringLiteral("infovinfo2"), 0};
+  if (stage.IsNone()) return {QStringLiteral("common"), 0};
+  if (exercise.HasStage(stage)) {
+    const HelpPage page = exercise.StageHelp(stage.Number(), inputCount);
+    return {QString::fromUtf8(page.topic), page.page};
   }
+  return {QStringLiteral("infovinfo2"), 0};  // done, or an example: how to hand it in
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "exercise/exercise.h"
+
 class QToolButton;
 
 namespace quorvane {
@@ -27,7 +29,7 @@ struct HelpPlace {
 };
 // The page that explains what the open stage asks (the Karnaugh pages of three
 // inputs for a 3-input trigger), the rules of writing while a trigger is edited.
-HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing);
+HelpPlace HelpPlaceForStage(const Exercise& exercise, StageId stage, int inputCount, bool editing);
 
 class HelpViewer : public QDialog {
   Q_OBJECT

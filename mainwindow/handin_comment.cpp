@@ -20,9 +20,9 @@ std::string GroupOf(std::string_view storedPath) {
 }
 
 std::string StageText(const ExerciseState& state) {
-  if (state.Stage == 10) return "example";
-  if (state.EditingRecord || (state.Stage != 0 && !state.Exercising)) return "editor";
-  return std::to_string(state.Stage);
+  if (state.Stage.IsExample()) return "example";
+  if (state.EditingRecord || (!state.Stage.IsNone() && !state.Exercising)) return "editor";
+  return std::to_string(state.CurrentExercise().FileNumber(state.Stage));
 }
 
 }  // namespace
@@ -30,8 +30,10 @@ std::string StageText(const ExerciseState& state) {
 std::string HandinComment(const ExerciseState& state, const QDateTime& now) {
   HandinRecord record;
   record.version = QUORVANE_VERSION;
-  // At stage 0 the title panel is on view, whatever trigger was there before.
-  if (state.Stage != 0) {
+  const Exercise& exercise = state.CurrentExercise();
+  if (&exercise != &AnalysisExercise()) record.exercise = exercise.Id();
+  // On the title page the title panel is on view, whatever trigger was there before.
+  if (!state.Stage.IsNone()) {
     const TriggerRecord& trigger = state.CurrentTrigger;
     record.trigger = Utf8(trigger.Name.View());
     record.group = GroupOf(trigger.FilePath.View());
@@ -48,11 +50,14 @@ std::string HandinComment(const ExerciseState& state, const QDateTime& now) {
     }
   }
   record.stage = StageText(state);
-  record.complete = state.Stage == 8 && state.Exercising ? "yes" : "no";
-  if (state.Exercising && state.Stage >= 1 && state.Stage <= 8) {
-    record.attempts = FormatStageNumbers(state.Tally.attempts);
-    record.errors = FormatStageNumbers(state.Tally.errors);
-    record.seconds = FormatStageNumbers(state.Tally.seconds);
+  record.complete = state.Stage.IsDone() && state.Exercising ? "yes" : "no";
+  if (state.Exercising && (exercise.HasStage(state.Stage) || state.Stage.IsDone())) {
+    const int stages = exercise.StageCount();
+    record.attempts = FormatStageNumbers(state.Tally.attempts, stages);
+    record.errors = FormatStageNumbers(state.Tally.errors, stages);
+    record.seconds = FormatStageNumbers(state.Tally.seconds, stages);
+    for (auto& field : exercise.RecordFields(state.CurrentTrigger))
+      record.fields.push_back(std::move(field));
   }
   record.exported = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
   return FormatHandinComment(record);

@@ -687,7 +687,7 @@ void MainWindow::RepaintNow() {
 
 void MainWindow::UpdateTitle() {
   const QString base = QStringLiteral("Лабораторная работа №1");
-  const std::string line = m_state.Exercising && !m_state.EditingRecord && m_state.Stage != 0
+  const std::string line = m_state.Exercising && !m_state.EditingRecord && !m_state.Stage.IsNone()
                                ? m_state.Student.Line()
                                : std::string();
   setWindowTitle(line.empty() ? base : base + QStringLiteral(" — ") + FromCp1251(line));
@@ -857,7 +857,7 @@ void MainWindow::UpdateVariantCommands() {
   m_variantCommand->setStatusTip(enabled ? QString()
                                          : QStringLiteral("Индивидуальные варианты не включены"));
   m_cardCommand->setEnabled(m_state.Exercising && m_state.Student.variant > 0 &&
-                            m_state.Stage != 0);
+                            !m_state.Stage.IsNone());
 }
 
 const VariantSet& MainWindow::Variants() {
@@ -954,7 +954,7 @@ void MainWindow::SpeedButton1Click() {
     EnteredAnswers entered;
     CollectEnteredAnswers(entered);
     if (m_state.EditingRecord && !ConfirmSaving(entered)) return;
-    const std::uint8_t before = m_state.Stage;
+    const StageId before = m_state.Stage;
     m_state.AcceptAnswers(entered);
     if (m_state.Stage != before) m_progress->Save();
   });
@@ -1026,7 +1026,7 @@ void MainWindow::N22Click() {
 
 void MainWindow::N20Click() {
   m_progress->Leave();
-  m_state.N20Click();
+  m_state.StopFilling();
 }
 
 void MainWindow::N23Click() {
@@ -1051,8 +1051,9 @@ void MainWindow::OpenHelpTopic(const QString& topic, int page) {
 }
 
 void MainWindow::HelpForStage() {
-  const HelpPlace place = HelpPlaceForStage(
-      m_state.Stage, m_state.Stage == 0 ? 0 : m_state.InputCount(), m_state.EditingRecord);
+  const HelpPlace place =
+      HelpPlaceForStage(m_state.CurrentExercise(), m_state.Stage,
+                        m_state.Stage.IsNone() ? 0 : m_state.InputCount(), m_state.EditingRecord);
   OpenHelpTopic(place.topic, place.page);
 }
 

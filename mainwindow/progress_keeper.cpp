@@ -38,26 +38,21 @@ std::optional<ExerciseProgress> ReadProgress(const QString& file) {
 }
 
 // What names a kept exercise: the stored path, and for a variant the lab's key,
-// kind and number as well, since every lab's "SYNC\17.tgr" is another trigger.
-std::string Identity(const std::string& storedPath, const std::string& variantId) {
-  return variantId.empty() ? storedPath : storedPath + '\n' + variantId;
+// kind and number as well, since every lab's "SYNC\17.tgr" is another trigger;
+// an exercise other than the analysis on the same trigger is kept apart.
+std::string Identity(const std::string& storedPath, const std::string& variantId,
+                     const Exercise& exercise) {
+  std::string identity = variantId.empty() ? storedPath : storedPath + '\n' + variantId;
+  if (&exercise != &AnalysisExercise()) identity.append("\n").append(exercise.Id());
+  return identity;
 }
 
-// Each stage as the help's topics call it.
-QString StageName(int stage) {
-  static const char* const kNames[] = {"полная таблица переходов",
-                                       "сокращённая таблица переходов",
-                                       "входной алфавит",
-                                       "матрица переходов",
-                                       "граф переходов",
-                                       "карта Карно",
-                                       "функция выхода"};
-  return stage >= 1 && stage <= 7 ? QString::fromUtf8(kNames[stage - 1]) : QString();
-}
-
-QString ResumeQuestion(int stage) {
-  if (stage == 8) return QStringLiteral("Открыть выполненное задание?");
-  return QStringLiteral("Продолжить выполнение с этапа %1 (%2)?").arg(stage).arg(StageName(stage));
+// The stage named as the help names it.
+QString ResumeQuestion(const Exercise& exercise, StageId stage) {
+  if (stage.IsDone()) return QStringLiteral("Открыть выполненное задание?");
+  return QStringLiteral("Продолжить выполнение с этапа %1 (%2)?")
+      .arg(stage.Number())
+      .arg(QString::fromUtf8(exercise.Stage(stage.Number()).name));
 }
 
 bool Ask(QWidget* parent, const QString& question) {
@@ -103,7 +98,8 @@ std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
                                                      const std::string& variantId) {
   if (!QFileInfo::exists(file)) return std::nullopt;
   std::optional<ExerciseProgress> progress = ReadProgress(file);
-  if (!progress || progress->storedPath != storedPath || progress->variant != variantId) {
+  if (!progress || progress->storedPath != storedPath || progress->variant != variantId ||
+      progress->exercise != &m_state.CurrentExercise()) {
     QFile::remove(file);
     return std::nullopt;
   }
@@ -114,7 +110,8 @@ void ProgressKeeper::Prune() {
   const std::string& root = m_state.LibraryRoot();
   for (const QString& file : FilesOf(root)) {
     const std::optional<ExerciseProgress> progress = ReadProgress(file);
-    if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant)) != file) {
+    if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant,
+                                            *progress->exercise)) != file) {
       QFile::remove(file);
       continue;
     }
@@ -129,13 +126,15 @@ void ProgressKeeper::Prune() {
 }
 
 void ProgressKeeper::Save() {
-  if (!m_keeping || !m_state.KeepsProgress() || (m_state.Stage == 8 && m_handedIn)) return;
+  if (!m_keeping || !m_state.KeepsProgress() || (m_state.Stage.IsDone() && m_handedIn)) return;
   const QString file = CurrentFile();
   if (file.isEmpty()) return;
   ExerciseProgress progress;
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
   progress.variant = m_state.Student.VariantId();
   progress.recordHash = m_state.CurrentRecordHash;
+  progress.exercise = &m_state.CurrentExercise();
+  progress.fields = m_state.CurrentExercise().RecordFields(m_state.CurrentTrigger);
   progress.stage = m_state.Stage;
   progress.tally = m_state.Tally;
   m_window.CollectEnteredAnswers(progress.cells);
@@ -192,10 +191,11 @@ void ProgressKeeper::BeginExercise() {
     return;
   }
   const std::optional<ExerciseProgress> kept = Read(file, stored, m_state.Student.VariantId());
-  // Stage 1 with nothing entered is where a fresh start begins: nothing to ask.
-  const bool worthAsking = kept && !(kept->stage == 1 && kept->cells == EnteredAnswers{});
+  // The first stage with nothing entered is where a fresh start begins: nothing to ask.
+  const bool worthAsking =
+      kept && !(kept->stage == StageId::Checked(1) && kept->cells == EnteredAnswers{});
   if (worthAsking && kept->recordHash == m_state.CurrentRecordHash) {
-    if (Ask(&m_window, ResumeQuestion(kept->stage))) {
+    if (Ask(&m_window, ResumeQuestion(m_state.CurrentExercise(), kept->stage))) {
       m_window.ShowEnteredAnswers(kept->cells);
       m_state.Tally = kept->tally;
       m_state.ResumeExercise(kept->stage);
@@ -248,14 +248,15 @@ void ProgressKeeper::TakeBack() {
 }
 
 void ProgressKeeper::Exported() {
-  if (m_state.Stage != 8 || !m_state.KeepsProgress() || !m_keeping) return;
+  if (!m_state.Stage.IsDone() || !m_state.KeepsProgress() || !m_keeping) return;
   QFile::remove(CurrentFile());
   m_handedIn = true;
 }
 
 QString ProgressKeeper::CurrentFile() const {
   return FileFor(m_state.LibraryRoot(),
-                 Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId()));
+                 Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId(),
+                          m_state.CurrentExercise()));
 }
 
 }  // namespace quorvane

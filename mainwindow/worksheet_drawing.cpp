@@ -33,19 +33,21 @@ void WorksheetDrawing::Text(int x, int y, std::string_view text, Rgb color) {
 }
 
 void WorksheetDrawing::FormPaint() {
-  const int stage = m_state.Stage;
+  const StageId stage = m_state.Stage;
   // A record that is not a worksheet (no inputs) has nothing to draw.
-  if (stage == 0 || N() < 1 || N() > 3) return;
+  if (stage.IsNone() || N() < 1 || N() > 3) return;
+  // Done and an example show every stage.
+  const int shown = stage.IsChecked() ? stage.Number() : m_state.CurrentExercise().StageCount();
   DrawFullTable();
   Text(530, -2, kType + m_state.CurrentTrigger.Name.Str(), kBlack);
-  if (stage >= 2) DrawReducedTable();
-  if (stage >= 3) DrawAlphabetTable();
-  if (stage >= 4) DrawTransitionMatrix();
-  if (stage >= 5) DrawGraphTitle();
-  if (stage >= 6) DrawKarnaughMap();
-  if (stage >= 7) DrawFunctionTitle();
-  if (stage == 10) Text(248, 400, kExample, kBlack);
-  if (m_state.Exercising && !m_state.EditingRecord && stage <= 8) DrawStudentLine();
+  if (shown >= 2) DrawReducedTable();
+  if (shown >= 3) DrawAlphabetTable();
+  if (shown >= 4) DrawTransitionMatrix();
+  if (shown >= 5) DrawGraphTitle();
+  if (shown >= 6) DrawKarnaughMap();
+  if (shown >= 7) DrawFunctionTitle();
+  if (stage.IsExample()) Text(248, 400, kExample, kBlack);
+  if (m_state.Exercising && !m_state.EditingRecord && !stage.IsExample()) DrawStudentLine();
 }
 
 void WorksheetDrawing::DrawStudentLine() {

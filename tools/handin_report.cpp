@@ -8,12 +8,14 @@
 
 #include "data/stage_tally.h"
 #include "data/terminal_text.h"
+#include "exercise/exercise.h"
 
 namespace quorvane {
 
 namespace {
 
-constexpr int kStages = 7;
+// The report is the analysis's: its stages are the columns.
+int StageCount() { return AnalysisExercise().StageCount(); }
 
 const char* const kStyle =
     "@page{size:A4;margin:14mm}"
@@ -27,7 +29,9 @@ const char* const kStyle =
     ".charts{display:flex;flex-wrap:wrap;gap:6mm}.chart{page-break-inside:avoid}"
     "svg text{font-family:'DejaVu Sans',Arial,sans-serif;font-size:10px}";
 
-std::optional<StageNumbers> Numbers(const std::string& field) { return ParseStageNumbers(field); }
+std::optional<StageNumbers> Numbers(const std::string& field) {
+  return ParseStageNumbers(field, StageCount());
+}
 
 // A file's name or a comment's text as the page shows it: a byte that is no
 // UTF-8, and a control character, as "\xNN".
@@ -36,7 +40,8 @@ QString Shown(const std::string& text) { return QString::fromStdString(EscapeFor
 // The stage reached as a number, or nothing for an example, the editor or a
 // file without a record.
 std::optional<int> StageReached(const HandinRow& row) {
-  if (row.stage.size() != 1 || row.stage[0] < '0' || row.stage[0] > '8') return std::nullopt;
+  if (row.stage.size() != 1 || row.stage[0] < '0' || row.stage[0] > '0' + StageCount() + 1)
+    return std::nullopt;
   return row.stage[0] - '0';
 }
 
@@ -175,8 +180,9 @@ QString HtmlEscaped(const QString& text) {
 
 QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
                          const QString& made) {
-  std::array<std::vector<std::uint32_t>, kStages> attemptsByStage;
-  std::array<int, 9> reached{};
+  const int stages = StageCount();
+  std::array<std::vector<std::uint32_t>, kMaxTalliedStages> attemptsByStage;
+  std::array<int, kMaxTalliedStages + 2> reached{};
   int withTally = 0;
   QString body;
   body.reserve(qsizetype(rows.size()) * 400 + 4096);
@@ -198,7 +204,7 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
       for (int k = 0; k <= *stage; ++k) ++reached[std::size_t(k)];
     if (attempts) {
       ++withTally;
-      for (int k = 0; k < kStages; ++k)
+      for (int k = 0; k < stages; ++k)
         if ((*attempts)[std::size_t(k)] > 0)
           attemptsByStage[std::size_t(k)].push_back((*attempts)[std::size_t(k)]);
     }
@@ -218,7 +224,7 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
 
   QStringList stageNames;
   std::vector<double> median, maximum;
-  for (int k = 0; k < kStages; ++k) {
+  for (int k = 0; k < stages; ++k) {
     stageNames << QString::number(k + 1);
     const auto& values = attemptsByStage[std::size_t(k)];
     median.push_back(Median(values));
@@ -226,8 +232,8 @@ QString HandinReportHtml(const std::vector<HandinRow>& rows, bool withLibrary,
   }
   QStringList reachedNames;
   std::vector<double> reachedCounts;
-  for (int k = 1; k <= 8; ++k) {
-    reachedNames << (k == 8 ? QStringLiteral("готово") : QString::number(k));
+  for (int k = 1; k <= stages + 1; ++k) {
+    reachedNames << (k == stages + 1 ? QStringLiteral("готово") : QString::number(k));
     reachedCounts.push_back(reached[std::size_t(k)]);
   }
 

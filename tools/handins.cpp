@@ -24,6 +24,7 @@
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
+#include "exercise/exercise.h"
 #include "tools/record_text.h"
 
 namespace quorvane {
@@ -153,9 +154,11 @@ void ReadOne(HandinPile& pile, const std::string& path, bool named,
   row.complete = Cut(record->complete);
   row.example = record->stage == "example" ? "yes" : "no";
   row.exported = Cut(record->exported);
-  // Only what reads as seven numbers: a damaged field is shown empty.
-  const auto numbers = [](const std::string& text) {
-    return ParseStageNumbers(text) ? text : std::string();
+  // Only what reads as one number per stage of its exercise: a damaged field,
+  // or one of an exercise this program does not know, is shown empty.
+  const Exercise* exercise = ExerciseById(record->exercise);
+  const auto numbers = [exercise](const std::string& text) {
+    return exercise && ParseStageNumbers(text, exercise->StageCount()) ? text : std::string();
   };
   row.attempts = numbers(record->attempts);
   row.errors = numbers(record->errors);

@@ -11,6 +11,7 @@
 #include "analysis/notation.h"
 #include "analysis_cases.h"
 #include "exercise/stage_model.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -416,7 +417,7 @@ TEST_P(ExerciseStateJudging, CountsBySetting) {
   ExerciseState state("");
   state.CurrentTrigger = RecordOf(Worked("CT"));
   state.Settings.AcceptEquivalentAnswers = c.acceptEquivalent;
-  state.SetStage(4);
+  state.SetStage(StageNo(4));
   EnteredAnswers entered = AnswersAsEntered(state.CurrentTrigger.Answers);
   entered.Matrix[0][0] = "b2";
   entered.Matrix[1][0] = "b1nb2";
@@ -426,7 +427,7 @@ TEST_P(ExerciseStateJudging, CountsBySetting) {
   EXPECT_EQ(report.misspelt, c.report.misspelt);
   EXPECT_EQ(state.CheckStage(4, entered), c.report.errors);
   state.AcceptAnswers(entered);
-  EXPECT_EQ(state.Stage, c.stageAfter);
+  EXPECT_EQ(Number(state.Stage), c.stageAfter);
   // The verdicts stay for the window to frame, misspellings as such in both modes.
   if (c.stageAfter == 4) {
     EXPECT_EQ(state.LastJudgement.Count(Verdict::SameMeaning), 2);

@@ -15,6 +15,7 @@
 #include "data/lab_settings.h"
 #include "data_test_util.h"
 #include "exercise/progress.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -276,7 +277,7 @@ ExerciseProgress Kept(std::uint8_t stage) {
   ExerciseProgress p;
   p.storedPath = "SYNC\\10000.tgr";
   p.recordHash = std::string(64, 'c');
-  p.stage = stage;
+  p.stage = StageNo(stage);
   p.cells.FullTable[0] = "1";
   return p;
 }

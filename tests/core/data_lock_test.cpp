@@ -18,6 +18,7 @@
 #include "data/terminal_text.h"
 #include "data_test_util.h"
 #include "exercise/progress.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -115,7 +116,7 @@ ExerciseProgress Progress(std::uint8_t stage, const std::string& formula) {
   ExerciseProgress p;
   p.storedPath = "SYNC\\10000.tgr";
   p.recordHash = std::string(64, 'b');
-  p.stage = stage;
+  p.stage = StageNo(stage);
   p.cells.Formula = formula;
   for (auto& cell : p.cells.FullTable) cell = std::string(200, 'f');
   return p;
@@ -131,8 +132,8 @@ TEST(ProgressFile, LinksAndOtherKindsAreNeverFollowedOrRead) {
   struct stat st;
   ASSERT_EQ(lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(ReadProgressFile(file)->stage, 4);
-  EXPECT_EQ(ReadProgressFile(folder / "target")->stage, 3);
+  EXPECT_EQ(Number(ReadProgressFile(file)->stage), 4);
+  EXPECT_EQ(Number(ReadProgressFile(folder / "target")->stage), 3);
 
   ASSERT_EQ(mkfifo((folder / "fifo.progress").c_str(), 0644), 0);
   EXPECT_FALSE(ReadProgressFile(folder / "fifo.progress"));
@@ -171,7 +172,7 @@ TEST(ProgressFileKill, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     const std::optional<ExerciseProgress> now = ReadProgressFile(file);
     ASSERT_TRUE(now) << "round " << round;
     ASSERT_TRUE(now->cells.Formula == "first" || now->cells.Formula == "second");
-    EXPECT_EQ(now->stage, now->cells.Formula == "first" ? 2 : 5);
+    EXPECT_EQ(Number(now->stage), now->cells.Formula == "first" ? 2 : 5);
   }
   for (const std::string& name : datatest::Entries(folder.path())) {
     if (name == "x.progress") continue;

@@ -7,6 +7,7 @@
 
 #include "exercise/progress.h"
 #include "exercise/stage_model.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -17,7 +18,7 @@ ExerciseProgress Sample() {
   ExerciseProgress p;
   p.storedPath = "SYNC\\10000.tgr";
   p.recordHash = kHash;
-  p.stage = 4;
+  p.stage = StageNo(4);
   p.cells.FullTable[0] = "0";
   p.cells.FullTable[15] = "X";
   p.cells.ReducedTable[7] = "nQ(t)";
@@ -47,7 +48,7 @@ TEST(ExerciseProgress, RoundTripsEveryCell) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->storedPath, sample.storedPath);
   EXPECT_EQ(back->recordHash, sample.recordHash);
-  EXPECT_EQ(back->stage, 4);
+  EXPECT_EQ(Number(back->stage), 4);
   EXPECT_EQ(Cells(back->cells), Cells(sample.cells));
   EXPECT_EQ(back->cells.Formula, sample.cells.Formula);
   EXPECT_EQ(back->cells.Matrix[2][3], "nb4b6");
@@ -57,10 +58,10 @@ TEST(ExerciseProgress, RoundTripsEveryCell) {
 TEST(ExerciseProgress, EveryStageOneToEight) {
   for (int stage = 1; stage <= 8; ++stage) {
     ExerciseProgress p = Sample();
-    p.stage = std::uint8_t(stage);
+    p.stage = StageNo(std::uint8_t(stage));
     const auto back = ParseProgress(SerializeProgress(p));
     ASSERT_TRUE(back) << stage;
-    EXPECT_EQ(back->stage, stage);
+    EXPECT_EQ(Number(back->stage), stage);
   }
 }
 
@@ -132,9 +133,9 @@ TEST(ResumeExercise, GroupsAsTheChecksLeftThem) {
     for (int k = 1; k < stage && k <= 7; ++k) {
       live.DisableStageGroup(k);
       if (k == 7) live.AcceptButtonShown = false;
-      live.AdvanceToStage(std::uint8_t(k + 1));
+      live.AdvanceToStage(StageNo(std::uint8_t(k + 1)));
     }
-    resumed.ResumeExercise(std::uint8_t(stage));
+    resumed.ResumeExercise(StageNo(std::uint8_t(stage)));
     EXPECT_EQ(resumed.Stage, live.Stage) << stage;
     for (int g = 1; g <= 7; ++g) {
       EXPECT_EQ(resumed.GroupShown[g], live.GroupShown[g]) << stage << " group " << g;
@@ -152,7 +153,7 @@ TEST(ResumeExercise, OnlyAnExerciseKeepsProgress) {
   EXPECT_FALSE(state.KeepsProgress());  // stage 0
   state.BeginExercise();
   EXPECT_TRUE(state.KeepsProgress());
-  state.N20Click();
+  state.StopFilling();
   EXPECT_FALSE(state.KeepsProgress());
   state.BeginExample();
   EXPECT_FALSE(state.KeepsProgress());

@@ -11,6 +11,7 @@
 #include "data/trigger_record.h"
 #include "data_test_util.h"
 #include "exercise/stage_model.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(ExerciseSave, ANewTriggerNeverReplacesTheFileThatTookItsNumber) {
   datatest::WriteBytes(folder / "SYNC/10000.tgr", Bytes(theirs));
 
   state.AcceptAnswers(entered);
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_EQ(state.CurrentTrigger.FilePath.Str(), "SYNC\\10001.tgr");
   EXPECT_EQ(datatest::ReadBytes(folder / "SYNC/10000.tgr"), Bytes(theirs));
   EXPECT_EQ(datatest::ReadBytes(folder / "SYNC/10001.tgr"), Bytes(state.CurrentTrigger));
@@ -95,7 +96,7 @@ TEST_F(ExerciseSave, ASaveWhoseDurabilityIsUnconfirmedCountsAsSaved) {
     for (const bool isNew : {false, true}) {
       StartEditing(isNew ? "new" : "edited", isNew ? "SYNC\\10001.tgr" : "SYNC\\10000.tgr", isNew);
       state.AcceptAnswers(entered);
-      out += std::to_string(state.Stage) + (state.EditingRecord ? " editing " : " done ");
+      out += std::to_string(Number(state.Stage)) + (state.EditingRecord ? " editing " : " done ");
       for (const std::string& message : view.messages) out += message + "; ";
       view.messages.clear();
     }

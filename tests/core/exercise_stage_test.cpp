@@ -9,6 +9,7 @@
 
 #include "data/error.h"
 #include "exercise/stage_model.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
@@ -38,7 +39,7 @@ class RecordingView : public StageView {
 };
 
 // Groups 1..7 as a string of '1' and '0'.
-std::string Groups(const bool (&flags)[8]) {
+std::string Groups(const bool (&flags)[quorvane::kMaxStages + 1]) {
   std::string out;
   for (int g = 1; g <= 7; ++g) out += flags[g] ? '1' : '0';
   return out;
@@ -99,7 +100,7 @@ class ExerciseStageFixture : public testing::Test {
   void WalkTo(int k) {
     state.BeginExercise();
     for (int s = 1; s < k; ++s) state.AcceptAnswers(right);
-    ASSERT_EQ(state.Stage, k);
+    ASSERT_EQ(Number(state.Stage), k);
     view.calls.clear();
   }
 
@@ -126,13 +127,13 @@ class ExerciseStageSet : public ExerciseStageFixture,
 TEST_P(ExerciseStageSet, ShowsAscendingThenHidesDescending) {
   const SetStageCase& c = GetParam();
   UseInputCount(c.inputCount);
-  state.SetStage(7);  // everything on view, so every hide is a real change
+  state.SetStage(StageNo(7));  // everything on view, so every hide is a real change
   view.calls.clear();
 
-  state.SetStage(static_cast<std::uint8_t>(c.stage));
+  state.SetStage(StageNo(static_cast<std::uint8_t>(c.stage)));
 
   EXPECT_EQ(view.calls, c.calls);
-  EXPECT_EQ(state.Stage, c.stage);
+  EXPECT_EQ(Number(state.Stage), c.stage);
   EXPECT_EQ(Groups(state.GroupShown), c.shown);
   EXPECT_EQ(state.AcceptButtonShown, c.accept);
   EXPECT_EQ(state.TitlePanelShown, c.stage == 0);
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, ExerciseStageSet, testing::ValuesIn(kSetStageCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExerciseStageFixture, StartsAtStageZeroWithTheTitle) {
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_FALSE(state.EditingRecord);
   EXPECT_TRUE(state.TitlePanelShown);
   EXPECT_FALSE(state.AcceptButtonShown);
@@ -201,11 +202,11 @@ TEST_F(ExerciseStageFixture, StartsAtStageZeroWithTheTitle) {
 }
 
 TEST_F(ExerciseStageFixture, AdvanceShowsOnlyTheNewGroupAndKeepsLowerDisabled) {
-  state.SetStage(1);
+  state.SetStage(StageNo(1));
   state.DisableStageGroup(1);
   view.calls.clear();
 
-  state.AdvanceToStage(2);
+  state.AdvanceToStage(StageNo(2));
 
   EXPECT_EQ(view.calls, (Log{"title off", "show 2 n3", "hide 7", "hide 6", "hide 5", "hide 4",
                              "hide 3", "repaint"}));
@@ -215,17 +216,17 @@ TEST_F(ExerciseStageFixture, AdvanceShowsOnlyTheNewGroupAndKeepsLowerDisabled) {
 }
 
 TEST_F(ExerciseStageFixture, AdvanceToEightTouchesNoGroup) {
-  state.SetStage(7);
+  state.SetStage(StageNo(7));
   view.calls.clear();
-  state.AdvanceToStage(8);
+  state.AdvanceToStage(StageNo(8));
   EXPECT_EQ(view.calls, (Log{"title off", "repaint"}));
   EXPECT_EQ(Groups(state.GroupShown), "1111111");
 }
 
 TEST_F(ExerciseStageFixture, AdvanceToZeroHidesEverything) {
-  state.SetStage(3);
+  state.SetStage(StageNo(3));
   view.calls.clear();
-  state.AdvanceToStage(0);
+  state.AdvanceToStage(StageNo(0));
   EXPECT_EQ(view.calls, (Log{"title on", "hide 7", "hide 6", "hide 5", "hide 4", "hide 3", "hide 2",
                              "hide 1", "accept off", "repaint"}));
   EXPECT_TRUE(state.TitlePanelShown);
@@ -233,7 +234,7 @@ TEST_F(ExerciseStageFixture, AdvanceToZeroHidesEverything) {
 }
 
 TEST_F(ExerciseStageFixture, HideKeepsEnabledAndDisableKeepsShown) {
-  state.SetStage(2);
+  state.SetStage(StageNo(2));
   state.HideStageGroup(2);
   EXPECT_FALSE(state.GroupShown[2]);
   EXPECT_TRUE(state.GroupEnabled[2]);
@@ -252,7 +253,7 @@ class ExerciseStageOffsets : public ExerciseStageFixture,
 
 TEST_P(ExerciseStageOffsets, RecordedWhenTheTablesAreShown) {
   UseInputCount(GetParam().n);
-  state.SetStage(2);
+  state.SetStage(StageNo(2));
   EXPECT_EQ(state.FullTableHeaderOffset, GetParam().full);
   EXPECT_EQ(state.ReducedTableHeaderOffset, GetParam().reduced);
 }
@@ -271,14 +272,14 @@ TEST(ExerciseStageWithoutView, FlagsStillFollow) {
   EnteredAnswers wrong = right;
   Spoil(wrong.FullTable[0]);
   state.AcceptAnswers(wrong);
-  EXPECT_EQ(state.Stage, 1);
+  EXPECT_EQ(Number(state.Stage), 1);
   for (int s = 1; s <= 7; ++s) state.AcceptAnswers(right);
-  EXPECT_EQ(state.Stage, 8);
+  EXPECT_EQ(Number(state.Stage), 8);
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupEnabled), "0000000");
   state.BeginExample();
-  state.N20Click();
-  EXPECT_EQ(state.Stage, 0);
+  state.StopFilling();
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_TRUE(state.TitlePanelShown);
 }
 
@@ -416,7 +417,7 @@ TEST_F(ExerciseStageFixture, WrongCellsAreReportedAndTheStageStays) {
   Spoil(entered.FullTable[3]);
   state.AcceptAnswers(entered);
   EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделано 2 ошибки.")}));
-  EXPECT_EQ(state.Stage, 1);
+  EXPECT_EQ(Number(state.Stage), 1);
   EXPECT_TRUE(state.GroupEnabled[1]);
   EXPECT_TRUE(state.AcceptButtonShown);
 }
@@ -437,7 +438,7 @@ TEST_P(ExerciseStageReport, EveryWrongCellCountsOnce) {
   const std::string enabled = Groups(state.GroupEnabled);
   state.AcceptAnswers(entered);
   EXPECT_EQ(view.calls, (Log{Info(ErrorReportText({GetParam().errors}))}));
-  EXPECT_EQ(state.Stage, GetParam().stage);
+  EXPECT_EQ(Number(state.Stage), GetParam().stage);
   EXPECT_EQ(Groups(state.GroupShown), shown);
   EXPECT_EQ(Groups(state.GroupEnabled), enabled);
 }
@@ -462,7 +463,7 @@ TEST_P(ExerciseStagePass, ClosesTheGroupAndOpensTheNext) {
   for (int g = 7; g > k + 1; --g) expected.push_back("hide " + std::to_string(g));
   expected.push_back("repaint");
   EXPECT_EQ(view.calls, expected);
-  EXPECT_EQ(state.Stage, k + 1);
+  EXPECT_EQ(Number(state.Stage), k + 1);
   const std::string shown = std::string(k + 1, '1') + std::string(6 - k, '0');
   const std::string enabled = std::string(k, '0') + "1" + std::string(6 - k, '0');
   EXPECT_EQ(Groups(state.GroupShown), shown);
@@ -478,7 +479,7 @@ TEST_F(ExerciseStageFixture, RightFormulaFinishesAtStageEight) {
   state.AcceptAnswers(right);
   EXPECT_EQ(view.calls,
             (Log{Info("Задание выполнено!"), "accept off", "disable 7", "title off", "repaint"}));
-  EXPECT_EQ(state.Stage, 8);
+  EXPECT_EQ(Number(state.Stage), 8);
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupShown), "1111111");
   EXPECT_EQ(Groups(state.GroupEnabled), "0000000");
@@ -488,7 +489,7 @@ TEST_F(ExerciseStageFixture, AcceptChangesNothingAtZeroEightAndTen) {
   EnteredAnswers wrong = right;
   SpoilEverything(wrong);
   auto check = [&](const char* where) {
-    const std::uint8_t stage = state.Stage;
+    const quorvane::StageId stage = state.Stage;
     const std::string shown = Groups(state.GroupShown);
     const std::string enabled = Groups(state.GroupEnabled);
     const bool accept = state.AcceptButtonShown;
@@ -504,7 +505,7 @@ TEST_F(ExerciseStageFixture, AcceptChangesNothingAtZeroEightAndTen) {
   check("stage 0");
   WalkTo(7);
   state.AcceptAnswers(right);
-  ASSERT_EQ(state.Stage, 8);
+  ASSERT_EQ(Number(state.Stage), 8);
   check("stage 8");
   state.BeginExample();
   check("stage 10");
@@ -527,10 +528,10 @@ TEST_P(ExerciseStageFormula, StoredNCQvCTnQvCnTQ) {
   ASSERT_FALSE(view.calls.empty());
   if (GetParam().right) {
     EXPECT_EQ(view.calls.front(), Info(kCompletionMessage));
-    EXPECT_EQ(state.Stage, 8);
+    EXPECT_EQ(Number(state.Stage), 8);
   } else {
     EXPECT_EQ(view.calls, (Log{Info("Ошибки!\r\nСделана 1 ошибка.")}));
-    EXPECT_EQ(state.Stage, 7);
+    EXPECT_EQ(Number(state.Stage), 7);
     EXPECT_TRUE(state.GroupEnabled[7]);
   }
 }
@@ -589,7 +590,7 @@ class ExerciseStageEditing : public ExerciseStageFixture {
 };
 
 TEST_F(ExerciseStageEditing, OpensEveryGroupAtStageSeven) {
-  EXPECT_EQ(state.Stage, 7);
+  EXPECT_EQ(Number(state.Stage), 7);
   EXPECT_EQ(Groups(state.GroupShown), "1111111");
   EXPECT_EQ(Groups(state.GroupEnabled), "1111111");
   EXPECT_TRUE(state.AcceptButtonShown);
@@ -604,7 +605,7 @@ TEST_F(ExerciseStageEditing, AcceptSavesEveryCellAndReturnsToStageZero) {
 
   EXPECT_EQ(view.calls, (Log{"title on", "hide 7", "hide 6", "hide 5", "hide 4", "hide 3", "hide 2",
                              "hide 1", "accept off", "repaint"}));
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_FALSE(state.EditingRecord);
   EXPECT_TRUE(state.TitlePanelShown);
   EXPECT_FALSE(state.AcceptButtonShown);
@@ -627,7 +628,7 @@ TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
     EXPECT_THROW(state.AcceptAnswers(entered), Error) << attempt;
     EXPECT_TRUE(view.calls.empty()) << attempt;
     EXPECT_TRUE(state.EditingRecord);
-    EXPECT_EQ(state.Stage, 7);
+    EXPECT_EQ(Number(state.Stage), 7);
     EXPECT_EQ(Groups(state.GroupShown), "1111111");
     EXPECT_EQ(Groups(state.GroupEnabled), "1111111");
     EXPECT_TRUE(state.AcceptButtonShown);
@@ -638,7 +639,7 @@ TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
   fs::create_directory(folder.Path() / "SYNC");
   state.AcceptAnswers(entered);
   EXPECT_FALSE(state.EditingRecord);
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "title on"), 1);
   for (const std::string& call : view.calls) EXPECT_NE(call.rfind("info", 0), 0u) << call;
   TriggerRecord loaded{};
@@ -649,9 +650,9 @@ TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
 TEST_F(ExerciseStageEditing, StopFillingNeitherStoresNorSaves) {
   fs::create_directory(folder.Path() / "SYNC");
   const TriggerRecord before = state.CurrentTrigger;
-  state.N20Click();
+  state.StopFilling();
   EXPECT_FALSE(state.EditingRecord);
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_EQ(std::memcmp(&before, &state.CurrentTrigger, sizeof before), 0);
   EXPECT_FALSE(fs::exists(SavedFile()));
 }
@@ -672,15 +673,15 @@ TEST_F(ExerciseStageFixture, StoreAnswersCutsAndKeepsLeftoverBytes) {
 
 TEST_F(ExerciseStageFixture, StopFillingAtStageFourThenStartAgain) {
   WalkTo(4);
-  state.N20Click();
-  EXPECT_EQ(state.Stage, 0);
+  state.StopFilling();
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_TRUE(state.TitlePanelShown);
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupShown), "0000000");
   EXPECT_EQ(view.calls.front(), "title on");
 
   state.BeginExercise();
-  EXPECT_EQ(state.Stage, 1);
+  EXPECT_EQ(Number(state.Stage), 1);
   EXPECT_FALSE(state.EditingRecord);
   EXPECT_EQ(Groups(state.GroupShown), "1000000");
   EXPECT_TRUE(state.GroupEnabled[1]);
@@ -694,7 +695,7 @@ TEST_F(ExerciseStageFixture, ExampleShowsEveryGroupDisabledWithoutAccept) {
             (Log{"title off", "show 1 n3", "accept on", "show 2 n3", "show 3 n3", "show 4 n3",
                  "show 5 n3", "show 6 n3", "show 7 n3", "repaint", "accept off", "disable 1",
                  "disable 2", "disable 3", "disable 4", "disable 5", "disable 6", "disable 7"}));
-  EXPECT_EQ(state.Stage, 10);
+  EXPECT_EQ(Number(state.Stage), 10);
   EXPECT_FALSE(state.EditingRecord);
   EXPECT_FALSE(state.TitlePanelShown);
   EXPECT_FALSE(state.AcceptButtonShown);
@@ -708,7 +709,7 @@ TEST_F(ExerciseStageFixture, HideAllAnswersReturnsToTheTitle) {
   state.HideAllAnswers();
   EXPECT_EQ(view.calls, (Log{"accept off", "title on", "hide 7", "hide 6", "hide 5", "hide 4",
                              "hide 3", "hide 2", "hide 1", "accept off", "repaint"}));
-  EXPECT_EQ(state.Stage, 0);
+  EXPECT_EQ(Number(state.Stage), 0);
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupShown), "0000000");
 }

@@ -10,26 +10,27 @@
 #include "data/stage_tally.h"
 #include "exercise/progress.h"
 #include "exercise/stage_model.h"
+#include "tests/stage_numbers.h"
 
 namespace quorvane {
 namespace {
 
 TEST(StageNumbersText, SevenNumbersOrNothing) {
-  EXPECT_EQ(FormatStageNumbers({1, 0, 12, 0, 0, 0, 4000000000u}), "1 0 12 0 0 0 4000000000");
-  EXPECT_EQ(ParseStageNumbers("1 0 12 0 0 0 7"), (StageNumbers{1, 0, 12, 0, 0, 0, 7}));
-  EXPECT_EQ(ParseStageNumbers("999999999 0 0 0 0 0 0"),
+  EXPECT_EQ(FormatStageNumbers({1, 0, 12, 0, 0, 0, 4000000000u}, 7), "1 0 12 0 0 0 4000000000");
+  EXPECT_EQ(ParseStageNumbers("1 0 12 0 0 0 7", 7), (StageNumbers{1, 0, 12, 0, 0, 0, 7}));
+  EXPECT_EQ(ParseStageNumbers("999999999 0 0 0 0 0 0", 7),
             (StageNumbers{999999999, 0, 0, 0, 0, 0, 0}));
   for (const char* bad :
        {"", "1 2 3 4 5 6", "1 2 3 4 5 6 7 8", "1  2 3 4 5 6 7", " 1 2 3 4 5 6 7", "1 2 3 4 5 6 7 ",
         "1 2 3 4 5 6 x", "-1 2 3 4 5 6 7", "1000000000 0 0 0 0 0 0", "1,2,3,4,5,6,7"})
-    EXPECT_FALSE(ParseStageNumbers(bad)) << bad;
+    EXPECT_FALSE(ParseStageNumbers(bad, 7)) << bad;
 }
 
 TEST(StageTallyProgress, KeptAndReadBackAndOlderFilesHaveZeros) {
   ExerciseProgress p;
   p.storedPath = "SYNC\\10000.tgr";
   p.recordHash = std::string(64, 'a');
-  p.stage = 3;
+  p.stage = StageNo(3);
   p.tally.attempts = {2, 1, 0, 0, 0, 0, 0};
   p.tally.errors = {5, 0, 0, 0, 0, 0, 0};
   p.tally.seconds = {70, 31, 12, 0, 0, 0, 0};
@@ -49,7 +50,7 @@ TEST(StageTallyProgress, KeptAndReadBackAndOlderFilesHaveZeros) {
   const auto old = ParseProgress(older);
   ASSERT_TRUE(old);
   EXPECT_EQ(old->tally, StageTally{});
-  EXPECT_EQ(old->stage, 3);
+  EXPECT_EQ(Number(old->stage), 3);
 
   // A damaged tally is no progress of ours.
   std::string damaged = text;
@@ -114,7 +115,7 @@ TEST(StageTallyCounting, AcceptsErrorsAndSeconds) {
   EXPECT_EQ(state.Tally.errors, (StageNumbers{4, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(state.Tally.seconds, (StageNumbers{5, 2, 0, 0, 0, 0, 0}));
   for (int k = 2; k <= 7; ++k) state.AcceptAnswers(entered);
-  EXPECT_EQ(state.Stage, 8);
+  EXPECT_EQ(Number(state.Stage), 8);
   state.AddActiveSeconds(50);  // finished: nothing more to count
   EXPECT_EQ(state.Tally.attempts, (StageNumbers{3, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(state.Tally.seconds, (StageNumbers{5, 2, 0, 0, 0, 0, 0}));

@@ -18,6 +18,7 @@
 #include "mainwindow/accessible_names.h"
 #include "mainwindow/export_dialog.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 using quorvane::MainWindow;
@@ -74,7 +75,7 @@ struct AtStageSeven {
     p.main->show();
     Choose(*p.main, "N7", 0);
     for (int k = 1; k < 7; ++k) PassStage(*p.main, sheet, k);
-    if (p.state.Stage != 7) qFatal("stage 7 not reached");
+    if (Number(p.state.Stage) != 7) qFatal("stage 7 not reached");
   }
   TriggerWorksheet sheet = ThreeInputCJK();
   TempLibrary lib;

@@ -17,6 +17,7 @@
 #include "dialogs_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 #include "widgets/cp1251.h"
 
 using namespace testutil;
@@ -248,7 +249,7 @@ class AddTriggerDialogTest : public QObject {
     });
     QCOMPARE(std::memcmp(&before, &p.state.CurrentTrigger, sizeof before), 0);
     QVERIFY(!p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QVERIFY(p.main->findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
   }
 
@@ -304,7 +305,7 @@ class AddTriggerDialogTest : public QObject {
     QVERIFY(SameSheet(head, before));
     QCOMPARE(quorvane::test::Entries(folder).size(), taken.size());
     QVERIFY(p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g]);
     QCOMPARE(VisibleFullTableBoxes(p), 2 << inputCount);
     QVERIFY(formula->isVisible());

@@ -26,6 +26,7 @@
 #include "editor_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 #include "widgets/cp1251.h"
 
 using namespace testutil;
@@ -190,11 +191,11 @@ class AuthoringTest : public QObject {
     p.main->show();
 
     AddTrigger(p, name, true, {"C", "J", "K"});
-    QCOMPARE(int(p.state.Stage), 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     QVERIFY(p.state.EditingRecord);
     FillWorksheet(*p.main, t);
     QCOMPARE(Save(p), QString());
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QVERIFY(!p.state.EditingRecord);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
     CheckFile(quorvane::test::ReadAll(file), t, nameBytes, "SYNC\\10000.tgr");
@@ -203,19 +204,19 @@ class AuthoringTest : public QObject {
     // Found in the chooser and run as an exercise with the stored answers.
     Choose(p, "N7", true, 0);
     QCOMPARE(RowOf(p, true, name), 0);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QVERIFY(!p.state.EditingRecord);
     FillWorksheet(*p.main, t);
     for (int stage = 1; stage <= 6; ++stage) {
       QCOMPARE(Accept(p), QString());
-      QCOMPARE(int(p.state.Stage), stage + 1);
+      QCOMPARE(Number(p.state.Stage), stage + 1);
     }
     QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
-    QCOMPARE(int(p.state.Stage), 8);
+    QCOMPARE(Number(p.state.Stage), 8);
 
     // Edited and saved back to the same file.
     Choose(p, "N18", true, RowOf(p, true, name));
-    QCOMPARE(int(p.state.Stage), 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     QVERIFY(p.state.EditingRecord);
     QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
              QString::fromStdString(t.formula));
@@ -225,7 +226,7 @@ class AuthoringTest : public QObject {
     TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5")), edited.formula);
     TypeInto(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit1")), edited.arcs[0]);
     QCOMPARE(Save(p), QString());
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), QStringList{"10000.tgr"});
     CheckFile(quorvane::test::ReadAll(file), edited, nameBytes, "SYNC\\10000.tgr");
   }
@@ -304,7 +305,7 @@ class AuthoringTest : public QObject {
     for (int attempt = 1; attempt <= 2; ++attempt) {
       QCOMPARE(Save(p), message);
       QVERIFY(p.state.EditingRecord);
-      QCOMPARE(int(p.state.Stage), 7);
+      QCOMPARE(Number(p.state.Stage), 7);
       for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && p.state.GroupEnabled[g]);
       QVERIFY(Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
       QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), t.formula);
@@ -323,7 +324,7 @@ class AuthoringTest : public QObject {
       QVERIFY(QDir().mkpath(folder));
     QCOMPARE(Save(p), QString());
     QVERIFY(!p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QCOMPARE(quorvane::test::Entries(folder), QStringList{"10000.tgr"});
     CheckFile(quorvane::test::ReadAll(file), t, "RS", "ASYNC\\10000.tgr");
   }
@@ -350,13 +351,13 @@ class AuthoringTest : public QObject {
     // Listing and the exercise, every stage checked through to the end.
     Choose(p, "N7", true, 0);
     QCOMPARE(p.chooser->SyncNames(), QStringList{QString::fromStdString(sync.name)});
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     FillWorksheet(*p.main, sync);
     for (int stage = 1; stage <= 6; ++stage) QCOMPARE(Accept(p), QString());
     QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
     // The worked example.
     Choose(p, "N11", false, 0);
-    QCOMPARE(int(p.state.Stage), 10);
+    QCOMPARE(Number(p.state.Stage), 10);
     QCOMPARE(p.state.CurrentTrigger.Answers.Formula.Str(), async.formula);
 
     // The password still unlocks the editor, though its file cannot be upgraded.
@@ -444,7 +445,7 @@ class AuthoringTest : public QObject {
     const QImage titlePanel = p.main->RenderWorksheet();
     if (example) {
       Choose(p, "N11", true, 0);
-      QCOMPARE(int(p.state.Stage), 10);
+      QCOMPARE(Number(p.state.Stage), 10);
     }
     const QString folder = QDir::currentPath();
     const QString path = lib.Path(QStringLiteral("result"));
@@ -581,7 +582,7 @@ class AuthoringTest : public QObject {
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
              QStringList({"ASYNC", "SYNC"}));
     if (readOnly) QCOMPARE(quorvane::test::Entries(folder), QStringList());
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 };

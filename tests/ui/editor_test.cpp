@@ -18,6 +18,7 @@
 #include "main_util.h"
 #include "mainwindow/editor_texts.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 #include "widgets/cp1251.h"
 
 using namespace testutil;
@@ -164,7 +165,7 @@ class EditorTest : public QObject {
     QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
              QString::fromStdString(expected.Formula));
     QCOMPARE(Accept(p), QString());
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
 
     quorvane::TriggerRecord saved{};
     quorvane::LoadTriggerRecord(lib.Root(), "SYNC\\10000.tgr", saved);
@@ -205,7 +206,7 @@ class EditorTest : public QObject {
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("SYNC"))), listing);
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("ASYNC"))), QStringList());
     QVERIFY(p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     QCOMPARE(cell->text(), QStringLiteral("1"));
     QVERIFY(cell->isVisible() && cell->isEnabled());
 
@@ -215,7 +216,7 @@ class EditorTest : public QObject {
     QCOMPARE(yes.text, no.text);
     QCOMPARE(message, QString());
     QVERIFY(!p.state.EditingRecord);
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     quorvane::TriggerRecord saved{};
     quorvane::LoadTriggerRecord(lib.Root(), "SYNC\\10000.tgr", saved);
     QCOMPARE(saved.Answers.Matrix[0][0].Str(), std::string("1"));

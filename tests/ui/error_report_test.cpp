@@ -10,6 +10,7 @@
 
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 #include "widgets/lab_startup.h"
 
 using namespace testutil;
@@ -40,7 +41,8 @@ struct AtStage {
     Choose(*p.main, "N7", 0);
     for (int k = 1; k < stage; ++k) {
       FillStage(*p.main, sheet, k);
-      if (!Accept(*p.main).isEmpty() || p.state.Stage != k + 1) qFatal("stage %d not passed", k);
+      if (!Accept(*p.main).isEmpty() || Number(p.state.Stage) != k + 1)
+        qFatal("stage %d not passed", k);
     }
     FillStage(*p.main, sheet, stage);
   }
@@ -130,7 +132,7 @@ class ErrorReportTest : public QObject {
       Enter(*at.p.main, edit.left(equals), edit.mid(equals + 1).toStdString());
     }
     QCOMPARE(Accept(*at.p.main), expected);
-    QCOMPARE(int(at.p.state.Stage), stageAfter);
+    QCOMPARE(Number(at.p.state.Stage), stageAfter);
   }
 
   // The box's frame as before: caption "Информация", no icon, one OK.

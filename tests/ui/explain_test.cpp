@@ -9,6 +9,7 @@
 
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 
@@ -24,7 +25,8 @@ struct AtStage {
     Choose(*p.main, "N8", 0);
     for (int k = 1; k < stage; ++k) {
       FillStage(*p.main, sheet, k);
-      if (!Accept(*p.main).isEmpty() || p.state.Stage != k + 1) qFatal("stage %d not passed", k);
+      if (!Accept(*p.main).isEmpty() || Number(p.state.Stage) != k + 1)
+        qFatal("stage %d not passed", k);
     }
     FillStage(*p.main, sheet, stage);
   }
@@ -125,7 +127,7 @@ class ExplainTest : public QObject {
       Enter(*at.p.main, edit.left(equals), edit.mid(equals + 1).toStdString());
     }
     QCOMPARE(shot.isEmpty() ? Accept(*at.p.main) : AcceptAndShoot(*at.p.main, shot), expected);
-    QCOMPARE(int(at.p.state.Stage), stage);
+    QCOMPARE(Number(at.p.state.Stage), stage);
   }
 
   // Each framed cell says why: the line about it, else what its frame means.

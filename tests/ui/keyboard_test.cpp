@@ -18,6 +18,7 @@
 #include "help/help_viewer.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 using quorvane::MainWindow;
@@ -115,7 +116,7 @@ class KeyboardTest : public QObject {
     Mnemonic(QChar(u'в'), QChar(u'а'));
     chooser.reset();
     BackTo(&w);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), std::string("ASYNC\\10000.tgr"));
 
     QString finished;
@@ -148,7 +149,7 @@ class KeyboardTest : public QObject {
       Press(Qt::Key_Return);
       box.reset();
       BackTo(&w);
-      QCOMPARE(int(p.state.Stage), k == 7 ? 8 : k + 1);
+      QCOMPARE(Number(p.state.Stage), k == 7 ? 8 : k + 1);
     }
     QVERIFY2(finished.contains(QStringLiteral("Задание выполнено")), qPrintable(finished));
 
@@ -201,7 +202,7 @@ class KeyboardTest : public QObject {
     QVERIFY(p.help->isVisible());
     QCOMPARE(MessageOf([] { Press(Qt::Key_Return); }), QString());
     BackTo(&w);
-    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(Number(p.state.Stage), 2);
     QVERIFY(p.help->isVisible());
     Press(Qt::Key_F1);
     QCOMPARE(p.help->HelpPages().value(p.help->HelpPageIndex()).toUpper(), QStringLiteral("STP"));
@@ -215,9 +216,9 @@ class KeyboardTest : public QObject {
     const QString said = MessageOf([] { Press(Qt::Key_Return); });
     QVERIFY2(said.startsWith(QStringLiteral("Ошибки!")), qPrintable(said));
     BackTo(&w);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     // At the title panel Enter does nothing.
-    p.state.SetStage(0);
+    p.state.SetStage(StageNo(0));
     QCOMPARE(MessageOf([] { Press(Qt::Key_Return); }), QString());
   }
 
@@ -232,7 +233,7 @@ class KeyboardTest : public QObject {
     }));
     Action(w, "N8")->trigger();
     esc.reset();
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     // Tab reaches "Выбрать", which shows the focus, and Enter presses it.
     std::unique_ptr<QTimer> tab(WhenModal([](QWidget* dialog) {
       QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
@@ -248,7 +249,7 @@ class KeyboardTest : public QObject {
     }));
     Action(w, "N8")->trigger();
     tab.reset();
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "main_util.h"
 #include "mainwindow/cell_frames.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 #include "widgets/glyphs.h"
 
 using namespace testutil;
@@ -87,7 +88,7 @@ void AtTheGraph(Program& p, const std::vector<std::string>& arcs) {
   t.arcs = arcs;
   FillWorksheet(*p.main, t);
   for (int stage = 1; stage <= 4; ++stage) QCOMPARE(Accept(p), QString());
-  QCOMPARE(int(p.state.Stage), 5);
+  QCOMPARE(Number(p.state.Stage), 5);
 }
 
 QLineEdit* Arc(Program& p, int a) {
@@ -270,10 +271,10 @@ class LabSettingsTest : public QObject {
     p.main->show();
     AtTheGraph(p, {"nRS", "nR", "nS", "nSR"});
     QVERIFY(Accept(p).startsWith(QStringLiteral("Ошибки!")));
-    QCOMPARE(int(p.state.Stage), 5);
+    QCOMPARE(Number(p.state.Stage), 5);
     SaveSettings(p, LabSettings{true, false, true, true, false, {}});
     QCOMPARE(Accept(p), QString());
-    QCOMPARE(int(p.state.Stage), 6);
+    QCOMPARE(Number(p.state.Stage), 6);
   }
 
   void framesOnWrongAndMisspeltCells_data() {
@@ -368,7 +369,7 @@ class LabSettingsTest : public QObject {
     QCOMPARE(TopEdge(now, misspelt).onFrame, QColor(quorvane::kMisspeltCellFrame));
     TypeInto(Arc(p, 0), "SnR");
     QCOMPARE(Accept(p), QString());
-    QCOMPARE(int(p.state.Stage), 6);
+    QCOMPARE(Number(p.state.Stage), 6);
     now = p.main->RenderWorksheet();
     QVERIFY(TopEdge(now, misspelt).onFrame != QColor(quorvane::kMisspeltCellFrame));
   }
@@ -468,7 +469,7 @@ class LabSettingsTest : public QObject {
     // The program works: an exercise runs.
     WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
     Choose(p, "N8", false, 0);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     if (kind == 2) QFile::setPermissions(LabFile(lib), QFile::ReadOwner | QFile::WriteOwner);
   }
 };

@@ -28,6 +28,7 @@
 #include "help/help_viewer.h"
 #include "help_util.h"
 #include "main_util.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 using quorvane::AddTriggerDialog;
@@ -43,7 +44,7 @@ const QString kErrors2 = QStringLiteral("Ошибки!\nСделано 2 оши�
 QComboBox* FirstBoxOfOneInput(Program& p) {
   p.main->show();
   p.state.CurrentTrigger.InputCount = 1;
-  p.state.SetStage(1);
+  p.state.SetStage(StageNo(1));
   return Child<QComboBox>(p.main.get(), QStringLiteral("FullTableBox1"));
 }
 
@@ -83,7 +84,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Caption(Action(w, "N7")), QStringLiteral("Синхронный"));
     QCOMPARE(Caption(Action(w, "N15")), QStringLiteral("Минимизация с помощью карт Карно"));
     QCOMPARE(Caption(Action(w, "N12")), QStringLiteral("Сокращённая таблица переходов"));
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     // A greyed editing command does nothing.
     Action(w, "N16")->trigger();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -147,7 +148,7 @@ class MainWindowTest : public QObject {
     MainWindow& w = *p.main;
     w.show();
     Choose(w, folder == "SYNC" ? "N7" : "N8", 0);
-    QCOMPARE(p.state.Stage, 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QVERIFY(!p.state.EditingRecord);
     QVERIFY(!Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
 
@@ -157,29 +158,29 @@ class MainWindowTest : public QObject {
     for (size_t k = 2; k < t.full.size(); ++k)
       Pick(w, QStringLiteral("FullTableBox%1").arg(k + 1), t.full[k]);
     QCOMPARE(Accept(w), kErrors2);
-    QCOMPARE(p.state.Stage, 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QVERIFY(Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->isEnabled());
     for (size_t k = 0; k < 2; ++k) Pick(w, QStringLiteral("FullTableBox%1").arg(k + 1), t.full[k]);
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 2);
+    QCOMPARE(Number(p.state.Stage), 2);
     QVERIFY(!Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->isEnabled());
 
     for (size_t k = 0; k < t.reduced.size(); ++k)
       Pick(w, QStringLiteral("ReducedTableBox%1").arg(k + 1), t.reduced[k]);
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 3);
+    QCOMPARE(Number(p.state.Stage), 3);
 
     for (int tr = 0; tr < 4; ++tr)
       for (int i = 0; i < n; ++i)
         Type(w, QStringLiteral("AlphabetEdit%1%2").arg(tr + 1).arg(i + 1), t.alphabet[tr][i]);
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 4);
+    QCOMPARE(Number(p.state.Stage), 4);
 
     for (int i = 0; i < n; ++i)
       for (int tr = 0; tr < 4; ++tr)
         Type(w, QStringLiteral("MatrixEdit%1%2").arg(i + 1).arg(tr + 1), t.matrix[i][tr]);
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 5);
+    QCOMPARE(Number(p.state.Stage), 5);
 
     // Graph: every arc wrong first, typed in lower case as a student might;
     // the box explains the first three.
@@ -192,13 +193,13 @@ class MainWindowTest : public QObject {
       Type(w, QStringLiteral("Edit%1").arg(a + 1),
            QString::fromStdString(t.arcs[a]).toLower().toStdString());
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 6);
+    QCOMPARE(Number(p.state.Stage), 6);
 
     for (size_t c = 0; c < t.karnaugh.size(); ++c)
       for (size_t r = 0; r < t.karnaugh[c].size(); ++r)
         Pick(w, QStringLiteral("KarnaughBox%1%2").arg(c + 1).arg(r + 1), t.karnaugh[c][r]);
     QCOMPARE(Accept(w), QString());
-    QCOMPARE(p.state.Stage, 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     for (int g = 1; g <= 6; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
 
     // The formula: one term short is one error, with where it differs from the
@@ -212,7 +213,7 @@ class MainWindowTest : public QObject {
     std::reverse(terms.begin(), terms.end());
     Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
     QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));
-    QCOMPARE(p.state.Stage, 8);
+    QCOMPARE(Number(p.state.Stage), 8);
     QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
     QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isEnabled());
     QVERIFY(Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isVisible());
@@ -227,7 +228,7 @@ class MainWindowTest : public QObject {
     w.show();
     p.chooser->SelectGroup(false);
     Choose(w, "N11", 0);
-    QCOMPARE(p.state.Stage, 10);
+    QCOMPARE(Number(p.state.Stage), 10);
     QVERIFY(!p.state.EditingRecord);
     QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
     for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
@@ -248,17 +249,17 @@ class MainWindowTest : public QObject {
     MainWindow& w = *p.main;
     w.show();
     Choose(w, "N7", 0);
-    p.state.SetStage(4);
+    p.state.SetStage(StageNo(4));
     Type(w, QStringLiteral("MatrixEdit11"), "b1");
     Action(w, "N20")->trigger();
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QVERIFY(Child<QWidget>(&w, QStringLiteral("Panel1"))->isVisible());
     QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->isVisible());
     QCOMPARE(Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"))->text(), QStringLiteral("b1"));
     // Stopping keeps the exercise; declining to take it up starts afresh.
     QCOMPARE(AnswerProgressQuestion(p.chooser, false, [&] { Choose(w, "N7", 0); }),
              QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
-    QCOMPARE(p.state.Stage, 1);
+    QCOMPARE(Number(p.state.Stage), 1);
   }
 
   void layoutFollowsInputCount_data() {
@@ -305,7 +306,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(box->pos(), QPoint(40 * c + 176, 23 * r + 263));
         QVERIFY(box->height() <= 22);  // fits between two grid lines
       }
-    QCOMPARE(p.state.Stage, 7);
+    QCOMPARE(Number(p.state.Stage), 7);
   }
 
   void smallerInputCountMovesBoxesAndKeepsValues() {
@@ -314,10 +315,10 @@ class MainWindowTest : public QObject {
     MainWindow& w = *p.main;
     w.show();
     p.state.CurrentTrigger.InputCount = 3;
-    p.state.SetStage(1);
+    p.state.SetStage(StageNo(1));
     Pick(w, QStringLiteral("FullTableBox9"), "X");
     p.state.CurrentTrigger.InputCount = 1;
-    p.state.SetStage(1);
+    p.state.SetStage(StageNo(1));
     QCOMPARE(Child<QComboBox>(&w, QStringLiteral("FullTableBox1"))->x(), 68);
     QVERIFY(!Child<QComboBox>(&w, QStringLiteral("FullTableBox9"))->isVisible());
     QCOMPARE(Child<QComboBox>(&w, QStringLiteral("FullTableBox9"))->currentText(),
@@ -408,7 +409,7 @@ class MainWindowTest : public QObject {
     auto* accept = Child<QToolButton>(&w, QStringLiteral("SpeedButton1"));
     QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
     QApplication::processEvents();
-    QCOMPARE(p.state.Stage, 2);
+    QCOMPARE(Number(p.state.Stage), 2);
     QCOMPARE(sheet.rects.size(), size_t(1));
   }
 
@@ -445,7 +446,7 @@ class MainWindowTest : public QObject {
     MainWindow& w = *p.main;
     w.show();
     Choose(w, "N7", 0);
-    p.state.SetStage(4);
+    p.state.SetStage(StageNo(4));
     QApplication::processEvents();
     auto* edit = Child<QLineEdit>(&w, QStringLiteral("MatrixEdit11"));
     PaintLog sheet(w.ClientArea());
@@ -538,7 +539,7 @@ class MainWindowTest : public QObject {
     p.state.CurrentTrigger =
         MakeRecord(threeInputs ? ThreeInputCJK() : TwoInputRS(), "SYNC\\10000.tgr");
     p.state.EditingRecord = editing;
-    p.state.SetStage(std::uint8_t(stage));
+    p.state.SetStage(StageNo(std::uint8_t(stage)));
     Child<QAction>(p.main.get(), QStringLiteral("HelpF1"))->trigger();
     QVERIFY(p.help->isVisible());
     QCOMPARE(p.help->HelpPages().value(p.help->HelpPageIndex()).toUpper(), page);
@@ -611,7 +612,7 @@ class MainWindowTest : public QObject {
       w.N28Click();
     }
     p.state.EditingRecord = true;
-    p.state.SetStage(7);
+    p.state.SetStage(StageNo(7));
     w.N26Click();
     QVERIFY(!larger->isEnabled());
     QVERIFY(larger->statusTip().startsWith(QStringLiteral("Сначала сохраните")));
@@ -619,7 +620,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(restarts, 0);
     QVERIFY(w.isVisible());
     p.state.EditingRecord = false;
-    p.state.SetStage(0);
+    p.state.SetStage(StageNo(0));
     w.N26Click();
     QCOMPARE(restarts, 1);
     QVERIFY(!w.isVisible());

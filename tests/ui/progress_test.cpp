@@ -32,6 +32,7 @@
 #include "mainwindow/active_clock.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 using quorvane::ProgressKeeper;
@@ -139,7 +140,7 @@ class ProgressTest : public QObject {
       p.main->show();
       QCOMPARE(Open(p, true), QString());
       for (int k = 1; k <= 3; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
-      QCOMPARE(int(p.state.Stage), 4);
+      QCOMPARE(Number(p.state.Stage), 4);
       // Typed but not accepted yet: kept when the window closes.
       TypeInto(*p.main, QStringLiteral("MatrixEdit11"), QStringLiteral("b1"));
       p.main->close();
@@ -160,7 +161,7 @@ class ProgressTest : public QObject {
     auto* matrix = Child<QLineEdit>(p.main.get(), QStringLiteral("MatrixEdit11"));
     auto* full = Child<QComboBox>(p.main.get(), QStringLiteral("FullTableBox1"));
     if (yes) {
-      QCOMPARE(int(p.state.Stage), 4);
+      QCOMPARE(Number(p.state.Stage), 4);
       QCOMPARE(CellsOf(*p.main), before);
       for (int g = 1; g <= 7; ++g) {
         QCOMPARE(p.state.GroupShown[g], g <= 4);
@@ -174,7 +175,7 @@ class ProgressTest : public QObject {
       for (int k = 4; k <= 6; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
       QCOMPARE(PassStage(*p.main, t, 7), QStringLiteral("Задание выполнено!"));
     } else {
-      QCOMPARE(int(p.state.Stage), 1);
+      QCOMPARE(Number(p.state.Stage), 1);
       QVERIFY(full->isEnabled());
       QCOMPARE(matrix->text(), QString());
       QCOMPARE(full->currentIndex(), -1);
@@ -200,7 +201,7 @@ class ProgressTest : public QObject {
     ProgressQuestion asked;
     QCOMPARE(Open(p, true, true, &asked), QString());
     QCOMPARE(asked.other, QString());
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(Kept(lib), QStringList());
   }
 
@@ -222,12 +223,12 @@ class ProgressTest : public QObject {
     p.main->show();
     QCOMPARE(Open(p, false, yes), QStringLiteral("Открыть выполненное задание?"));
     if (!yes) {
-      QCOMPARE(int(p.state.Stage), 1);
+      QCOMPARE(Number(p.state.Stage), 1);
       QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(), QString());
       QCOMPARE(Kept(lib), QStringList());
       return;
     }
-    QCOMPARE(int(p.state.Stage), 8);
+    QCOMPARE(Number(p.state.Stage), 8);
     QVERIFY(!Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
     for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && !p.state.GroupEnabled[g]);
     QCOMPARE(Child<QLineEdit>(p.main.get(), QStringLiteral("Edit5"))->text(),
@@ -269,7 +270,7 @@ class ProgressTest : public QObject {
                   [](QWidget* w) { w->close(); });
     const auto kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(Number(kept->stage), 2);
     QCOMPARE(kept->recordHash, HashOfFile(lib.Path(QStringLiteral("SYNC/10000.tgr"))));
     QCOMPARE(kept->cells.ReducedTable[2], std::string("nQ(t)"));
     QCOMPARE(kept->cells.FullTable[15], t.full[15]);
@@ -343,7 +344,7 @@ class ProgressTest : public QObject {
     ProgressQuestion asked;
     Open(p, true, true, &asked);
     QCOMPARE(asked.text, question);
-    QCOMPARE(int(p.state.Stage), stageAfter);
+    QCOMPARE(Number(p.state.Stage), stageAfter);
   }
 
   void unusableProgressIsRemoved_data() {
@@ -381,7 +382,7 @@ class ProgressTest : public QObject {
         asked.text,
         usable ? QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?")
                : QString());
-    QCOMPARE(int(p.state.Stage), usable ? 2 : 1);
+    QCOMPARE(Number(p.state.Stage), usable ? 2 : 1);
     QCOMPARE(QFile::exists(file), usable);
   }
 
@@ -417,9 +418,9 @@ class ProgressTest : public QObject {
     p.main->show();
     Open(p, false);
     QCOMPARE(PassStage(*p.main, t, 1), QStringLiteral("Доступ к файлу запрещён."));
-    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(Number(p.state.Stage), 2);
     QCOMPARE(PassStage(*p.main, t, 2), QString());
-    QCOMPARE(int(p.state.Stage), 3);
+    QCOMPARE(Number(p.state.Stage), 3);
   }
 
   // Accepts, errors and the active seconds per stage come back after a restart
@@ -488,7 +489,7 @@ class ProgressTest : public QObject {
     ProgressQuestion asked;
     QCOMPARE(Open(b, true, true, &asked), QString());
     QCOMPARE(asked.other, kOpenElsewhere);
-    QCOMPARE(int(b.state.Stage), 1);
+    QCOMPARE(Number(b.state.Stage), 1);
 
     QCOMPARE(PassStage(*a.main, t, 1), QString());
     // The second window works on and closes: no second word, no save.
@@ -497,7 +498,7 @@ class ProgressTest : public QObject {
     b.main->close();
     auto kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(Number(kept->stage), 2);
     QCOMPARE(kept->cells.FullTable[0], t.full[0]);
 
     // Once the first window lets go, the next window keeps it again.
@@ -510,7 +511,7 @@ class ProgressTest : public QObject {
     c.main->close();
     kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 3);
+    QCOMPARE(Number(kept->stage), 3);
   }
 
   // A FIFO in the progress file's place is never waited on: it is passed over
@@ -530,7 +531,7 @@ class ProgressTest : public QObject {
     QCOMPARE(PassStage(*p.main, t, 1), QString());
     const auto kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 2);
+    QCOMPARE(Number(kept->stage), 2);
   }
 
   // A link planted in the progress folder is replaced by the file, never
@@ -560,7 +561,7 @@ class ProgressTest : public QObject {
     QVERIFY(!QFileInfo(file).isSymLink());
     const auto kept = KeptProgress(lib, kStoredCJK);
     QVERIFY(kept);
-    QCOMPARE(int(kept->stage), 3);
+    QCOMPARE(Number(kept->stage), 3);
     if (dangling)
       QVERIFY(!QFileInfo::exists(target));
     else
@@ -580,7 +581,7 @@ class ProgressTest : public QObject {
     Open(p, false);
     QCOMPARE(PassStage(*p.main, t, 1),
              file + QStringLiteral(" — папка, а не файл выполнения задания."));
-    QCOMPARE(int(p.state.Stage), 2);
+    QCOMPARE(Number(p.state.Stage), 2);
     QCOMPARE(PassStage(*p.main, t, 2), QString());
   }
 
@@ -603,7 +604,7 @@ class ProgressTest : public QObject {
     PassStage(*p.main, t, 2);
     p.main->ExportWorksheet(folder + "/3.jpg");
     for (int k = 3; k <= 7; ++k) PassStage(*p.main, t, k);
-    QCOMPARE(int(p.state.Stage), 8);
+    QCOMPARE(Number(p.state.Stage), 8);
     p.main->ExportWorksheet(folder + "/8");
     Choose(p, "N11", false, 0);
     p.main->ExportWorksheet(folder + "/example.JPG");

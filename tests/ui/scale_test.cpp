@@ -20,6 +20,7 @@
 #include "help/help_viewer.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 using quorvane::MainWindow;
@@ -244,7 +245,7 @@ class ScaleTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY2(QApplication::activeModalWidget() == nullptr, "a question was asked");
     delete anyBox;
-    QCOMPARE(int(again.state.Stage), 4);
+    QCOMPARE(Number(again.state.Stage), 4);
     quorvane::EnteredAnswers after;
     again.main->CollectEnteredAnswers(after);
     QCOMPARE(Cells(after), Cells(before));

@@ -16,6 +16,7 @@
 #include "dialogs_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using namespace testutil;
 
@@ -76,7 +77,7 @@ class TriggerChooserTest : public QObject {
       QVERIFY(d->isVisible());
       Radio(d, 2)->click();
     });
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     // "Синхронный" always shows the synchronous group, whatever was selected last.
     InChooser(p, "N7", [&](QDialog* d) {
       QVERIFY(Radio(d, 1)->isChecked());
@@ -123,12 +124,12 @@ class TriggerChooserTest : public QObject {
       List(d)->setCurrentRow(0);
       Choose(d)->click();
     });
-    QCOMPARE(p.state.Stage, 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     auto* box = p.main->findChild<QComboBox*>(QStringLiteral("FullTableBox1"));
     box->setCurrentIndex(1);
     // Opening and closing the chooser returns to the title panel with the answers gone.
     InChooser(p, "N7", [&](QDialog*) {});
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(p.main->findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
   }
@@ -205,7 +206,7 @@ class TriggerChooserTest : public QObject {
       QVERIFY(d->isVisible());
     });
     QCOMPARE(error, QStringLiteral("Файл не найден."));
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
   }
 
   // Another machine deleted it first: that is what was asked, no error.
@@ -256,7 +257,7 @@ class TriggerChooserTest : public QObject {
       List(d)->setCurrentRow(0);
       Choose(d)->click();
     });
-    QCOMPARE(p.state.Stage, 7);
+    QCOMPARE(Number(p.state.Stage), 7);
     QVERIFY(p.state.EditingRecord);
     for (int g = 1; g <= 7; ++g) QVERIFY(p.state.GroupShown[g] && p.state.GroupEnabled[g]);
     QCOMPARE(p.main->findChild<QLineEdit*>(QStringLiteral("MatrixEdit34"))->text(),
@@ -272,7 +273,7 @@ class TriggerChooserTest : public QObject {
       Choose(d)->click();
       QVERIFY(d->isVisible());
     });
-    QCOMPARE(p.state.Stage, 0);
+    QCOMPARE(Number(p.state.Stage), 0);
   }
   // The library folder gone while the program runs (a share unmounted): the
   // chooser says so in the standard error box and lists nothing.

@@ -24,6 +24,7 @@
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"
+#include "tests/stage_numbers.h"
 #include "widgets/cp1251.h"
 
 using namespace quorvane;
@@ -169,7 +170,7 @@ class VariantsTest : public QObject {
       QVERIFY(Action(*p.main, "N25")->isEnabled());
       const Started started = InForm7([&] { Action(*p.main, "N25")->trigger(); }, student);
       QVERIFY2(started.closed, qPrintable(started.problem));
-      QCOMPARE(int(p.state.Stage), 1);
+      QCOMPARE(Number(p.state.Stage), 1);
       QCOMPARE(p.state.CurrentTrigger.Name.Str(), std::string("\xC2"
                                                               "17"));
       QCOMPARE(p.state.CurrentTrigger.FilePath.Str(), std::string("SYNC\\17.tgr"));
@@ -194,7 +195,7 @@ class VariantsTest : public QObject {
       Action(*p.main, "N29")->trigger();
       QVERIFY(card->isVisible());
       for (int k = 1; k <= 3; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
-      QCOMPARE(int(p.state.Stage), 4);
+      QCOMPARE(Number(p.state.Stage), 4);
       p.main->close();  // kept as the program ends
     }
     // Nothing was written into the library.
@@ -207,9 +208,9 @@ class VariantsTest : public QObject {
         InForm7([&] { Action(*p.main, "N25")->trigger(); }, student, /*resume=*/true);
     QCOMPARE(again.question,
              QStringLiteral("Продолжить выполнение с этапа 4 (матрица переходов)?"));
-    QCOMPARE(int(p.state.Stage), 4);
+    QCOMPARE(Number(p.state.Stage), 4);
     for (int k = 4; k <= 7; ++k) PassStage(*p.main, t, k);
-    QCOMPARE(int(p.state.Stage), 8);
+    QCOMPARE(Number(p.state.Stage), 8);
     const QString folder = lib.Path(QStringLiteral("handins"));
     QVERIFY(QDir().mkpath(folder));
     p.main->ExportWorksheet(folder + "/ivanov.jpg");
@@ -290,7 +291,7 @@ class VariantsTest : public QObject {
     InForm7([&] { Action(*p.main, "N25")->trigger(); },
             {QStringLiteral("Константинопольский-Щедрин Вячеслав"), QStringLiteral("ИВТ-301б"),
              QStringLiteral("2")});
-    p.state.ResumeExercise(8);
+    p.state.ResumeExercise(StageNo(8));
     const QRect strip(176, 378, 208, 14);
     for (QWidget* child : p.main->ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (child->isVisible() && child->objectName() != QLatin1String("CellFrames"))
@@ -408,7 +409,7 @@ class VariantsTest : public QObject {
         InForm7([&] { Action(*p.main, "N25")->trigger(); }, {name, QStringLiteral("301"), number});
     QVERIFY(!started.closed);
     QCOMPARE(started.problem, problem);
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     QVERIFY(!TaskCardOf(*p.main));
   }
 
@@ -421,12 +422,12 @@ class VariantsTest : public QObject {
     QTimer* escape = WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     Action(*p.main, "N25")->trigger();
     delete escape;
-    QCOMPARE(int(p.state.Stage), 0);
+    QCOMPARE(Number(p.state.Stage), 0);
     const Started started =
         InForm7([&] { Action(*p.main, "N25")->trigger(); },
                 {QStringLiteral("Петров"), {}, QStringLiteral("3")}, false, /*byKeys=*/true);
     QVERIFY(started.closed);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.state.CurrentTrigger.Name.Str(), std::string("\xC2"
                                                             "3"));
     // Name and group are remembered for the next time.
@@ -527,12 +528,12 @@ class VariantsTest : public QObject {
     delete chooser;
     delete form7;
     QVERIFY(asked);
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.main->windowTitle(),
              QStringLiteral("Лабораторная работа №1 — Сидорова Анна, ИВТ-302"));
     // Again in the same run: straight to the exercise.
     AnswerProgressQuestion(p.chooser, false, [&] { Choose(*p.main, "N8", 0); });
-    QCOMPARE(int(p.state.Stage), 1);
+    QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.state.Student.name, ToCp1251(QStringLiteral("Сидорова Анна")).value());
   }
 };

@@ -10,6 +10,7 @@
 #include "main_util.h"
 #include "mainwindow/canvas.h"
 #include "mainwindow/main_window.h"
+#include "tests/stage_numbers.h"
 
 using quorvane::Rgb;
 
@@ -60,7 +61,7 @@ struct Sheet {
     state.CurrentTrigger.Name.Assign("RS");
     const char* names[] = {"S", "R", "C"};
     for (int i = 0; i < 3; ++i) state.CurrentTrigger.InputNames[i].Assign(names[i]);
-    state.SetStage(std::uint8_t(stage));
+    state.SetStage(StageNo(std::uint8_t(stage)));
     quorvane::WorksheetDrawing(canvas, state).FormPaint();
   }
   quorvane::ExerciseState state;
@@ -210,7 +211,7 @@ class WorksheetDrawingTest : public QObject {
     quorvane::ExerciseState state("/nonexistent");
     state.CurrentTrigger.InputCount = 3;
     state.CurrentTrigger.InputNames[0].Assign(std::string(255, '\xFF'));
-    state.SetStage(10);
+    state.SetStage(StageNo(10));
     RecordingCanvas canvas;
     quorvane::WorksheetDrawing(canvas, state).FormPaint();
     QVERIFY(canvas.HasText(530, -2, "\xD2\xE8\xEF: "));
@@ -223,7 +224,7 @@ class WorksheetDrawingTest : public QObject {
     testutil::Program p(lib.Root());
     p.state.CurrentTrigger.InputCount = 1;
     p.main->show();
-    p.state.SetStage(1);
+    p.state.SetStage(StageNo(1));
     const QImage image = p.main->RenderWorksheet();
     QCOMPARE(image.size(), QSize(592, 434));
     auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
