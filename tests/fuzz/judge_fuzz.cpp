@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kEnteredBytes = 260;  // a little past what a cell stores
 
-int CellsInUse(int k, int n) {
+int ExpectedCells(int k, int n) {
   switch (k) {
     case 1:
       return FullTableRows(n);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(judgement.cells.empty());
     return 0;
   }
-  const int expected = CellsInUse(k, n);
+  const int expected = ExpectedCells(k, n);
   if (expected >= 0) FUZZ_CHECK(int(judgement.cells.size()) == expected);
   FUZZ_CHECK(judgement.Count(Verdict::Right) + judgement.Count(Verdict::SameMeaning) +
                  judgement.Count(Verdict::Wrong) ==

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto progress = ParseProgress(text);
   if (!progress) return 0;
-  FUZZ_CHECK(progress->stage >= 1 && progress->stage <= 8);
+  const int stage = progress->exercise->FileNumber(progress->stage);
+  FUZZ_CHECK(stage >= 1 && stage <= 8);
   FUZZ_CHECK(progress->recordHash.size() == 64);
   FUZZ_CHECK(!GroupOfStoredPath(progress->storedPath).empty());
   const std::string written = SerializeProgress(*progress);
