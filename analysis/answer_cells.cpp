@@ -21,7 +21,7 @@ int Inputs(int n) { return AlphabetRows(n); }
 int MapColumns(int n) { return KarnaughColumns(n); }
 int MapRows(int n) { return KarnaughRows(n); }
 
-constexpr StageShape kShapes[7] = {
+constexpr StageShape kShapes[kSheetStages] = {
     {"full", FullRows, nullptr}, {"reduced", ReducedRows, nullptr},
     {"alphabet", Four, Inputs},  {"matrix", Inputs, Four},
     {"arc", Four, nullptr},      {"karnaugh", MapColumns, MapRows},
@@ -34,10 +34,10 @@ bool ValidCount(int n) { return n >= 1 && n <= 3; }
 
 StageCells CellsInUse(int k, int n) {
   StageCells cells;
-  if (k < 1 || k > 7 || !ValidCount(n)) return cells;
+  if (k < 1 || k > kSheetStages || !ValidCount(n)) return cells;
   const StageShape& shape = kShapes[k - 1];
-  if (k == 7) {
-    cells.Add({7, -1, -1});
+  if (shape.firsts == None) {  // the formula: one cell, no index
+    cells.Add({k, -1, -1});
     return cells;
   }
   for (int first = 0; first < shape.firsts(n); ++first) {
@@ -51,9 +51,9 @@ StageCells CellsInUse(int k, int n) {
 }
 
 bool IsSheetCell(const AnswerCell& cell) {
-  if (cell.stage < 1 || cell.stage > 7) return false;
-  if (cell.stage == 7) return cell.first == -1 && cell.second == -1;
+  if (cell.stage < 1 || cell.stage > kSheetStages) return false;
   const StageShape& shape = kShapes[cell.stage - 1];
+  if (shape.firsts == None) return cell.first == -1 && cell.second == -1;
   if (cell.first < 0 || cell.first >= shape.firsts(3)) return false;
   if (!shape.seconds) return cell.second == -1;
   return cell.second >= 0 && cell.second < shape.seconds(3);

@@ -30,6 +30,9 @@ struct AnswerCell {
 
 enum HeadField : int { kHeadName = 0, kHeadGroup, kHeadInputCount, kHeadInputName };
 
+// The stages of the analysis sheet, one answer group each.
+inline constexpr int kSheetStages = 7;
+
 // The most cells one stage has (the full table and the Karnaugh map of three inputs).
 inline constexpr int kMaxStageCells = 16;
 
@@ -50,19 +53,19 @@ class StageCells {
   int m_size = 0;
 };
 
-// The cells in use of stage k (1..7) for n inputs; none outside 1..7 or for n
-// outside 1..3.
+// The cells in use of stage k (1..kSheetStages) for n inputs; none for another
+// k or for n outside 1..3.
 StageCells CellsInUse(int k, int n);
 
 // Every cell of the sheet, whatever the trigger uses: stage by stage, each in
 // its stage's order (the cells in use of three inputs hold them all).
 template <typename Visit>
 void ForEachSheetCell(Visit visit) {
-  for (int k = 1; k <= 7; ++k)
+  for (int k = 1; k <= kSheetStages; ++k)
     for (const AnswerCell& cell : CellsInUse(k, 3)) visit(cell);
 }
 
-// Whether the cell is one of the sheet's (stages 1..7, indices in range).
+// Whether the cell is one of the sheet's (a stage of it, indices in range).
 bool IsSheetCell(const AnswerCell& cell);
 
 // The cell's text as entered; "" for a cell that is not the sheet's.

@@ -124,7 +124,7 @@ std::vector<std::string> InputNamesOf(const TriggerRecord& record) {
 }
 
 void StoreDerived(const EnteredAnswers& derived, TriggerRecord& record) {
-  for (int k = 1; k <= 7; ++k)
+  for (int k = 1; k <= kSheetStages; ++k)
     for (const AnswerCell& cell : CellsInUse(k, record.InputCount))
       SheetField(record.Answers, cell).Assign(EnteredCell(derived, cell));
 }

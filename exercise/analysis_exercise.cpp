@@ -11,7 +11,7 @@ constexpr const char* kKarnaughTopic = "karnovfunctvkarno3vfunct3";
 // The pages F1 opens: the alphabet of each transition is worked out on the
 // matrix page, the full table on the RS trigger's second page; three inputs
 // have the Karnaugh pages of their own after the others'.
-const StageInfo kStages[7] = {
+const StageInfo kStages[kSheetStages] = {
     {"полная таблица переходов", {"rs1vrs2vrs3vrs4vrs5", 1}, {"rs1vrs2vrs3vrs4vrs5", 1}},
     {"сокращённая таблица переходов", {"stp", 0}, {"stp", 0}},
     {"входной алфавит", {"matrvmatr2", 0}, {"matrvmatr2", 0}},
@@ -24,7 +24,7 @@ const StageInfo kStages[7] = {
 }  // namespace
 
 const StageInfo& AnalysisOfTrigger::Stage(int k) const {
-  return kStages[k >= 1 && k <= 7 ? k - 1 : 0];
+  return kStages[k >= 1 && k <= kSheetStages ? k - 1 : 0];
 }
 
 StageCells AnalysisOfTrigger::CellsInUse(int k, const TriggerRecord& trigger) const {

@@ -11,7 +11,7 @@ namespace quorvane {
 class AnalysisOfTrigger final : public Exercise {
  public:
   std::string_view Id() const override { return "analysis"; }
-  int StageCount() const override { return 7; }
+  int StageCount() const override { return kSheetStages; }
   const StageInfo& Stage(int k) const override;
   StageCells CellsInUse(int k, const TriggerRecord& trigger) const override;
   bool DeriveKey(const TriggerRecord& trigger, EnteredAnswers& key) const override;
