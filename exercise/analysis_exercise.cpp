@@ -31,13 +31,8 @@ StageCells AnalysisOfTrigger::CellsInUse(int k, const TriggerRecord& trigger) co
   return quorvane::CellsInUse(k, trigger.InputCount);
 }
 
-bool AnalysisOfTrigger::DeriveKey(const TriggerRecord& trigger, EnteredAnswers& key) const {
-  try {
-    key = DeriveWorksheet(ReadFullTable(trigger), InputNamesOf(trigger));
-    return true;
-  } catch (const DerivationError&) {
-    return false;
-  }
+EnteredAnswers AnalysisOfTrigger::DeriveKey(const TriggerRecord& trigger) const {
+  return DeriveWorksheet(ReadFullTable(trigger), InputNamesOf(trigger));
 }
 
 StageJudgement AnalysisOfTrigger::JudgeStage(const TriggerRecord& key, int k,

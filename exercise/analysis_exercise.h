@@ -14,7 +14,7 @@ class AnalysisOfTrigger final : public Exercise {
   int StageCount() const override { return kSheetStages; }
   const StageInfo& Stage(int k) const override;
   StageCells CellsInUse(int k, const TriggerRecord& trigger) const override;
-  bool DeriveKey(const TriggerRecord& trigger, EnteredAnswers& key) const override;
+  EnteredAnswers DeriveKey(const TriggerRecord& trigger) const override;
   StageJudgement JudgeStage(const TriggerRecord& key, int k,
                             const EnteredAnswers& entered) const override;
   std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& key, int k,

@@ -49,9 +49,10 @@ class Exercise {
   virtual const StageInfo& Stage(int k) const = 0;
   // The cells in use of stage k for the trigger, in the order the stage counts them.
   virtual StageCells CellsInUse(int k, const TriggerRecord& trigger) const = 0;
-  // The answers of every stage after the first, derived from the trigger's
-  // full table; nothing when that cannot be read (returns false).
-  virtual bool DeriveKey(const TriggerRecord& trigger, EnteredAnswers& key) const = 0;
+  // The answer key of every stage, derived from what the trigger's record
+  // gives (the analysis: its full table). Throws DerivationError naming the
+  // first thing that keeps it from being derived.
+  virtual EnteredAnswers DeriveKey(const TriggerRecord& trigger) const = 0;
   // Each cell in use of stage k judged against the stored key.
   virtual StageJudgement JudgeStage(const TriggerRecord& key, int k,
                                     const EnteredAnswers& entered) const = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/answer_cells.h"
+#include "analysis/derivation.h"
 #include "data/handin_record.h"
 #include "data/stage_tally.h"
 #include "exercise/exercise.h"
@@ -27,7 +28,7 @@ class ThreeStages final : public Exercise {
     cells.Add({k, 0, -1});
     return cells;
   }
-  bool DeriveKey(const TriggerRecord&, EnteredAnswers&) const override { return false; }
+  EnteredAnswers DeriveKey(const TriggerRecord&) const override { return {}; }
   StageJudgement JudgeStage(const TriggerRecord&, int k, const EnteredAnswers& e) const override {
     StageJudgement j;
     j.cells.push_back({{k, 0, -1}, e.FullTable[0] == "ok" ? Verdict::Right : Verdict::Wrong});
@@ -108,6 +109,26 @@ TEST(AnswerCells, EveryStageCountsItsCellsInTheJudgesOrderAndNamesThemOnce) {
     EXPECT_EQ(EnteredText(entered, off), "");
     EXPECT_EQ(ProgressKey(off), "");
   }
+}
+
+TEST(ExerciseSeam, TheAnalysisDerivesTheKeyEveryShippedTriggerStores) {
+  const Exercise& analysis = AnalysisExercise();
+  const std::string library = std::string(QUORVANE_SOURCE_DIR) + "/library";
+  for (const char* path :
+       {"ASYNC\\10000.tgr", "ASYNC\\10002.tgr", "SYNC\\10001.tgr", "SYNC\\10003.tgr"}) {
+    TriggerRecord record{};
+    LoadTriggerRecord(library, path, record);
+    const EnteredAnswers key = analysis.DeriveKey(record);
+    for (int k = 1; k <= analysis.StageCount(); ++k) {
+      const StageJudgement judged = analysis.JudgeStage(record, k, key);
+      EXPECT_EQ(judged.Count(Verdict::Wrong), 0) << path << " stage " << k;
+      EXPECT_EQ(int(judged.cells.size()), analysis.CellsInUse(k, record).size());
+    }
+  }
+  TriggerRecord broken{};
+  broken.InputCount = 1;
+  broken.Answers.FullTable[0].Assign("?");
+  EXPECT_THROW(analysis.DeriveKey(broken), DerivationError);
 }
 
 TEST(ExerciseSeam, TheStateRunsAnotherExerciseThroughItsOwnStages) {
