@@ -466,12 +466,9 @@ int DefaultPassword(const QStringList& arguments) {
 }
 
 void PrintLabSettings(const LabSettings& settings) {
-  for (const LabSettingKey& key : kLabSettingKeys)
-    Print(QString::fromLatin1(key.name) + "=" + (settings.*(key.field) ? "true" : "false") + "\n");
-  const VariantSettings& v = settings.Variants;
-  Print(QStringLiteral("Variants/Enabled=") + (v.Enabled ? "true" : "false") + "\n" +
-        "Variants/Group=" + (v.Synchronous ? "SYNC" : "ASYNC") + "\n" + "Variants/Inputs=" +
-        QString::number(v.Inputs) + "\n" + "Variants/Key=" + QString::fromLocal8Bit(v.Key) + "\n");
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    Print(QString::fromStdString(QualifiedName(entry.key)) + "=" +
+          QString::fromLocal8Bit(LabValueText(settings, entry.key)) + "\n");
 }
 
 // The library folder of a command's first argument, as the program takes it.
@@ -484,54 +481,44 @@ std::string LibraryRoot(const QString& library) {
   return Bytes(folder.absoluteFilePath());
 }
 
-// One Variants/KEY=VALUE of the command line into the changes; false for another key.
-bool TakeVariantChange(const QString& key, const QString& value, VariantSettingChanges& changes) {
-  auto once = [&key](bool given) {
-    if (given) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
-  };
-  const std::string text = value.toStdString();
-  if (key == "Variants/Enabled") {
-    once(changes.Enabled.has_value());
-    bool enabled = false;
-    if (!ParseLabBoolean(text, enabled))
-      throw ToolError(key.toStdString() + " must be true or false, not \"" + text +
-                      "\"; nothing was changed");
-    changes.Enabled = enabled;
-  } else if (key == "Variants/Group") {
-    once(changes.Synchronous.has_value());
-    if (text != "SYNC" && text != "ASYNC")
-      throw ToolError(key.toStdString() + " must be SYNC or ASYNC, not \"" + text +
-                      "\"; nothing was changed");
-    changes.Synchronous = text == "SYNC";
-  } else if (key == "Variants/Inputs") {
-    once(changes.Inputs.has_value());
-    bool number = false;
-    const int inputs = value.toInt(&number);
-    if (!number || inputs < 1 || inputs > 3)
-      throw ToolError(key.toStdString() + " must be 1, 2 or 3, not \"" + text +
-                      "\"; nothing was changed");
-    changes.Inputs = inputs;
-  } else if (key == "Variants/Key") {
-    once(changes.Key.has_value());
-    changes.Key = value.toLocal8Bit().toStdString();
-  } else {
-    return false;
+// Every key, a line each: its name, the values it takes, its default and what it does.
+QString SettingKeysHelp() {
+  constexpr qsizetype kWidth = 79;
+  qsizetype column = 0;
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    column = std::max(column, qsizetype(QualifiedName(entry.key).size()));
+  column += 4;
+  QString text;
+  std::optional<LabSection> section;
+  for (const LabSettingKey& entry : kLabSettingKeys) {
+    if (entry.section != section)
+      text += "\n\nKeys of [" + QString::fromLatin1(SectionName(entry.section)) + "]:";
+    section = entry.section;
+    QString line = "  " + QString::fromStdString(QualifiedName(entry.key));
+    line = line.leftJustified(column) + QString::fromUtf8(entry.allowed);
+    if (*entry.defaultValue) line += QStringLiteral(" (default %1)").arg(entry.defaultValue);
+    line += ": " + QString::fromUtf8(entry.help);
+    // Long lines wrap under the values, as Qt wraps the options' help.
+    while (line.size() > kWidth) {
+      const qsizetype space = line.lastIndexOf(' ', kWidth);
+      if (space <= column) break;
+      text += "\n" + line.left(space);
+      line = QString(column, ' ') + line.mid(space + 1);
+    }
+    text += "\n" + line;
   }
-  return true;
+  return text;
 }
 
 int Settings(const QStringList& arguments) {
-  Command command(
-      "settings",
-      "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
-      "sets the keys given and saves the file (atomically, every other line "
-      "kept). Keys: AcceptEquivalentAnswers (default false), ShowWrongCells "
-      "(default false), ExamplesEnabled (default true), ExplainMistakes (default true), "
-      "AskStudentName (default false); values true or false. Variants/Enabled (true or false), "
-      "Variants/Group (SYNC or ASYNC), Variants/Inputs (1 to 3, SYNC 2 or 3), Variants/Key (1 "
-      "to 200 bytes of any text). Changes made at once are all kept (a lock on lab.ini.lock); "
-      "one that would leave a file the program cannot read, or variants it would turn off, is "
-      "refused with exit status 1.");
+  Command command("settings",
+                  "Prints the lab's settings of a library (lab.ini beside SYNC and ASYNC), or "
+                  "sets the keys given and saves the file (atomically, every other line "
+                  "kept). A value is read as lab.ini's reader reads it. Changes made at once "
+                  "are all kept (a lock on lab.ini.lock); one that would leave a file the "
+                  "program cannot read, or variants it would turn off, is refused with exit "
+                  "status 1." +
+                      SettingKeysHelp());
   command.parser().addPositionalArgument("LIBRARY", "The library folder (holding SYNC, ASYNC).");
   command.parser().addPositionalArgument("KEY=VALUE", "A setting to change.", "[KEY=VALUE...]");
   if (!command.Parse(arguments, 1, -1)) return 0;
@@ -549,29 +536,30 @@ int Settings(const QStringList& arguments) {
     return reading.problem.kind == MessageKind::VariantsOff ? kExitInconsistent : kExitFailure;
   }
   LabSettingChanges changes;
-  VariantSettingChanges variantChanges;
   for (const QString& pair : pairs) {
     const qsizetype equals = pair.indexOf('=');
-    const QString key = pair.left(equals);
-    if (equals >= 0 && TakeVariantChange(key, pair.mid(equals + 1), variantChanges)) continue;
-    const auto found = std::find_if(std::begin(kLabSettingKeys), std::end(kLabSettingKeys),
-                                    [&key](const LabSettingKey& k) { return key == k.name; });
-    if (equals < 0 || found == std::end(kLabSettingKeys))
-      throw ToolError("\"" + pair.toStdString() +
-                      "\" is no KEY=VALUE of AcceptEquivalentAnswers, ShowWrongCells, "
-                      "ExamplesEnabled, ExplainMistakes, AskStudentName, Variants/Enabled, "
-                      "Variants/Group, Variants/Inputs, Variants/Key; nothing was changed");
-    std::optional<bool>& change = changes[std::size_t(found - std::begin(kLabSettingKeys))];
-    if (change) throw ToolError(key.toStdString() + " is given twice; nothing was changed");
-    bool value = false;
-    if (!ParseLabBoolean(pair.mid(equals + 1).toStdString(), value))
-      throw ToolError(key.toStdString() + " must be true or false, not \"" +
-                      pair.mid(equals + 1).toStdString() + "\"; nothing was changed");
-    change = value;
+    const QString name = pair.left(equals);
+    const std::optional<LabKey> key =
+        equals < 0 ? std::nullopt : FindLabKeyByQualifiedName(name.toStdString());
+    if (!key) {
+      QStringList names;
+      for (const LabSettingKey& entry : kLabSettingKeys)
+        names << QString::fromStdString(QualifiedName(entry.key));
+      throw ToolError("\"" + pair.toStdString() + "\" is no KEY=VALUE of " +
+                      names.join(", ").toStdString() + "; nothing was changed");
+    }
+    if (changes[*key]) throw ToolError(name.toStdString() + " is given twice; nothing was changed");
+    // The value as lab.ini's reader takes it, written as the program writes it.
+    const std::string text = pair.mid(equals + 1).toStdString();
+    LabSettings value;
+    if (!SetLabValue(value, *key, text))
+      throw ToolError(name.toStdString() + " must be " + KeyOf(*key).allowed + ", not \"" + text +
+                      "\"; nothing was changed");
+    changes.Set(*key, LabValueText(value, *key));
   }
   SaveResult saved;
   try {
-    saved = WriteLabSettings(root, changes, variantChanges);
+    saved = WriteLabSettings(root, changes);
   } catch (const LabSettingsRefused& refused) {
     PrintError(QString::fromStdString(refused.what()));
     return kExitInconsistent;
@@ -602,10 +590,12 @@ int PositiveOption(const QCommandLineParser& parser, const QCommandLineOption& o
 
 int Variants(const QStringList& arguments) {
   Command command("variants",
-                  "The individual variants of a lab, from its lab.ini ([Variants]): the kind "
-                  "and how many distinct variants it has, then per variant its number, name, "
-                  "inputs, full table (as new --full takes it) and formula: the teacher's "
-                  "answer key. Keep it, and the key, away from the students.");
+                  "The individual variants of a lab, from its lab.ini ([" +
+                      QString::fromLatin1(SectionName(LabSection::Variants)) +
+                      "]): the kind "
+                      "and how many distinct variants it has, then per variant its number, name, "
+                      "inputs, full table (as new --full takes it) and formula: the teacher's "
+                      "answer key. Keep it, and the key, away from the students.");
   const QCommandLineOption from("from", "The first variant number (default 1).", "K");
   const QCommandLineOption count("count", "How many variants (default: all distinct ones).", "N");
   const QCommandLineOption csv("csv", "Print CSV instead of a table.");
@@ -629,11 +619,12 @@ int Variants(const QStringList& arguments) {
   if (!reading.problem.empty()) throw ToolError(reading.problem.English());
   const VariantSettings& settings = reading.settings.Variants;
   if (settings.Key.empty())
-    throw ToolError(shown.toStdString() +
-                    " gives no variants: set Variants/Enabled=true and Variants/Key with "
-                    "quorvane-trigger settings");
+    throw ToolError(shown.toStdString() + " gives no variants: set " +
+                    QualifiedName(LabKey::VariantsEnabled) + "=true and " +
+                    QualifiedName(LabKey::VariantsKey) + " with quorvane-trigger settings");
   if (!settings.Enabled)
-    PrintError(shown + ": Variants/Enabled is false; these are the variants it would give");
+    PrintError(shown + ": " + QString::fromStdString(QualifiedName(LabKey::VariantsEnabled)) +
+               " is false; these are the variants it would give");
   const VariantSet set(settings.Key, {settings.Synchronous, settings.Inputs});
   const int first = PositiveOption(command.parser(), from, 1);
   const int howMany = PositiveOption(command.parser(), count, set.PoolSize());
