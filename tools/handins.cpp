@@ -25,6 +25,7 @@
 #include "data/trigger_library.h"
 #include "data/trigger_record.h"
 #include "tools/record_text.h"
+#include "tools/tool_common.h"
 
 namespace quorvane {
 

@@ -87,8 +87,8 @@ bool Has(const std::string& text, const std::string& part) {
 TEST_F(WorkbenchTool, HelpForEveryCommand) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(overview.status, 0);
-  for (const char* command :
-       {"show", "check", "derive", "new", "password", "default-password", "settings", "handins"}) {
+  for (const char* command : {"show", "check", "derive", "new", "password", "default-password",
+                              "settings", "handins", "variants"}) {
     EXPECT_TRUE(Has(overview.out, command)) << command;
     const ToolRun help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
