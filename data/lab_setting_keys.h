@@ -65,7 +65,7 @@ extern const std::array<LabSettingKey, kLabKeyCount> kLabSettingKeys;
 
 inline const LabSettingKey& KeyOf(LabKey key) { return kLabSettingKeys[std::size_t(key)]; }
 
-// The name the workbench gives a key: "ShowWrongCells" in [General], "Variants/Key" elsewhere.
+// The name the workbench gives a key: the bare name in [General], GROUP/NAME elsewhere.
 std::string QualifiedName(LabKey key);
 // The key of a section by its name (letter case counts), or nullopt.
 std::optional<LabKey> FindLabKey(LabSection section, std::string_view name);
