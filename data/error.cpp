@@ -121,10 +121,8 @@ std::string FillMessage(std::string_view text, const Message& message, const Mes
       out += ShownPath(message.path);
     else if (name == "line")
       out += std::to_string(message.line);
-    else if (name == "1")
-      out += word(0);
-    else if (name == "2")
-      out += word(1);
+    else if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+      out += word(std::size_t(name[0] - '1'));
     else if (name == "term")
       out += parts.term;
     else if (name == "cause")

@@ -12,7 +12,7 @@
 namespace quorvane {
 
 // Every kind with its English text. A text's placeholders: {errno}, {path}
-// ({shortpath}: cut to its two ends when long), {line}, {1} and {2} (the words), {term} (a fixed
+// ({shortpath}: cut to its two ends when long), {line}, {1}, {2}, ... (the words), {term} (a fixed
 // English phrase the windows translate too) and {cause} (the message that led to this one). A new
 // kind is one line here (and its translation beside the windows).
 #define QUORVANE_MESSAGE_KINDS(X)                                                                  \
@@ -53,12 +53,12 @@ namespace quorvane {
   X(LabNotKeyValue, "{path}, line {line}: \"{1}\" is no key=value line")                           \
   X(LabKeyRepeated, "{path}, line {line}: {1} is given a second time")                             \
   X(LabNotBoolean, "{path}, line {line}: {1} must be true or false, not \"{2}\"")                  \
-  X(VariantsGroup, "Variants/Group must be SYNC or ASYNC, not \"{1}\"")                            \
-  X(VariantsInputsSync, "Variants/Inputs must be 2 or 3 for SYNC, not \"{1}\"")                    \
-  X(VariantsInputsAsync, "Variants/Inputs must be 1, 2 or 3 for ASYNC, not \"{1}\"")               \
-  X(VariantsKeyEmpty, "Variants/Key is empty")                                                     \
-  X(VariantsKeyTooLong, "Variants/Key is {1} bytes, more than {2}")                                \
-  X(VariantsEnabledNotBoolean, "Variants/Enabled must be true or false, not \"{1}\"")              \
+  X(VariantsGroup, "{1} must be SYNC or ASYNC, not \"{2}\"")                                       \
+  X(VariantsInputsSync, "{1} must be 2 or 3 for SYNC, not \"{2}\"")                                \
+  X(VariantsInputsAsync, "{1} must be 1, 2 or 3 for ASYNC, not \"{2}\"")                           \
+  X(VariantsKeyEmpty, "{1} is empty")                                                              \
+  X(VariantsKeyTooLong, "{1} is {2} bytes, more than {3}")                                         \
+  X(VariantsEnabledNotBoolean, "{1} must be true or false, not \"{2}\"")                           \
   X(VariantsInFile, "{path}: {cause}")                                                             \
   X(VariantsOff, "{cause}; individual variants are off")                                           \
   X(LabSettingsIgnored, "{cause}; every lab setting keeps its default")                            \
@@ -83,7 +83,7 @@ struct Message {
   int err = 0;                     // errno, or the JPEG library's message code
   std::string path;                // the file or folder it is about
   int line = 0;                    // the line of that file, from 1
-  std::vector<std::string> words;  // {1}, {2}: a key, a value, a name, as they are
+  std::vector<std::string> words;  // {1}, {2}, ...: a key, a value, a name, as they are
   std::string term;                // {term}
   std::shared_ptr<const Message> cause;
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "data/atomic_file.h"
 #include "data/error.h"
@@ -13,39 +13,14 @@
 
 namespace quorvane {
 
-const LabSettingKey kLabSettingKeys[kLabSettingCount] = {
-    {"AcceptEquivalentAnswers", &LabSettings::AcceptEquivalentAnswers},
-    {"ShowWrongCells", &LabSettings::ShowWrongCells},
-    {"ExamplesEnabled", &LabSettings::ExamplesEnabled},
-    {"ExplainMistakes", &LabSettings::ExplainMistakes},
-    {"AskStudentName", &LabSettings::AskStudentName},
-};
-
 namespace {
 
-constexpr std::string_view kGeneral = "General";
-constexpr std::string_view kVariants = "Variants";
-// [Variants]' keys in the file's order.
-constexpr const char* kVariantKeys[4] = {"Enabled", "Group", "Inputs", "Key"};
 constexpr std::size_t kShownValue = 40;
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&fold](char x, char y) { return fold(x) == fold(y); });
-}
-
-const LabSettingKey* KnownKey(std::string_view name) {
-  for (const LabSettingKey& key : kLabSettingKeys)
-    if (name == key.name) return &key;
-  return nullptr;
+std::optional<LabSection> SectionNamed(std::string_view name) {
+  for (LabSection section : {LabSection::General, LabSection::Variants})
+    if (name == SectionName(section)) return section;
+  return std::nullopt;
 }
 
 // A line of the file, read once for parsing and for rewriting.
@@ -53,9 +28,11 @@ struct Line {
   std::string_view text;   // without its line end, untrimmed
   std::string_view end;    // "\n", "\r\n", or "" for a last line without one
   bool header = false;     // "[...]"
-  bool general = false;    // in [General], or before any group
-  std::string_view group;  // the name of the group the line is in, "" before any
-  bool comment = false;    // blank, ";..." or "#..."
+  bool ungrouped = false;  // before any group's header
+  // The group a header opens or a line is in, [General] before any header;
+  // nullopt in another group and after a header without its "]".
+  std::optional<LabSection> section;
+  bool comment = false;  // blank, ";..." or "#..."
   std::string_view key, value;
   bool hasEquals = false;
 };
@@ -73,8 +50,8 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 std::vector<Line> SplitLines(std::string_view text) {
   text = WithoutByteOrderMark(text);
   std::vector<Line> lines;
-  bool general = true;
-  std::string_view group;
+  std::optional<LabSection> section = LabSection::General;
+  bool ungrouped = true;
   while (!text.empty()) {
     const std::size_t newline = text.find('\n');
     std::size_t length = newline == std::string_view::npos ? text.size() : newline;
@@ -84,21 +61,22 @@ std::vector<Line> SplitLines(std::string_view text) {
     line.text = text.substr(0, length);
     line.end = text.substr(length, whole - length);
     text.remove_prefix(whole);
-    const std::string_view trimmed = Trimmed(line.text);
+    const std::string_view trimmed = TrimmedLabText(line.text);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
       line.comment = true;
     } else if (trimmed.front() == '[') {
       line.header = true;
-      group = trimmed.back() == ']' ? Trimmed(trimmed.substr(1, trimmed.size() - 2))
-                                    : std::string_view();
-      general = group == kGeneral;
+      ungrouped = false;
+      section = trimmed.back() == ']'
+                    ? SectionNamed(TrimmedLabText(trimmed.substr(1, trimmed.size() - 2)))
+                    : std::nullopt;
     } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
       line.hasEquals = true;
-      line.key = Trimmed(trimmed.substr(0, equals));
-      line.value = Trimmed(trimmed.substr(equals + 1));
+      line.key = TrimmedLabText(trimmed.substr(0, equals));
+      line.value = TrimmedLabText(trimmed.substr(equals + 1));
     }
-    line.general = general;
-    line.group = line.header ? std::string_view() : group;
+    line.ungrouped = ungrouped;
+    line.section = section;
     lines.push_back(line);
   }
   return lines;
@@ -112,25 +90,26 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-bool IsDecimal(std::string_view text) {
-  return !text.empty() && text.size() <= 3 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 Message VariantSettingsProblem(std::string_view group, std::string_view inputs,
                                std::string_view key) {
-  const bool sync = EqualIgnoringAsciiCase(group, "SYNC");
-  if (!sync && !EqualIgnoringAsciiCase(group, "ASYNC"))
-    return Message(MessageKind::VariantsGroup).With(Shown(group));
-  const int count = IsDecimal(inputs) ? std::stoi(std::string(inputs)) : -1;
-  if (count < (sync ? 2 : 1) || count > 3)
+  LabSettings read;
+  if (!SetLabValue(read, LabKey::VariantsGroup, group))
+    return Message(MessageKind::VariantsGroup)
+        .With(QualifiedName(LabKey::VariantsGroup))
+        .With(Shown(group));
+  // A synchronous kind has the clock and at least one data input.
+  const bool sync = read.Variants.Synchronous;
+  if (!SetLabValue(read, LabKey::VariantsInputs, inputs) || (sync && read.Variants.Inputs < 2))
     return Message(sync ? MessageKind::VariantsInputsSync : MessageKind::VariantsInputsAsync)
+        .With(QualifiedName(LabKey::VariantsInputs))
         .With(Shown(inputs));
-  if (key.empty()) return Message(MessageKind::VariantsKeyEmpty);
+  if (key.empty())
+    return Message(MessageKind::VariantsKeyEmpty).With(QualifiedName(LabKey::VariantsKey));
   if (key.size() > kMaxVariantKeyBytes)
     return Message(MessageKind::VariantsKeyTooLong)
+        .With(QualifiedName(LabKey::VariantsKey))
         .With(std::to_string(key.size()))
         .With(std::to_string(kMaxVariantKeyBytes));
   return {};
@@ -138,112 +117,84 @@ Message VariantSettingsProblem(std::string_view group, std::string_view inputs,
 
 namespace {
 
-// [Variants] of the lines; on a problem, the defaults (variants off).
-VariantSettings ParseVariants(const std::vector<Line>& lines, const std::string& name,
-                              Message& problem) {
-  std::string_view values[4] = {"false", "SYNC", "3", ""};
-  bool seen[4] = {};
-  for (std::size_t n = 0; n < lines.size() && problem.empty(); ++n) {
+using LabValues = std::array<std::optional<std::string_view>, kLabKeyCount>;
+
+// [Variants]' keys are judged together once read, the switch first: with the
+// variants off and nothing else of them given, an unused key is no fault.
+Message ReadVariants(const LabValues& values, const std::string& name, LabSettings& settings) {
+  const auto value = [&values](LabKey key) {
+    return values[std::size_t(key)].value_or(KeyOf(key).defaultValue);
+  };
+  const auto inFile = [&name](Message cause) {
+    return Message(MessageKind::VariantsInFile).At(name).Because(std::move(cause));
+  };
+  if (!SetLabValue(settings, LabKey::VariantsEnabled, value(LabKey::VariantsEnabled)))
+    return inFile(Message(MessageKind::VariantsEnabledNotBoolean)
+                      .With(QualifiedName(LabKey::VariantsEnabled))
+                      .With(Shown(value(LabKey::VariantsEnabled))));
+  bool given = false;
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (entry.section == LabSection::Variants && entry.key != LabKey::VariantsEnabled)
+      given |= values[std::size_t(entry.key)].has_value();
+  if (!settings.Variants.Enabled && !given) return {};
+  if (Message problem = VariantSettingsProblem(
+          value(LabKey::VariantsGroup), value(LabKey::VariantsInputs), value(LabKey::VariantsKey));
+      !problem.empty())
+    return inFile(std::move(problem));
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (entry.section == LabSection::Variants) SetLabValue(settings, entry.key, value(entry.key));
+  return {};
+}
+
+// The settings of the text, and the first problem of each group without what
+// follows from it.
+struct Reading {
+  LabSettings settings;  // [General] as far as read, [Variants] when it has no problem
+  Message general;       // a line of [General] or any group's header: every default
+  Message variants;      // a line or a value of [Variants]: the variants off
+};
+
+Reading Read(std::string_view text, const std::string& name) {
+  Reading reading;
+  reading.settings = DefaultLabSettings();
+  LabValues values;
+  const std::vector<Line> lines = SplitLines(text);
+  for (std::size_t n = 0; n < lines.size() && reading.general.empty(); ++n) {
     const Line& line = lines[n];
-    if (line.group != kVariants || line.comment || line.header) continue;
+    const auto at = [&](MessageKind kind) { return Message(kind).At(name).OnLine(int(n + 1)); };
+    if (line.header) {
+      if (TrimmedLabText(line.text).back() != ']')
+        reading.general = at(MessageKind::LabGroupUnclosed);
+      continue;
+    }
+    if (!line.section || line.comment) continue;
+    const bool general = *line.section == LabSection::General;
+    Message& problem = general ? reading.general : reading.variants;
+    if (!problem.empty()) continue;  // [Variants] is read up to its first problem
     if (!line.hasEquals) {
-      problem = Message(MessageKind::LabNotKeyValue)
-                    .At(name)
-                    .OnLine(int(n + 1))
-                    .With(Shown(Trimmed(line.text)));
-      break;
+      problem = at(MessageKind::LabNotKeyValue).With(Shown(TrimmedLabText(line.text)));
+      continue;
     }
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (line.key != kVariantKeys[k]) continue;
-      if (seen[k])
-        problem = Message(MessageKind::LabKeyRepeated)
-                      .At(name)
-                      .OnLine(int(n + 1))
-                      .With(std::string("Variants/") + kVariantKeys[k]);
-      seen[k] = true;
-      values[k] = line.value;
+    const std::optional<LabKey> key = FindLabKey(*line.section, line.key);
+    if (!key) continue;  // kept for whoever wrote it
+    std::optional<std::string_view>& value = values[std::size_t(*key)];
+    if (value) {
+      problem = at(MessageKind::LabKeyRepeated).With(QualifiedName(*key));
+      continue;
     }
+    value = line.value;
+    // [General]'s values count line by line.
+    if (general && !SetLabValue(reading.settings, *key, line.value))
+      problem = at(MessageKind::LabNotBoolean).With(QualifiedName(*key)).With(Shown(line.value));
   }
-  VariantSettings settings;
-  if (!problem.empty()) return {};
-  if (!ParseLabBoolean(values[0], settings.Enabled)) {
-    problem = Message(MessageKind::VariantsInFile)
-                  .At(name)
-                  .Because(Message(MessageKind::VariantsEnabledNotBoolean).With(Shown(values[0])));
-    return {};
-  }
-  // An unused key is no fault while the variants are off and none of it is given.
-  if (!settings.Enabled && !seen[1] && !seen[2] && !seen[3]) return {};
-  if (Message p = VariantSettingsProblem(values[1], values[2], values[3]); !p.empty()) {
-    problem = Message(MessageKind::VariantsInFile).At(name).Because(std::move(p));
-    return {};
-  }
-  settings.Synchronous = EqualIgnoringAsciiCase(values[1], "SYNC");
-  settings.Inputs = std::stoi(std::string(values[2]));
-  settings.Key = std::string(values[3]);
-  return settings;
+  if (reading.general.empty() && reading.variants.empty())
+    reading.variants = ReadVariants(values, name, reading.settings);
+  return reading;
 }
-
-}  // namespace
-
-bool ParseLabBoolean(std::string_view text, bool& value) {
-  if (EqualIgnoringAsciiCase(text, "true")) {
-    value = true;
-    return true;
-  }
-  if (EqualIgnoringAsciiCase(text, "false")) {
-    value = false;
-    return true;
-  }
-  return false;
-}
-
-namespace {
 
 // What a problem of the text means for the settings in force.
 Message KeepsDefaults(Message problem) {
   return Message(MessageKind::LabSettingsIgnored).Because(std::move(problem));
-}
-
-// The settings of the text and the first problem without what follows from it.
-LabSettingsReading Parse(std::string_view text, const std::string& name) {
-  LabSettingsReading reading;
-  LabSettings settings;
-  bool seen[kLabSettingCount] = {};
-  const std::vector<Line> lines = SplitLines(text);
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const Line& line = lines[n];
-    const auto problem = [&](MessageKind kind, std::vector<std::string> words = {}) {
-      reading.problem = Message(kind).At(name).OnLine(int(n + 1));
-      reading.problem.words = std::move(words);
-    };
-    if (line.header) {
-      if (Trimmed(line.text).back() != ']') {
-        problem(MessageKind::LabGroupUnclosed);
-        break;
-      }
-      continue;
-    }
-    if (!line.general || line.comment) continue;
-    if (!line.hasEquals) {
-      problem(MessageKind::LabNotKeyValue, {Shown(Trimmed(line.text))});
-      break;
-    }
-    const LabSettingKey* key = KnownKey(line.key);
-    if (!key) continue;  // kept for whoever wrote it
-    const std::size_t k = std::size_t(key - kLabSettingKeys);
-    if (seen[k]) {
-      problem(MessageKind::LabKeyRepeated, {key->name});
-      break;
-    }
-    seen[k] = true;
-    if (!ParseLabBoolean(line.value, settings.*(key->field))) {
-      problem(MessageKind::LabNotBoolean, {key->name, Shown(line.value)});
-      break;
-    }
-  }
-  if (reading.problem.empty()) reading.settings = settings;
-  return reading;
 }
 
 Message TooLarge(const std::string& path) {
@@ -255,15 +206,17 @@ Message TooLarge(const std::string& path) {
 }  // namespace
 
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name) {
-  LabSettingsReading reading = Parse(text, name);
-  if (!reading.problem.empty()) {
-    reading.problem = KeepsDefaults(reading.problem);
+  Reading read = Read(text, name);
+  LabSettingsReading reading;
+  if (!read.general.empty()) {
+    reading.problem = KeepsDefaults(std::move(read.general));
     return reading;
   }
-  Message variantsProblem;
-  reading.settings.Variants = ParseVariants(SplitLines(text), name, variantsProblem);
-  if (!variantsProblem.empty())
-    reading.problem = Message(MessageKind::VariantsOff).Because(std::move(variantsProblem));
+  reading.settings = read.settings;
+  if (!read.variants.empty()) {
+    reading.settings.Variants = DefaultLabSettings().Variants;
+    reading.problem = Message(MessageKind::VariantsOff).Because(std::move(read.variants));
+  }
   return reading;
 }
 
@@ -298,10 +251,18 @@ LabSettingsReading ReadLabSettings(const std::string& root) {
   return ParseLabSettings(text, path);
 }
 
+bool LabSettingChanges::Any(LabSection section) const {
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (entry.section == section && (*this)[entry.key]) return true;
+  return false;
+}
+
 LabSettingChanges AllOf(const LabSettings& settings) {
+  const bool variantsKept = settings.Variants.Enabled || !settings.Variants.Key.empty();
   LabSettingChanges changes;
-  for (std::size_t k = 0; k < kLabSettingCount; ++k)
-    changes[k] = settings.*(kLabSettingKeys[k].field);
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (entry.section != LabSection::Variants || variantsKept)
+      changes.Set(entry.key, LabValueText(settings, entry.key));
   return changes;
 }
 
@@ -331,128 +292,77 @@ std::string Joined(std::string_view previous, const std::vector<OutLine>& out,
   return text;
 }
 
-}  // namespace
-
-std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
+// The text with the keys of one group changed.
+std::string RewriteSection(std::string_view previous, LabSection section,
+                           const LabSettingChanges& changes) {
+  if (!changes.Any(section)) return std::string(previous);
+  const bool general = section == LabSection::General;
   const std::vector<Line> lines = SplitLines(previous);
   std::string_view eol = LineEnd(lines);
-  auto keyLine = [&changes](std::size_t k) {
-    return std::string(kLabSettingKeys[k].name) + "=" + (*changes[k] ? "true" : "false");
+  auto keyLine = [&changes](LabKey key) {
+    return std::string(KeyOf(key).name) + "=" + *changes[key];
   };
 
   std::vector<OutLine> out;
-  bool written[kLabSettingCount] = {};
-  // Where missing keys go: after the last setting line of the first [General]
-  // group, or of the lines before any group.
+  std::array<bool, kLabKeyCount> written{};
+  // Where missing keys go: after the last key line of the group's first block,
+  // or, for [General], of the lines before any group.
   std::size_t insertAt = std::string::npos;
-  bool inFirstGeneralHeader = false, sawGeneralHeader = false, sawHeader = false;
+  bool inFirstBlock = false, sawBlock = false;
   for (const Line& line : lines) {
     if (line.header) {
-      sawHeader = true;
-      inFirstGeneralHeader = line.general && !sawGeneralHeader;
-      sawGeneralHeader |= line.general;
+      const bool opens = line.section == section;
+      inFirstBlock = opens && !sawBlock;
+      sawBlock |= opens;
       out.push_back({std::string(line.text), line.end});
-      if (inFirstGeneralHeader) insertAt = out.size();
+      if (inFirstBlock) insertAt = out.size();
       continue;
     }
-    const LabSettingKey* key = line.general && line.hasEquals ? KnownKey(line.key) : nullptr;
-    const std::size_t k = key ? std::size_t(key - kLabSettingKeys) : 0;
-    if (key && changes[k]) {
-      if (written[k]) continue;  // a repeat goes
-      written[k] = true;
-      out.push_back({keyLine(k), line.end});
+    const std::optional<LabKey> key =
+        line.section == section && line.hasEquals ? FindLabKey(section, line.key) : std::nullopt;
+    if (key && changes[*key]) {
+      if (written[std::size_t(*key)]) continue;  // a repeat goes
+      written[std::size_t(*key)] = true;
+      out.push_back({keyLine(*key), line.end});
     } else {
       out.push_back({std::string(line.text), line.end});
     }
-    if (!line.comment && (inFirstGeneralHeader || !sawHeader)) insertAt = out.size();
+    if (!line.comment && (inFirstBlock || (general && line.ungrouped))) insertAt = out.size();
   }
-  // Added lines end as the line before them does.
-  if (insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
+  // Lines added to [General] end as the line before them does; those added to
+  // [Variants] have always ended as the file's first line, and still do.
+  if (general && insertAt != std::string::npos && insertAt > 0 && !out[insertAt - 1].end.empty())
     eol = out[insertAt - 1].end;
   std::vector<OutLine> missing;
-  for (std::size_t k = 0; k < kLabSettingCount; ++k)
-    if (changes[k] && !written[k]) missing.push_back({keyLine(k), eol});
-  if (!missing.empty()) {
-    if (insertAt == std::string::npos) {
-      missing.insert(missing.begin(), {"[" + std::string(kGeneral) + "]", eol});
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (entry.section == section && changes[entry.key] && !written[std::size_t(entry.key)])
+      missing.push_back({keyLine(entry.key), eol});
+  if (missing.empty()) return Joined(previous, out, eol);
+  if (insertAt == std::string::npos) {
+    // A missing [General] is made at the top, another group at the end; a blank
+    // line parts it from the lines beside it.
+    missing.insert(missing.begin(), {"[" + std::string(SectionName(section)) + "]", eol});
+    if (general) {
       if (!out.empty()) missing.push_back({std::string(), eol});
       insertAt = 0;
-    }
-    out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
-  }
-  return Joined(previous, out, eol);
-}
-
-VariantSettingChanges AllOf(const VariantSettings& settings) {
-  // Without a key there is nothing to keep: the variants stay off and the file as it is.
-  if (settings.Key.empty() && !settings.Enabled) return {};
-  return {settings.Enabled, settings.Synchronous, settings.Inputs, settings.Key};
-}
-
-std::string RewriteVariantSettings(std::string_view previous,
-                                   const VariantSettingChanges& changes) {
-  if (!changes.Any()) return std::string(previous);
-  const std::vector<Line> lines = SplitLines(previous);
-  const std::string_view eol = LineEnd(lines);
-  std::optional<std::string> values[4];
-  if (changes.Enabled) values[0] = *changes.Enabled ? "true" : "false";
-  if (changes.Synchronous) values[1] = *changes.Synchronous ? "SYNC" : "ASYNC";
-  if (changes.Inputs) values[2] = std::to_string(*changes.Inputs);
-  if (changes.Key) values[3] = *changes.Key;
-  auto keyLine = [&values](std::size_t k) {
-    return std::string(kVariantKeys[k]) + "=" + *values[k];
-  };
-
-  std::vector<OutLine> out;
-  bool written[4] = {};
-  std::size_t insertAt = std::string::npos;
-  bool inFirstGroup = false, sawGroup = false;
-  for (const Line& line : lines) {
-    if (line.header) {
-      const std::string_view trimmed = Trimmed(line.text);
-      const bool variants =
-          trimmed.back() == ']' && Trimmed(trimmed.substr(1, trimmed.size() - 2)) == kVariants;
-      inFirstGroup = variants && !sawGroup;
-      sawGroup |= variants;
-      out.push_back({std::string(line.text), line.end});
-      if (inFirstGroup) insertAt = out.size();
-      continue;
-    }
-    std::size_t k = 4;
-    if (line.group == kVariants && line.hasEquals)
-      for (std::size_t j = 0; j < 4; ++j)
-        if (line.key == kVariantKeys[j]) k = j;
-    if (k < 4 && values[k]) {
-      if (written[k]) continue;  // a repeat goes
-      written[k] = true;
-      out.push_back({keyLine(k), line.end});
     } else {
-      out.push_back({std::string(line.text), line.end});
-    }
-    if (!line.comment && inFirstGroup) insertAt = out.size();
-  }
-  std::vector<OutLine> missing;
-  for (std::size_t k = 0; k < 4; ++k)
-    if (values[k] && !written[k]) missing.push_back({keyLine(k), eol});
-  if (!missing.empty()) {
-    if (insertAt == std::string::npos) {
-      missing.insert(missing.begin(), {"[" + std::string(kVariants) + "]", eol});
       if (!out.empty() && !out.back().text.empty())
         missing.insert(missing.begin(), {std::string(), eol});
       insertAt = out.size();
     }
-    out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   }
+  out.insert(out.begin() + long(insertAt), missing.begin(), missing.end());
   return Joined(previous, out, eol);
 }
 
-SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
-                            std::chrono::milliseconds lockWait) {
-  return WriteLabSettings(root, changes, VariantSettingChanges{}, lockWait);
+}  // namespace
+
+std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes) {
+  return RewriteSection(RewriteSection(previous, LabSection::General, changes),
+                        LabSection::Variants, changes);
 }
 
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
-                            const VariantSettingChanges& variants,
                             std::chrono::milliseconds lockWait) {
   const std::string path = LibraryPath(root, kLabSettingsFile);
   // Another writer's change is read before this one is made, never written over.
@@ -468,20 +378,16 @@ SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& ch
   } else if (errno != ENOENT) {
     ThrowIoError(errno);
   }
-  const std::string text = RewriteVariantSettings(RewriteLabSettings(previous, changes), variants);
+  const std::string text = RewriteLabSettings(previous, changes);
   // What the program would refuse to read is not written: the old file stays.
   if (text.size() > kMaxLabSettingsBytes)
     throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(TooLarge(path)));
-  const LabSettingsReading check = Parse(text, path);
-  if (!check.problem.empty())
-    throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.problem));
+  const Reading check = Read(text, path);
+  if (!check.general.empty())
+    throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.general));
   // Nor variants the program would turn off.
-  if (variants.Any()) {
-    Message problem;
-    ParseVariants(SplitLines(text), path, problem);
-    if (!problem.empty())
-      throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(problem));
-  }
+  if (changes.Any(LabSection::Variants) && !check.variants.empty())
+    throw LabSettingsRefused(Message(MessageKind::LabSettingsUnchanged).Because(check.variants));
   return WriteFileAtomically(path, text);
 }
 

@@ -4,7 +4,8 @@
 // read the share cannot change them there (a guide, not a lock). The file is
 // INI text; the keys live in the group [General], booleans are "true" or
 // "false" in any letter case, and the individual variants in [Variants].
-// Rewriting keeps every other line as it was.
+// Rewriting keeps every other line as it was. The keys are declared once, in
+// lab_setting_keys.h's table.
 
 #include <array>
 #include <chrono>
@@ -12,10 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "data/atomic_file.h"
 #include "data/error.h"
+#include "data/lab_setting_keys.h"
 
 namespace quorvane {
 
@@ -43,15 +45,6 @@ inline constexpr const char* kLabSettingsFile = "lab.ini";
 // More than this is no settings file; reading stops there, so start-up never stalls.
 inline constexpr std::size_t kMaxLabSettingsBytes = 64 * 1024;
 
-inline constexpr std::size_t kLabSettingCount = 5;
-
-// The keys in the file's order, with their defaults.
-struct LabSettingKey {
-  const char* name;
-  bool LabSettings::*field;
-};
-extern const LabSettingKey kLabSettingKeys[kLabSettingCount];
-
 struct LabSettingsReading {
   LabSettings settings;  // the defaults when problem is not empty
   Message problem;       // what could not be used, empty when nothing
@@ -66,15 +59,32 @@ LabSettingsReading ReadLabSettings(const std::string& root);
 // The same on the file's text; `name` is the problem's path.
 LabSettingsReading ParseLabSettings(std::string_view text, const std::string& name);
 
-// A value for each of kLabSettingKeys, in its order; nullopt leaves that key as it is.
-using LabSettingChanges = std::array<std::optional<bool>, kLabSettingCount>;
+// The values to write, as the file holds them (LabValueText), by key; a key
+// without one stays as the file has it.
+class LabSettingChanges {
+ public:
+  LabSettingChanges& Set(LabKey key, std::string value) {
+    m_values[std::size_t(key)] = std::move(value);
+    return *this;
+  }
+  const std::optional<std::string>& operator[](LabKey key) const {
+    return m_values[std::size_t(key)];
+  }
+  bool Any(LabSection section) const;
+
+ private:
+  std::array<std::optional<std::string>, kLabKeyCount> m_values;
+};
+// Every key of the settings. The variants without a key are left as the file has
+// them: there is nothing to keep of them, and they stay off.
 LabSettingChanges AllOf(const LabSettings& settings);
 
-// The text of `previous` with the keys changed in [General]: each replaced
-// where it stands (a repeat dropped), missing ones added at the end of the
-// group, the group made at the top when there is none; every other line, key
-// and group kept byte for byte, each line with its own line end (a byte-order
-// mark too). Rewriting the result with the same changes gives it again.
+// The text of `previous` with the keys changed: each replaced where it stands in
+// its group (a repeat dropped), missing ones added at the end of the group's
+// first block, a missing group made ([General] at the top, [Variants] at the
+// end); every other line, key and group kept byte for byte, each line with its
+// own line end (a byte-order mark too). Rewriting the result with the same
+// changes gives it again.
 std::string RewriteLabSettings(std::string_view previous, const LabSettingChanges& changes);
 
 // How long a change waits for another one to finish.
@@ -91,39 +101,20 @@ class LabSettingsRefused : public Error {
 // lab.ini.lock beside it, so that changes made at once are all kept; the file is
 // replaced atomically (the old one is kept on failure). Throws Error:
 // FileLockedError when another change held the lock for all of lockWait,
-// LabSettingsRefused, or the failure of a step. A warning of a save that
+// LabSettingsRefused (a change to [Variants] that the reading would turn off
+// is refused too), or the failure of a step. A warning of a save that
 // happened comes back. The lines of the old file are kept as RewriteLabSettings
 // says; one larger than kMaxLabSettingsBytes is no settings file and is replaced.
 SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
                             std::chrono::milliseconds lockWait = kLabSettingsLockWait);
 
-// The keys of [Variants] to set; nullopt leaves a key as it is.
-struct VariantSettingChanges {
-  std::optional<bool> Enabled;
-  std::optional<bool> Synchronous;
-  std::optional<int> Inputs;
-  std::optional<std::string> Key;
-  bool Any() const { return Enabled || Synchronous || Inputs || Key; }
-};
-VariantSettingChanges AllOf(const VariantSettings& settings);
-// The text of `previous` with the keys changed in [Variants] as RewriteLabSettings
-// changes [General]'s; a missing group is added at the end.
-std::string RewriteVariantSettings(std::string_view previous, const VariantSettingChanges& changes);
-// Both groups in one step under the same lock; [Variants] that the reading
-// would turn off is refused (LabSettingsRefused) and nothing is written.
-SaveResult WriteLabSettings(const std::string& root, const LabSettingChanges& changes,
-                            const VariantSettingChanges& variants,
-                            std::chrono::milliseconds lockWait = kLabSettingsLockWait);
 inline SaveResult WriteLabSettings(const std::string& root, const LabSettings& settings) {
-  return WriteLabSettings(root, AllOf(settings), AllOf(settings.Variants));
+  return WriteLabSettings(root, AllOf(settings));
 }
 
 // What is wrong with the group, the input count or the key, empty when
 // nothing: the one judgement the reading, the tool and the dialog make.
 Message VariantSettingsProblem(std::string_view group, std::string_view inputs,
                                std::string_view key);
-
-// A key=value word for one setting: "true" or "false" in any case, else false.
-bool ParseLabBoolean(std::string_view text, bool& value);
 
 }  // namespace quorvane

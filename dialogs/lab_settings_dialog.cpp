@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <optional>
 
 #include "analysis/variants.h"
 #include "data/lab_settings.h"
@@ -19,19 +20,35 @@ namespace quorvane {
 
 namespace {
 
-// The boxes in the order of m_boxes, each with the setting it shows.
-struct SettingBox {
-  const char* caption;
-  bool LabSettings::*field;
+// The check boxes stand in a column, a key of lab.ini each in the table's
+// order, a gap before each group after the first; the variants' controls
+// follow the last box, and the buttons them.
+constexpr int kBoxLeft = 20, kBoxTop = 14, kBoxPitch = 24, kBoxWidth = 315, kBoxHeight = 17;
+constexpr int kGroupGap = 8;
+
+// The top of each key's box, a key without one left at 0, and of the last box.
+struct BoxLayout {
+  std::array<int, kLabKeyCount> tops{};
+  int last = 0;
 };
-const SettingBox kSettingBoxes[kLabSettingCount] = {
-    {"Засчитывать ответы, верные по смыслу", &LabSettings::AcceptEquivalentAnswers},
-    {"Показывать студенту ошибочные ячейки", &LabSettings::ShowWrongCells},
-    {"Разрешить «Пример триггеров»", &LabSettings::ExamplesEnabled},
-    {"Объяснять ошибки", &LabSettings::ExplainMistakes},
-    {"Спрашивать фамилию и группу студента", &LabSettings::AskStudentName},
-};
-constexpr int kBoxCount = int(kLabSettingCount);
+
+BoxLayout LayOutBoxes() {
+  BoxLayout layout;
+  int top = kBoxTop - kBoxPitch;
+  std::optional<LabSection> section;
+  for (const LabSettingKey& entry : kLabSettingKeys) {
+    if (!entry.box) continue;
+    top += kBoxPitch + (section && entry.section != *section ? kGroupGap : 0);
+    section = entry.section;
+    layout.tops[std::size_t(entry.key)] = layout.last = top;
+  }
+  return layout;
+}
+
+// What a key's box shows of the settings.
+bool& Flag(LabSettings& settings, LabKey key) {
+  return *std::get<bool*>(KeyOf(key).field(settings));
+}
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect frame) {
   auto* label = new QLabel(text, parent);
@@ -46,51 +63,55 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
     : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Настройки лаборатории"));
-  resize(345, 329);
+  const BoxLayout boxes = LayOutBoxes();
+  // The variants' controls and the buttons are placed from the last box's top.
+  const int below = boxes.last;
+  resize(345, below + 187);
 
-  for (int k = 0; k < kBoxCount; ++k) {
-    auto* box = new QCheckBox(QString::fromUtf8(kSettingBoxes[k].caption), this);
-    box->setObjectName(QStringLiteral("CheckBox%1").arg(k + 1));
-    box->setGeometry(20, 14 + 24 * k, 315, 17);
-    m_boxes[k] = box;
+  for (const LabSettingKey& entry : kLabSettingKeys) {
+    if (!entry.box) continue;
+    auto* box = new QCheckBox(QString::fromUtf8(entry.label), this);
+    box->setObjectName(QString::fromLatin1(entry.box));
+    box->setGeometry(kBoxLeft, boxes.tops[std::size_t(entry.key)], kBoxWidth, kBoxHeight);
+    m_boxes[std::size_t(entry.key)] = box;
   }
-  m_variantsBox = new QCheckBox(QStringLiteral("Выдавать индивидуальные варианты"), this);
-  m_variantsBox->setObjectName(QStringLiteral("CheckBox6"));
-  m_variantsBox->setGeometry(20, 142, 315, 17);
+  m_variantsBox = m_boxes[std::size_t(LabKey::VariantsEnabled)];
   m_syncButton = new QRadioButton(QStringLiteral("Синхронные"), this);
   m_syncButton->setObjectName(QStringLiteral("RadioButton1"));
-  m_syncButton->setGeometry(40, 166, 110, 17);
+  m_syncButton->setGeometry(40, below + 24, 110, 17);
   m_asyncButton = new QRadioButton(QStringLiteral("Асинхронные"), this);
   m_asyncButton->setObjectName(QStringLiteral("RadioButton2"));
-  m_asyncButton->setGeometry(160, 166, 120, 17);
+  m_asyncButton->setGeometry(160, below + 24, 120, 17);
   QLabel* inputs =
-      MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Входов:"), {40, 192, 60, 17});
+      MakeLabel(this, QStringLiteral("Label1"),
+                QString::fromUtf8(KeyOf(LabKey::VariantsInputs).label), {40, below + 50, 60, 17});
   m_inputsBox = new QComboBox(this);
   m_inputsBox->setObjectName(QStringLiteral("ComboBox1"));
-  m_inputsBox->setGeometry(104, 190, 49, 21);
+  m_inputsBox->setGeometry(104, below + 48, 49, 21);
   inputs->setBuddy(m_inputsBox);
   QLabel* key =
-      MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ключ:"), {40, 220, 60, 17});
+      MakeLabel(this, QStringLiteral("Label2"), QString::fromUtf8(KeyOf(LabKey::VariantsKey).label),
+                {40, below + 78, 60, 17});
   m_keyEdit = new QLineEdit(this);
   m_keyEdit->setObjectName(QStringLiteral("Edit1"));
-  m_keyEdit->setGeometry(104, 218, 125, 21);
+  m_keyEdit->setGeometry(104, below + 76, 125, 21);
   m_keyEdit->setMaxLength(int(kMaxVariantKeyBytes));
   key->setBuddy(m_keyEdit);
   m_newKeyButton =
       MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Новый ключ"),
-                      QStringLiteral(":/glyphs/key.svg"), 236, 212, 99, 33);
-  m_poolLabel = MakeLabel(this, QStringLiteral("Label3"), QString(), {40, 246, 295, 17});
-  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, 266, 315, 17});
+                      QStringLiteral(":/glyphs/key.svg"), 236, below + 70, 99, 33);
+  m_poolLabel = MakeLabel(this, QStringLiteral("Label3"), QString(), {40, below + 104, 295, 17});
+  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, below + 124, 315, 17});
   QPalette red = m_problemLabel->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
   QToolButton* save =
       MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить"),
-                      QStringLiteral(":/glyphs/accept.svg"), 60, 286, 105, 33);
+                      QStringLiteral(":/glyphs/accept.svg"), 60, below + 144, 105, 33);
   QToolButton* cancel =
       MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 180, 286, 105, 33);
+                      QStringLiteral(":/glyphs/decline.svg"), 180, below + 144, 105, 33);
   connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
   connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
   SetKeyButtons(save, cancel);
@@ -114,11 +135,11 @@ void LabSettingsDialog::showEvent(QShowEvent* event) {
 
 // Each opening shows the settings in force, not what was ticked and cancelled.
 void LabSettingsDialog::FormShow() {
-  for (int k = 0; k < kBoxCount; ++k)
-    m_boxes[k]->setChecked(m_state.Settings.*kSettingBoxes[k].field);
-  const VariantSettings& variants = m_state.Settings.Variants;
   const QSignalBlocker blockBox(m_variantsBox), blockSync(m_syncButton), blockInputs(m_inputsBox);
-  m_variantsBox->setChecked(variants.Enabled);
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (QCheckBox* box = m_boxes[std::size_t(entry.key)])
+      box->setChecked(Flag(m_state.Settings, entry.key));
+  const VariantSettings& variants = m_state.Settings.Variants;
   (variants.Synchronous ? m_syncButton : m_asyncButton)->setChecked(true);
   m_inputsBox->clear();
   m_inputsBox->addItem(QString::number(variants.Inputs));
@@ -163,41 +184,43 @@ void LabSettingsDialog::SpeedButton3Click() {
 void LabSettingsDialog::SpeedButton1Click() {
   // Only what the teacher changed here is written: a change made meanwhile
   // elsewhere (another machine, the workbench) to another key is kept.
+  LabSettings chosen = m_state.Settings;
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (QCheckBox* box = m_boxes[std::size_t(entry.key)])
+      Flag(chosen, entry.key) = box->isChecked();
+  chosen.Variants = ChosenVariants();
+  const VariantSettings &variants = chosen.Variants, &before = m_state.Settings.Variants;
+  // The boxes' keys, the variants' switch among them.
   LabSettingChanges changes;
-  for (int k = 0; k < kBoxCount; ++k)
-    if (m_boxes[k]->isChecked() != m_state.Settings.*kSettingBoxes[k].field)
-      changes[std::size_t(k)] = m_boxes[k]->isChecked();
-  const VariantSettings variants = ChosenVariants(), before = m_state.Settings.Variants;
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (m_boxes[std::size_t(entry.key)] &&
+        Flag(chosen, entry.key) != Flag(m_state.Settings, entry.key))
+      changes.Set(entry.key, LabValueText(chosen, entry.key));
   // A key is needed to switch variants on, and kept when they go off.
   const bool keyGiven = !variants.Key.empty();
   if (variants.Enabled || keyGiven) {
-    const Message problem = VariantSettingsProblem(variants.Synchronous ? "SYNC" : "ASYNC",
-                                                   std::to_string(variants.Inputs), variants.Key);
+    const Message problem =
+        VariantSettingsProblem(LabValueText(chosen, LabKey::VariantsGroup),
+                               LabValueText(chosen, LabKey::VariantsInputs), variants.Key);
     if (!problem.empty()) {
       m_problemLabel->setText(variants.Key.empty() ? QStringLiteral("Введите ключ вариантов.")
                                                    : MessageText(problem));
       return;
     }
   }
-  VariantSettingChanges variantChanges;
-  if (variants.Enabled != before.Enabled) variantChanges.Enabled = variants.Enabled;
   if (keyGiven) {
-    if (variants.Synchronous != before.Synchronous || variants.Key != before.Key)
-      variantChanges.Synchronous = variants.Synchronous;
-    if (variants.Inputs != before.Inputs || variants.Key != before.Key)
-      variantChanges.Inputs = variants.Inputs;
-    if (variants.Key != before.Key) variantChanges.Key = variants.Key;
+    const bool newKey = variants.Key != before.Key;
+    if (variants.Synchronous != before.Synchronous || newKey)
+      changes.Set(LabKey::VariantsGroup, LabValueText(chosen, LabKey::VariantsGroup));
+    if (variants.Inputs != before.Inputs || newKey)
+      changes.Set(LabKey::VariantsInputs, LabValueText(chosen, LabKey::VariantsInputs));
+    if (newKey) changes.Set(LabKey::VariantsKey, LabValueText(chosen, LabKey::VariantsKey));
   }
   // A folder the teacher may not write (the students' read-only share) keeps
   // the dialog open, the file and the settings in force as they were.
   SaveResult saved;
-  if (!RunCommand(
-          this, [&] { saved = WriteLabSettings(m_state.LibraryRoot(), changes, variantChanges); }))
-    return;
+  if (!RunCommand(this, [&] { saved = WriteLabSettings(m_state.LibraryRoot(), changes); })) return;
   ShowSaveWarning(saved.warning, this);
-  LabSettings chosen = m_state.Settings;
-  for (int k = 0; k < kBoxCount; ++k) chosen.*kSettingBoxes[k].field = m_boxes[k]->isChecked();
-  chosen.Variants = variants;
   const LabSettingsReading now = ReadLabSettings(m_state.LibraryRoot());
   m_state.Settings = now.problem.empty() ? now.settings : chosen;
   m_main.LabSettingsChanged();

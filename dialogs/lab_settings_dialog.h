@@ -45,8 +45,8 @@ class LabSettingsDialog : public FormDialog {
 
   ExerciseState& m_state;
   WorksheetHost& m_main;
-  // AcceptEquivalentAnswers, ShowWrongCells, ExamplesEnabled, ExplainMistakes, AskStudentName.
-  std::array<QCheckBox*, kLabSettingCount> m_boxes{};
+  // By key: the box of each key that has one (the variants' switch among them).
+  std::array<QCheckBox*, kLabKeyCount> m_boxes{};
   QCheckBox* m_variantsBox = nullptr;
   QRadioButton* m_syncButton = nullptr;
   QRadioButton* m_asyncButton = nullptr;

@@ -26,6 +26,7 @@
 #include "data/trigger_record.h"
 #include "exercise/exercise.h"
 #include "tools/record_text.h"
+#include "tools/tool_common.h"
 
 namespace quorvane {
 

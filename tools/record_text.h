@@ -4,24 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "data/trigger_record.h"
+#include "tools/tool_common.h"
 
 namespace quorvane {
-
-// A failure of the tool's own (bad arguments, a text the code page cannot hold).
-// UTF-8; Text() keeps every byte, a NUL from a record's text included.
-class ToolError : public std::runtime_error {
- public:
-  explicit ToolError(const std::string& text) : std::runtime_error(text), m_text(text) {}
-  const std::string& Text() const { return m_text; }
-
- private:
-  std::string m_text;
-};
 
 QString FromCp1251(std::string_view bytes);
 // Throws ToolError naming `what` when the text holds a character Windows-1251 has not.

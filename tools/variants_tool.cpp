@@ -6,6 +6,7 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "tools/record_text.h"
+#include "tools/tool_common.h"
 
 namespace quorvane {
 

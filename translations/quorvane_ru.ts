@@ -128,28 +128,28 @@
         <translation>{path}, строка {line}: {1} должен быть true или false, а не «{2}»</translation>
     </message>
     <message>
-        <source>Variants/Group must be SYNC or ASYNC, not &quot;{1}&quot;</source>
-        <translation>Variants/Group должен быть SYNC или ASYNC, а не «{1}»</translation>
+        <source>{1} must be SYNC or ASYNC, not &quot;{2}&quot;</source>
+        <translation>{1} должен быть SYNC или ASYNC, а не «{2}»</translation>
     </message>
     <message>
-        <source>Variants/Inputs must be 2 or 3 for SYNC, not &quot;{1}&quot;</source>
-        <translation>Variants/Inputs для SYNC должен быть 2 или 3, а не «{1}»</translation>
+        <source>{1} must be 2 or 3 for SYNC, not &quot;{2}&quot;</source>
+        <translation>{1} для SYNC должен быть 2 или 3, а не «{2}»</translation>
     </message>
     <message>
-        <source>Variants/Inputs must be 1, 2 or 3 for ASYNC, not &quot;{1}&quot;</source>
-        <translation>Variants/Inputs для ASYNC должен быть 1, 2 или 3, а не «{1}»</translation>
+        <source>{1} must be 1, 2 or 3 for ASYNC, not &quot;{2}&quot;</source>
+        <translation>{1} для ASYNC должен быть 1, 2 или 3, а не «{2}»</translation>
     </message>
     <message>
-        <source>Variants/Key is empty</source>
-        <translation>Variants/Key пуст</translation>
+        <source>{1} is empty</source>
+        <translation>{1} пуст</translation>
     </message>
     <message>
-        <source>Variants/Key is {1} bytes, more than {2}</source>
-        <translation>Variants/Key длиной {1} байт, больше {2}</translation>
+        <source>{1} is {2} bytes, more than {3}</source>
+        <translation>{1} длиной {2} байт, больше {3}</translation>
     </message>
     <message>
-        <source>Variants/Enabled must be true or false, not &quot;{1}&quot;</source>
-        <translation>Variants/Enabled должен быть true или false, а не «{1}»</translation>
+        <source>{1} must be true or false, not &quot;{2}&quot;</source>
+        <translation>{1} должен быть true или false, а не «{2}»</translation>
     </message>
     <message>
         <source>{cause}; individual variants are off</source>

@@ -339,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"LabSettings", "lab.ini", "[General]\nShowWrongCells=true\n",
                    "[General]\nShowWrongCells=true\nAcceptEquivalentAnswers=true\n",
                    [](const std::string& folder) {
-                     WriteLabSettings(folder, LabSettingChanges{true, std::nullopt, std::nullopt});
+                     WriteLabSettings(
+                         folder, LabSettingChanges().Set(LabKey::AcceptEquivalentAnswers, "true"));
                    },
                    Calls({{"lock open", "flock"}, kReplaceCalls})},
         ChangeCase{

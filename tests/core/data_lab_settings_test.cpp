@@ -34,7 +34,7 @@ TEST_F(LabSettingsFile, MissingOrEmptyIsEveryDefault) {
 
 TEST_F(LabSettingsFile, EveryCombinationRoundTrips) {
   for (int bits = 0; bits < 32; ++bits) {
-    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+    const LabSettings settings{(bits & 1) != 0, (bits & 2) != 0,  (bits & 4) != 0,
                                (bits & 8) != 0, (bits & 16) != 0, {}};
     WriteLabSettings(folder.path(), settings);
     const LabSettingsReading reading = ReadLabSettings(folder.path());
@@ -309,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
   const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, std::nullopt, false, std::nullopt}),
+  EXPECT_EQ(RewriteLabSettings(before, LabSettingChanges().Set(LabKey::ExamplesEnabled, "false")),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n"
             "ExamplesEnabled=false\n");
-  EXPECT_EQ(RewriteLabSettings(before, {std::nullopt, true, std::nullopt, std::nullopt}),
+  EXPECT_EQ(RewriteLabSettings(before, LabSettingChanges().Set(LabKey::ShowWrongCells, "true")),
             "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=true\n");
   EXPECT_EQ(RewriteLabSettings(before, {}), before);
 }
@@ -335,7 +335,9 @@ TEST(LabSettingsChange, ARewriteIsIdempotent) {
       "",
   };
   for (const std::string& text : texts) {
-    for (const LabSettingChanges& changes : {LabSettingChanges{true, std::nullopt, false},
+    for (const LabSettingChanges& changes : {LabSettingChanges()
+                                                 .Set(LabKey::AcceptEquivalentAnswers, "true")
+                                                 .Set(LabKey::ExamplesEnabled, "false"),
                                              AllOf(LabSettings{}), LabSettingChanges{}}) {
       const std::string once = RewriteLabSettings(text, changes);
       EXPECT_EQ(RewriteLabSettings(once, changes), once) << testing::PrintToString(text);
@@ -350,7 +352,7 @@ TEST_F(LabSettingsFile, ALargeFileGrowsByTheChangedLineOnly) {
   text += ";" + std::string(64031 - text.size() - 2, 'd') + "\n";
   ASSERT_EQ(text.size(), 64031u);
   datatest::WriteBytes(File(), text);
-  WriteLabSettings(folder.path(), LabSettingChanges{true, std::nullopt, std::nullopt});
+  WriteLabSettings(folder.path(), LabSettingChanges().Set(LabKey::AcceptEquivalentAnswers, "true"));
   const std::string after = datatest::ReadBytes(File());
   EXPECT_EQ(after.size(), text.size() + std::string("AcceptEquivalentAnswers=true\n").size());
   EXPECT_EQ(ReadLabSettings(folder.path()).settings,
@@ -365,7 +367,9 @@ TEST_F(LabSettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten) {
   ASSERT_EQ(text.size(), 65522u);
   datatest::WriteBytes(File(), text);
   try {
-    WriteLabSettings(folder.path(), LabSettingChanges{true, true, std::nullopt});
+    WriteLabSettings(folder.path(), LabSettingChanges()
+                                        .Set(LabKey::AcceptEquivalentAnswers, "true")
+                                        .Set(LabKey::ShowWrongCells, "true"));
     ADD_FAILURE() << "written";
   } catch (const Error& error) {
     EXPECT_NE(std::string(error.what()).find("larger than 64 KiB"), std::string::npos)

@@ -102,7 +102,8 @@ TEST(LabSettingsLock, AChangeThatCannotHaveTheLockIsRefused) {
   const FileLock other = TakeFileLock(folder / "lab.ini.lock", 0ms);
   ASSERT_TRUE(other.Held());
   try {
-    WriteLabSettings(folder.path(), LabSettingChanges{true, std::nullopt, std::nullopt}, 50ms);
+    WriteLabSettings(folder.path(),
+                     LabSettingChanges().Set(LabKey::AcceptEquivalentAnswers, "true"), 50ms);
     ADD_FAILURE() << "written";
   } catch (const FileLockedError& error) {
     EXPECT_STREQ(error.what(), "File locked by another program");

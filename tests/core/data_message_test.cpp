@@ -92,8 +92,8 @@ TEST(MessageText, ArgumentsCausesAndLongPaths) {
 
 // Every template uses only the placeholders a window knows how to fill.
 TEST(MessageText, EveryTemplateUsesKnownPlaceholders) {
-  const std::set<std::string> known = {"errno", "path", "shortpath", "line",
-                                       "1",     "2",    "term",      "cause"};
+  const std::set<std::string> known = {"errno", "path", "shortpath", "line", "1",
+                                       "2",     "3",    "term",      "cause"};
   std::set<MessageKind> seen;
   for (const MessageKind kind : AllMessageKinds()) {
     EXPECT_TRUE(seen.insert(kind).second);

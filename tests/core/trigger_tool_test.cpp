@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,8 +87,8 @@ bool Has(const std::string& text, const std::string& part) {
 TEST_F(WorkbenchTool, HelpForEveryCommand) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(overview.status, 0);
-  for (const char* command :
-       {"show", "check", "derive", "new", "password", "default-password", "settings", "handins"}) {
+  for (const char* command : {"show", "check", "derive", "new", "password", "default-password",
+                              "settings", "handins", "variants"}) {
     EXPECT_TRUE(Has(overview.out, command)) << command;
     const ToolRun help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
@@ -544,6 +546,47 @@ TEST_F(WorkbenchTool, SettingsRefusedChangeNothing) {
   EXPECT_EQ(Run({"settings"}).status, 2);
   EXPECT_EQ(Run({"settings", Library("nowhere")}).status, 2);
   EXPECT_EQ(Run({"settings", Library("SYNC")}).status, 2);  // no library
+}
+
+// The tool takes a value exactly when lab.ini's reader takes it in the file
+// (letter case, spaces around it), and what it writes reads back as that line
+// does; a key of [Variants] is tried among the others a lab gives.
+TEST_F(WorkbenchTool, SettingsTakeTheValuesTheFileReaderTakes) {
+  const std::map<LabValueKind, std::vector<std::string>> tried = {
+      {LabValueKind::Boolean, {"true", "FALSE", " tRuE\t", "yes", "1", ""}},
+      {LabValueKind::Group, {"SYNC", "sync", " Async ", "SYN", ""}},
+      {LabValueKind::InputCount, {"1", "3", "002", " 2", "+2", "4", "0", "two", ""}},
+      {LabValueKind::Text, {"k", " two words ", "", std::string(201, 'k')}},
+  };
+  for (const LabSettingKey& entry : kLabSettingKeys) {
+    for (const std::string& value : tried.at(entry.kind)) {
+      std::map<LabKey, std::string> given;
+      if (entry.section == LabSection::Variants)
+        given = {{LabKey::VariantsGroup, "ASYNC"}, {LabKey::VariantsKey, "k"}};
+      given[entry.key] = value;
+      std::string file;
+      std::vector<std::string> arguments = {"settings", Library()};
+      for (LabSection section : {LabSection::General, LabSection::Variants}) {
+        file += "[" + std::string(SectionName(section)) + "]\n";
+        for (const auto& [key, text] : given) {
+          if (KeyOf(key).section != section) continue;
+          file += std::string(KeyOf(key).name) + "=" + text + "\n";
+          arguments.push_back(QualifiedName(key) + "=" + text);
+        }
+      }
+      const std::string pair = QualifiedName(entry.key) + "=" + value;
+      const LabSettingsReading reader = ParseLabSettings(file, "lab.ini");
+      std::remove(Library("lab.ini").c_str());
+      const ToolRun run = Run(arguments);
+      if (reader.problem.empty()) {
+        EXPECT_EQ(run.status, 0) << pair << ": " << run.err;
+        EXPECT_EQ(ReadLabSettings(Library()).settings, reader.settings) << pair;
+      } else {
+        EXPECT_NE(run.status, 0) << pair << " is refused as the reader refuses it";
+        EXPECT_FALSE(Exists(Library("lab.ini"))) << pair;
+      }
+    }
+  }
 }
 
 TEST_F(WorkbenchTool, SettingsOfABadFileAreTheDefaultsAndSaid) {

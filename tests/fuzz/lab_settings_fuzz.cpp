@@ -10,16 +10,37 @@
 
 using namespace quorvane;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the changes: two bits a key, none, true or false.
-  LabSettingChanges changes;
-  for (std::size_t k = 0; k < kLabSettingCount; ++k) {
-    const int pick = (data[0] >> (2 * k)) & 3;
-    if (pick == 1) changes[k] = true;
-    if (pick == 2) changes[k] = false;
+namespace {
+
+// Two bits a key, from the first bytes: no change, or one of three values its
+// kind takes (a key's texts include the empty one, which the reader refuses).
+constexpr std::size_t kPickBytes = (2 * kLabKeyCount + 7) / 8;
+
+std::string Pick(LabValueKind kind, int pick) {
+  switch (kind) {
+    case LabValueKind::Boolean:
+      return pick == 1 ? "true" : pick == 2 ? "false" : "TRUE";
+    case LabValueKind::Group:
+      return pick == 1 ? "SYNC" : pick == 2 ? "ASYNC" : "async";
+    case LabValueKind::InputCount:
+      return std::to_string(pick);
+    case LabValueKind::Text:
+      return pick == 1 ? "k" : pick == 2 ? "" : "kafedra-2026";
   }
-  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kPickBytes) return 0;
+  LabSettingChanges changes;
+  for (const LabSettingKey& entry : kLabSettingKeys) {
+    const std::size_t bit = 2 * std::size_t(entry.key);
+    const int pick = (data[bit / 8] >> (bit % 8)) & 3;
+    if (pick != 0) changes.Set(entry.key, Pick(entry.kind, pick));
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data + kPickBytes), size - kPickBytes);
   const LabSettingsReading before = ParseLabSettings(text, "lab.ini");
   // A problem leaves every default, or ([Variants] alone) the variants off.
   FUZZ_CHECK(before.problem.empty() || before.settings == LabSettings{} ||
@@ -34,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LabSettingsReading after = ParseLabSettings(once, "lab.ini");
   if (!after.problem.empty()) return 0;  // such a rewrite is refused, never written
   LabSettings expected = before.problem.empty() ? before.settings : after.settings;
-  for (std::size_t k = 0; k < kLabSettingCount; ++k)
-    if (changes[k]) expected.*(kLabSettingKeys[k].field) = *changes[k];
+  for (const LabSettingKey& entry : kLabSettingKeys)
+    if (changes[entry.key]) FUZZ_CHECK(SetLabValue(expected, entry.key, *changes[entry.key]));
   FUZZ_CHECK(after.settings == expected);
   return 0;
 }

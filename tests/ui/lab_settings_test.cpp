@@ -161,6 +161,39 @@ class LabSettingsTest : public QObject {
     });
   }
 
+  // A box for each key the table gives one, captioned and ticked as the key
+  // reads; no control of the dialog lies on another or past its edge.
+  void boxesFollowTheTableAndOverlapNothing() {
+    TempLibrary lib;
+    QVERIFY(WriteLab(lib,
+                     "[General]\nAcceptEquivalentAnswers=true\nExamplesEnabled=false\n"
+                     "[Variants]\nEnabled=true\nKey=k\n"));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    InSettingsDialog(p, [&](QWidget* d) {
+      int boxes = 0;
+      for (const quorvane::LabSettingKey& entry : quorvane::kLabSettingKeys) {
+        if (!entry.box) continue;
+        ++boxes;
+        auto* box = Child<QCheckBox>(d, QString::fromLatin1(entry.box));
+        QCOMPARE(box->text(), QString::fromUtf8(entry.label));
+        QCOMPARE(box->isChecked(), quorvane::LabValueText(p.state.Settings, entry.key) == "true");
+      }
+      QCOMPARE(int(d->findChildren<QCheckBox*>().size()), boxes);
+      const QList<QWidget*> controls = d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      QVERIFY(controls.size() > boxes);
+      for (int a = 0; a < controls.size(); ++a) {
+        QVERIFY2(d->rect().contains(controls[a]->geometry()),
+                 qPrintable(controls[a]->objectName()));
+        for (int b = a + 1; b < controls.size(); ++b)
+          QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
+                   qPrintable(controls[a]->objectName() + " on " + controls[b]->objectName()));
+      }
+    });
+  }
+
   void roundTripThroughTheDialog() {
     TempLibrary lib;
     // Unknown keys and other groups stay as they are.
