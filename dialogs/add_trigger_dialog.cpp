@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <algorithm>
 
 #include "data/trigger_library.h"
@@ -14,7 +13,6 @@
 #include "widgets/cp1251.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/error_box.h"
-#include "widgets/glyphs.h"
 
 namespace quorvane {
 
@@ -70,7 +68,9 @@ std::string Bytes(const QLineEdit* edit) { return ToCp1251(edit->text()).value_o
 }  // namespace
 
 AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOnScreen()),
+      m_state(state),
+      m_main(main) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Добавить триггер"));
   resize(232, 196);
@@ -109,8 +109,8 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   m_synchronous->setChecked(true);
   m_asynchronous = MakeButton<QRadioButton>(this, QStringLiteral("RadioButton2"),
                                             QStringLiteral("Асинхронный"), QRect(120, 48, 97, 17));
-  QToolButton* next = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Далее"),
-                                      QStringLiteral(":/glyphs/next.svg"), 71, 149, 89, 33);
+  MakeKeyButtons({QStringLiteral("Далее"), QStringLiteral(":/glyphs/next.svg"), {71, 149, 89, 33}},
+                 &AddTriggerDialog::SpeedButton1Click);
 
   QWidget* order[] = {m_nameEdit,      m_inputBoxes[0], m_inputBoxes[1],
                       m_inputBoxes[2], m_inputEdits[0], m_inputEdits[1],
@@ -123,8 +123,6 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   connect(m_inputBoxes[2], &QCheckBox::toggled, this, &AddTriggerDialog::CheckBox3Click);
   connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit3Change);
   connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit4Change);
-  connect(next, &QToolButton::clicked, this, &AddTriggerDialog::SpeedButton1Click);
-  SetKeyButtons(next, nullptr);
 }
 
 void AddTriggerDialog::CheckBox3Click(bool checked) {
@@ -140,11 +138,7 @@ void AddTriggerDialog::Edit3Change() { m_inputBoxes[1]->setChecked(true); }
 void AddTriggerDialog::Edit4Change() { m_inputBoxes[2]->setChecked(true); }
 
 void AddTriggerDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 

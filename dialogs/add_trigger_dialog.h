@@ -43,7 +43,6 @@ class AddTriggerDialog : public FormDialog {
   std::array<QCheckBox*, 3> m_inputBoxes{};  // CheckBox1..CheckBox3
   QRadioButton* m_synchronous = nullptr;     // RadioButton1
   QRadioButton* m_asynchronous = nullptr;    // RadioButton2
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

@@ -43,7 +43,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
 }  // namespace
 
 LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOnScreen()),
+      m_state(state),
+      m_main(main) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Настройки лаборатории"));
   resize(345, 329);
@@ -85,15 +87,11 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
-  QToolButton* save =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить"),
-                      QStringLiteral(":/glyphs/accept.svg"), 60, 286, 105, 33);
-  QToolButton* cancel =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 180, 286, 105, 33);
-  connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
-  connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
-  SetKeyButtons(save, cancel);
+  MakeKeyButtons(
+      {QStringLiteral("Сохранить"), QStringLiteral(":/glyphs/accept.svg"), {60, 286, 105, 33}},
+      &LabSettingsDialog::SpeedButton1Click,
+      FormButton{
+          QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {180, 286, 105, 33}});
   connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton3Click);
   // What was said about the key goes once the key changes.
   connect(m_keyEdit, &QLineEdit::textChanged, m_problemLabel, &QLabel::clear);
@@ -104,11 +102,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
 }
 
 void LabSettingsDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -203,7 +197,5 @@ void LabSettingsDialog::SpeedButton1Click() {
   m_main.LabSettingsChanged();
   accept();
 }
-
-void LabSettingsDialog::SpeedButton2Click() { reject(); }
 
 }  // namespace quorvane

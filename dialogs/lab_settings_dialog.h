@@ -30,7 +30,6 @@ class LabSettingsDialog : public FormDialog {
 
  public slots:
   void SpeedButton1Click();
-  void SpeedButton2Click();
   // "Новый ключ": 16 random hex digits.
   void SpeedButton3Click();
 
@@ -55,7 +54,6 @@ class LabSettingsDialog : public FormDialog {
   QToolButton* m_newKeyButton = nullptr;
   QLabel* m_poolLabel = nullptr;
   QLabel* m_problemLabel = nullptr;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

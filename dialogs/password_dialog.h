@@ -8,7 +8,6 @@
 #include "widgets/form_dialog.h"
 
 class QLineEdit;
-class QToolButton;
 
 namespace quorvane {
 
@@ -24,7 +23,6 @@ class PasswordDialog : public FormDialog {
 
  public slots:
   void SpeedButton1Click();
-  void SpeedButton2Click();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -10,10 +10,11 @@
 namespace quorvane {
 
 TaskCard::TaskCard(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // Beside the main window, where it covers none of the worksheet.
+    : FormDialog(parent, FormPlacement::BesideParent({8, 0}),
+                 Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form8"));
   setWindowTitle(QStringLiteral("Задание варианта"));
-  setFont(WorksheetFont());
   setModal(false);
   m_heading = new QLabel(this);
   m_heading->setObjectName(QStringLiteral("Label1"));
@@ -44,11 +45,6 @@ void TaskCard::ShowVariant(const StudentWork& student, const VariantKind& kind,
   m_heading->setText(heading);
   m_card->setText(QString::fromStdString(TaskCardText(table, kind)).trimmed());
   show();
-  if (!m_placed) {
-    // Beside the main window, where it covers none of the worksheet.
-    if (QWidget* main = parentWidget()) move(main->frameGeometry().topRight() + QPoint(8, 0));
-    m_placed = true;
-  }
   raise();
   activateWindow();
 }

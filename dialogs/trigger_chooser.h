@@ -9,7 +9,6 @@
 
 class QListWidget;
 class QRadioButton;
-class QToolButton;
 
 namespace quorvane {
 
@@ -46,9 +45,7 @@ class TriggerChooser : public FormDialog {
   QRadioButton* m_radioSync = nullptr;
   QRadioButton* m_radioAsync = nullptr;
   QListWidget* m_list = nullptr;
-  QToolButton* m_chooseButton = nullptr;
   QStringList m_syncNames, m_syncPaths, m_asyncNames, m_asyncPaths;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

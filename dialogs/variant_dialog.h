@@ -38,7 +38,6 @@ class VariantDialog : public FormDialog {
 
  public slots:
   void SpeedButton1Click();
-  void SpeedButton2Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -51,7 +50,6 @@ class VariantDialog : public FormDialog {
   QLabel* m_distinctLabel = nullptr;
   QLabel* m_problemLabel = nullptr;
   bool m_withNumber = true;
-  bool m_placed = false;
   std::string m_name, m_group;
   int m_number = 0;
 };

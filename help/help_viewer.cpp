@@ -53,14 +53,15 @@ HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing) {
   }
 }
 
-HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
+HelpViewer::HelpViewer(QWidget* parent) : FormDialog(parent, FormPlacement::CentredOnScreen()) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Окно помощи"));
   // Single border, system menu and minimize, no maximize.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFont(WorksheetFont());
+  // Not modal: the rules stay in sight while the student types.
+  setModal(false);
   setFixedSize(kNarrowestClientWidth, kDesignedClientHeight);
   // The background is laid only where the page does not cover it.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -89,7 +90,6 @@ void HelpViewer::OpenHelpTopic(const QString& topic, int page) {
   UpdateHelpButtons();
   // An empty topic names no page and fails here like a missing one.
   LoadHelpPage(m_helpPages.value(m_helpPageIndex));
-  // Not modal: the rules stay in sight while the student types.
   show();
   raise();
   activateWindow();
@@ -161,15 +161,6 @@ void HelpViewer::SpeedButton1Click() { TurnToPage(m_helpPageIndex - 1); }
 void HelpViewer::SpeedButton2Click() { TurnToPage(m_helpPageIndex + 1); }
 
 void HelpViewer::SpeedButton3Click() { reject(); }
-
-void HelpViewer::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (m_placed) return;
-  // Once moved, QDialog no longer recentres it over the parent, so later
-  // showings keep their place.
-  CentreOnScreen(this);
-  m_placed = true;
-}
 
 void HelpViewer::paintEvent(QPaintEvent* event) {
   QPainter painter(this);

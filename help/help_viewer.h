@@ -2,12 +2,13 @@
 // The help window (Form5): one picture page of a help topic at a time under a
 // strip of three buttons, Back, Forward and Exit.
 
-#include <QDialog>
 #include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include "widgets/form_dialog.h"
 
 class QToolButton;
 
@@ -29,7 +30,7 @@ struct HelpPlace {
 // inputs for a 3-input trigger), the rules of writing while a trigger is edited.
 HelpPlace HelpPlaceForStage(int stage, int inputCount, bool editing);
 
-class HelpViewer : public QDialog {
+class HelpViewer : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(HelpViewer)
 
@@ -57,8 +58,6 @@ class HelpViewer : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // Centres the window on the desktop the first time it is shown.
-  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
@@ -77,7 +76,6 @@ class HelpViewer : public QDialog {
   qreal m_shownRatio = 0;        // and at this device pixel ratio
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane
