@@ -110,7 +110,7 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   m_asynchronous = MakeButton<QRadioButton>(this, QStringLiteral("RadioButton2"),
                                             QStringLiteral("Асинхронный"), QRect(120, 48, 97, 17));
   MakeKeyButtons({QStringLiteral("Далее"), QStringLiteral(":/glyphs/next.svg"), {71, 149, 89, 33}},
-                 &AddTriggerDialog::SpeedButton1Click);
+                 &AddTriggerDialog::BeginNewTrigger);
 
   QWidget* order[] = {m_nameEdit,      m_inputBoxes[0], m_inputBoxes[1],
                       m_inputBoxes[2], m_inputEdits[0], m_inputEdits[1],
@@ -119,23 +119,24 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
 
   // The rules hold however a box or an edit changes, by the user or by another rule,
   // so they follow the state signals rather than clicks.
-  connect(m_inputBoxes[1], &QCheckBox::toggled, this, &AddTriggerDialog::CheckBox2Click);
-  connect(m_inputBoxes[2], &QCheckBox::toggled, this, &AddTriggerDialog::CheckBox3Click);
-  connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit3Change);
-  connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit4Change);
+  connect(m_inputBoxes[1], &QCheckBox::toggled, this,
+          &AddTriggerDialog::DropThirdInputUnlessSecond);
+  connect(m_inputBoxes[2], &QCheckBox::toggled, this, &AddTriggerDialog::TakeSecondInputWithThird);
+  connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::TakeSecondInput);
+  connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::TakeThirdInput);
 }
 
-void AddTriggerDialog::CheckBox3Click(bool checked) {
-  if (checked) m_inputBoxes[1]->setChecked(true);
+void AddTriggerDialog::TakeSecondInputWithThird(bool thirdChecked) {
+  if (thirdChecked) m_inputBoxes[1]->setChecked(true);
 }
 
-void AddTriggerDialog::CheckBox2Click(bool checked) {
-  if (!checked) m_inputBoxes[2]->setChecked(false);
+void AddTriggerDialog::DropThirdInputUnlessSecond(bool secondChecked) {
+  if (!secondChecked) m_inputBoxes[2]->setChecked(false);
 }
 
-void AddTriggerDialog::Edit3Change() { m_inputBoxes[1]->setChecked(true); }
+void AddTriggerDialog::TakeSecondInput() { m_inputBoxes[1]->setChecked(true); }
 
-void AddTriggerDialog::Edit4Change() { m_inputBoxes[2]->setChecked(true); }
+void AddTriggerDialog::TakeThirdInput() { m_inputBoxes[2]->setChecked(true); }
 
 void AddTriggerDialog::showEvent(QShowEvent* event) {
   FormDialog::showEvent(event);
@@ -150,7 +151,7 @@ void AddTriggerDialog::FormShow() {
   m_nameEdit->setFocus();
 }
 
-void AddTriggerDialog::SpeedButton1Click() {
+void AddTriggerDialog::BeginNewTrigger() {
   if (m_nameEdit->text().isEmpty()) {
     reject();
     return;

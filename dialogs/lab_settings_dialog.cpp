@@ -89,10 +89,10 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
 
   MakeKeyButtons(
       {QStringLiteral("Сохранить"), QStringLiteral(":/glyphs/accept.svg"), {60, 286, 105, 33}},
-      &LabSettingsDialog::SpeedButton1Click,
+      &LabSettingsDialog::SaveSettings,
       FormButton{
           QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {180, 286, 105, 33}});
-  connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton3Click);
+  connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::MakeNewKey);
   // What was said about the key goes once the key changes.
   connect(m_keyEdit, &QLineEdit::textChanged, m_problemLabel, &QLabel::clear);
   connect(m_variantsBox, &QCheckBox::toggled, this, &LabSettingsDialog::UpdateVariantControls);
@@ -150,11 +150,11 @@ VariantSettings LabSettingsDialog::ChosenVariants() const {
   return chosen;
 }
 
-void LabSettingsDialog::SpeedButton3Click() {
+void LabSettingsDialog::MakeNewKey() {
   m_keyEdit->setText(QString::fromStdString(NewVariantKey()));
 }
 
-void LabSettingsDialog::SpeedButton1Click() {
+void LabSettingsDialog::SaveSettings() {
   // Only what the teacher changed here is written: a change made meanwhile
   // elsewhere (another machine, the workbench) to another key is kept.
   LabSettingChanges changes;

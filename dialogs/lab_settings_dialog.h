@@ -29,9 +29,10 @@ class LabSettingsDialog : public FormDialog {
   LabSettingsDialog(ExerciseState& state, WorksheetHost& main);
 
  public slots:
-  void SpeedButton1Click();
+  // "Сохранить": writes the changed choices to lab.ini and puts them in force.
+  void SaveSettings();
   // "Новый ключ": 16 random hex digits.
-  void SpeedButton3Click();
+  void MakeNewKey();
 
  protected:
   void showEvent(QShowEvent* event) override;

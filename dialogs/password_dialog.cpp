@@ -28,7 +28,7 @@ PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
   m_validator = new Cp1251Validator(this);
 
   MakeKeyButtons({QStringLiteral("Ввести"), QStringLiteral(":/glyphs/key.svg"), {32, 48, 105, 33}},
-                 &PasswordDialog::SpeedButton1Click,
+                 &PasswordDialog::EnterPassword,
                  FormButton{QStringLiteral("Отказаться"),
                             QStringLiteral(":/glyphs/decline.svg"),
                             {152, 48, 105, 33}});
@@ -55,7 +55,7 @@ void PasswordDialog::FormShow() {
   m_edit->setFocus();
 }
 
-void PasswordDialog::SpeedButton1Click() {
+void PasswordDialog::EnterPassword() {
   const std::optional<std::string> entry = ToCp1251(m_edit->text());
   if (m_state.PasswordMode == 0) {
     m_main.SetEditingCommandsEnabled(entry && m_store.VerifyEditorPassword(*entry));

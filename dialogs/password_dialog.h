@@ -22,7 +22,8 @@ class PasswordDialog : public FormDialog {
   PasswordDialog(ExerciseState& state, EditorPasswordStore& store, WorksheetHost& main);
 
  public slots:
-  void SpeedButton1Click();
+  // "Ввести": checks the entry, or in change mode stores it as the new password.
+  void EnterPassword();
 
  protected:
   void showEvent(QShowEvent* event) override;

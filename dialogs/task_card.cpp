@@ -25,7 +25,7 @@ TaskCard::TaskCard(QWidget* parent)
   QToolButton* close =
       MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Закрыть"),
                       QStringLiteral(":/glyphs/decline.svg"), 0, 0, 105, 33);
-  connect(close, &QToolButton::clicked, this, &TaskCard::SpeedButton1Click);
+  connect(close, &QToolButton::clicked, this, &QWidget::close);
   // The card's length follows the input count; a layout sizes the window to it.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
@@ -48,7 +48,5 @@ void TaskCard::ShowVariant(const StudentWork& student, const VariantKind& kind,
   raise();
   activateWindow();
 }
-
-void TaskCard::SpeedButton1Click() { close(); }
 
 }  // namespace quorvane

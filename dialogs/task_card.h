@@ -22,9 +22,6 @@ class TaskCard : public FormDialog {
   void ShowVariant(const StudentWork& student, const VariantKind& kind,
                    const TransitionTable& table);
 
- public slots:
-  void SpeedButton1Click();
-
  private:
   QLabel* m_heading = nullptr;
   QLabel* m_card = nullptr;

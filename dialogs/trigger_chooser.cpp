@@ -45,11 +45,11 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
   MakeKeyButtons(
       {QStringLiteral("Выбрать"), QStringLiteral(":/glyphs/choose.svg"), {23, 139, 89, 33}},
-      &TriggerChooser::SpeedButton1Click);
+      &TriggerChooser::ChooseTrigger);
 
   // The list shown always belongs to the selected group, whoever changes it.
   connect(m_radioSync, &QRadioButton::toggled, this, &TriggerChooser::ShowGroupNames);
-  connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::SpeedButton1Click);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::ChooseTrigger);
 }
 
 void TriggerChooser::SelectGroup(bool synchronous) {
@@ -110,7 +110,7 @@ void TriggerChooser::ShowGroupNames() {
   m_list->clearSelection();
 }
 
-void TriggerChooser::SpeedButton1Click() {
+void TriggerChooser::ChooseTrigger() {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
   // Moved to by the arrow keys, a name is the cursor's even where the list has
   // not selected it.

@@ -31,7 +31,9 @@ class TriggerChooser : public FormDialog {
   const QStringList& AsyncPaths() const { return m_asyncPaths; }
 
  public slots:
-  void SpeedButton1Click();
+  // "Выбрать" (or a double click): takes the trigger picked in the list for what
+  // the chooser was opened for.
+  void ChooseTrigger();
 
  protected:
   void showEvent(QShowEvent* event) override;

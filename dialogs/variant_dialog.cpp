@@ -70,7 +70,7 @@ VariantDialog::VariantDialog(QWidget* parent)
 
   MakeKeyButtons(
       {QStringLiteral("Начать"), QStringLiteral(":/glyphs/accept.svg"), {48, 166, 105, 33}},
-      &VariantDialog::SpeedButton1Click,
+      &VariantDialog::StartVariant,
       FormButton{
           QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {176, 166, 105, 33}});
   setTabOrder(m_nameEdit, m_groupEdit);
@@ -127,7 +127,7 @@ QString VariantDialog::EntryProblem(const QString& name, const QString& group,
   return QString();
 }
 
-void VariantDialog::SpeedButton1Click() {
+void VariantDialog::StartVariant() {
   const QString name = m_nameEdit->text().trimmed(), group = m_groupEdit->text().trimmed();
   const QString problem = EntryProblem(name, group, m_numberEdit->text(), m_withNumber);
   if (!problem.isEmpty()) {

@@ -37,7 +37,8 @@ class VariantDialog : public FormDialog {
                               bool withNumber);
 
  public slots:
-  void SpeedButton1Click();
+  // "Начать": takes the entries, or names what is wrong with them.
+  void StartVariant();
 
  protected:
   void showEvent(QShowEvent* event) override;

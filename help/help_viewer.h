@@ -52,9 +52,8 @@ class HelpViewer : public FormDialog {
   QImage HelpPicture() const { return m_helpPicture; }
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void SpeedButton3Click();
+  void PreviousPage();
+  void NextPage();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -47,7 +47,8 @@ class FormDialog : public QDialog {
   Q_DISABLE_COPY(FormDialog)
 
  public:
-  // Modal, with a title and a close box unless flags say otherwise.
+  // Modal until the form says otherwise; a title and a close box unless flags
+  // name another frame.
   FormDialog(QWidget* parent, FormPlacement placement,
              Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
