@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <algorithm>
 
 #include "data/trigger_library.h"
@@ -14,7 +13,6 @@
 #include "widgets/cp1251.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/error_box.h"
-#include "widgets/glyphs.h"
 
 namespace quorvane {
 
@@ -70,7 +68,9 @@ std::string Bytes(const QLineEdit* edit) { return ToCp1251(edit->text()).value_o
 }  // namespace
 
 AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOnScreen()),
+      m_state(state),
+      m_main(main) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Добавить триггер"));
   resize(232, 196);
@@ -109,8 +109,8 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   m_synchronous->setChecked(true);
   m_asynchronous = MakeButton<QRadioButton>(this, QStringLiteral("RadioButton2"),
                                             QStringLiteral("Асинхронный"), QRect(120, 48, 97, 17));
-  QToolButton* next = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Далее"),
-                                      QStringLiteral(":/glyphs/next.svg"), 71, 149, 89, 33);
+  MakeKeyButtons({QStringLiteral("Далее"), QStringLiteral(":/glyphs/next.svg"), {71, 149, 89, 33}},
+                 &AddTriggerDialog::BeginNewTrigger);
 
   QWidget* order[] = {m_nameEdit,      m_inputBoxes[0], m_inputBoxes[1],
                       m_inputBoxes[2], m_inputEdits[0], m_inputEdits[1],
@@ -119,32 +119,27 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
 
   // The rules hold however a box or an edit changes, by the user or by another rule,
   // so they follow the state signals rather than clicks.
-  connect(m_inputBoxes[1], &QCheckBox::toggled, this, &AddTriggerDialog::CheckBox2Click);
-  connect(m_inputBoxes[2], &QCheckBox::toggled, this, &AddTriggerDialog::CheckBox3Click);
-  connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit3Change);
-  connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::Edit4Change);
-  connect(next, &QToolButton::clicked, this, &AddTriggerDialog::SpeedButton1Click);
-  SetKeyButtons(next, nullptr);
+  connect(m_inputBoxes[1], &QCheckBox::toggled, this,
+          &AddTriggerDialog::DropThirdInputUnlessSecond);
+  connect(m_inputBoxes[2], &QCheckBox::toggled, this, &AddTriggerDialog::TakeSecondInputWithThird);
+  connect(m_inputEdits[1], &QLineEdit::textChanged, this, &AddTriggerDialog::TakeSecondInput);
+  connect(m_inputEdits[2], &QLineEdit::textChanged, this, &AddTriggerDialog::TakeThirdInput);
 }
 
-void AddTriggerDialog::CheckBox3Click(bool checked) {
-  if (checked) m_inputBoxes[1]->setChecked(true);
+void AddTriggerDialog::TakeSecondInputWithThird(bool thirdChecked) {
+  if (thirdChecked) m_inputBoxes[1]->setChecked(true);
 }
 
-void AddTriggerDialog::CheckBox2Click(bool checked) {
-  if (!checked) m_inputBoxes[2]->setChecked(false);
+void AddTriggerDialog::DropThirdInputUnlessSecond(bool secondChecked) {
+  if (!secondChecked) m_inputBoxes[2]->setChecked(false);
 }
 
-void AddTriggerDialog::Edit3Change() { m_inputBoxes[1]->setChecked(true); }
+void AddTriggerDialog::TakeSecondInput() { m_inputBoxes[1]->setChecked(true); }
 
-void AddTriggerDialog::Edit4Change() { m_inputBoxes[2]->setChecked(true); }
+void AddTriggerDialog::TakeThirdInput() { m_inputBoxes[2]->setChecked(true); }
 
 void AddTriggerDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -156,7 +151,7 @@ void AddTriggerDialog::FormShow() {
   m_nameEdit->setFocus();
 }
 
-void AddTriggerDialog::SpeedButton1Click() {
+void AddTriggerDialog::BeginNewTrigger() {
   if (m_nameEdit->text().isEmpty()) {
     reject();
     return;

@@ -24,11 +24,15 @@ class AddTriggerDialog : public FormDialog {
   AddTriggerDialog(ExerciseState& state, WorksheetHost& main);
 
  public slots:
-  void SpeedButton1Click();
-  void CheckBox2Click(bool checked);
-  void CheckBox3Click(bool checked);
-  void Edit3Change();
-  void Edit4Change();
+  // "Далее": heads the new trigger and opens its empty worksheet.
+  void BeginNewTrigger();
+  // Input 3 only with input 2: clearing the second box clears the third, ticking
+  // the third ticks the second.
+  void DropThirdInputUnlessSecond(bool secondChecked);
+  void TakeSecondInputWithThird(bool thirdChecked);
+  // Any change of an input's name, deleting included, ticks its box.
+  void TakeSecondInput();
+  void TakeThirdInput();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -43,7 +47,6 @@ class AddTriggerDialog : public FormDialog {
   std::array<QCheckBox*, 3> m_inputBoxes{};  // CheckBox1..CheckBox3
   QRadioButton* m_synchronous = nullptr;     // RadioButton1
   QRadioButton* m_asynchronous = nullptr;    // RadioButton2
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

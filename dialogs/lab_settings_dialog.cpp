@@ -60,7 +60,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
 }  // namespace
 
 LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOnScreen()),
+      m_state(state),
+      m_main(main) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Настройки лаборатории"));
   const BoxLayout boxes = LayOutBoxes();
@@ -106,16 +108,12 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
-  QToolButton* save =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить"),
-                      QStringLiteral(":/glyphs/accept.svg"), 60, below + 144, 105, 33);
-  QToolButton* cancel =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 180, below + 144, 105, 33);
-  connect(save, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton1Click);
-  connect(cancel, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton2Click);
-  SetKeyButtons(save, cancel);
-  connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::SpeedButton3Click);
+  MakeKeyButtons(
+      {QStringLiteral("Сохранить"), QStringLiteral(":/glyphs/accept.svg"), {60, below + 144, 105, 33}},
+      &LabSettingsDialog::SaveSettings,
+      FormButton{
+          QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {180, below + 144, 105, 33}});
+  connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::MakeNewKey);
   // What was said about the key goes once the key changes.
   connect(m_keyEdit, &QLineEdit::textChanged, m_problemLabel, &QLabel::clear);
   connect(m_variantsBox, &QCheckBox::toggled, this, &LabSettingsDialog::UpdateVariantControls);
@@ -125,11 +123,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
 }
 
 void LabSettingsDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -177,11 +171,11 @@ VariantSettings LabSettingsDialog::ChosenVariants() const {
   return chosen;
 }
 
-void LabSettingsDialog::SpeedButton3Click() {
+void LabSettingsDialog::MakeNewKey() {
   m_keyEdit->setText(QString::fromStdString(NewVariantKey()));
 }
 
-void LabSettingsDialog::SpeedButton1Click() {
+void LabSettingsDialog::SaveSettings() {
   // Only what the teacher changed here is written: a change made meanwhile
   // elsewhere (another machine, the workbench) to another key is kept.
   LabSettings chosen = m_state.Settings;
@@ -226,7 +220,5 @@ void LabSettingsDialog::SpeedButton1Click() {
   m_main.LabSettingsChanged();
   accept();
 }
-
-void LabSettingsDialog::SpeedButton2Click() { reject(); }
 
 }  // namespace quorvane

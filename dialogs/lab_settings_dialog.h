@@ -29,10 +29,10 @@ class LabSettingsDialog : public FormDialog {
   LabSettingsDialog(ExerciseState& state, WorksheetHost& main);
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
+  // "Сохранить": writes the changed choices to lab.ini and puts them in force.
+  void SaveSettings();
   // "Новый ключ": 16 random hex digits.
-  void SpeedButton3Click();
+  void MakeNewKey();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -55,7 +55,6 @@ class LabSettingsDialog : public FormDialog {
   QToolButton* m_newKeyButton = nullptr;
   QLabel* m_poolLabel = nullptr;
   QLabel* m_problemLabel = nullptr;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

@@ -2,23 +2,23 @@
 
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QToolButton>
 
 #include "dialogs/worksheet_host.h"
 #include "widgets/cp1251.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/error_box.h"
-#include "widgets/glyphs.h"
 
 namespace quorvane {
 
 PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
                                WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_store(store), m_main(main) {
+    // A place of its own on the screen, not centred.
+    : FormDialog(main.HostWindow(), FormPlacement::At({227, 143})),
+      m_state(state),
+      m_store(store),
+      m_main(main) {
   setObjectName(QStringLiteral("Form4"));
   resize(289, 98);
-  // A place of its own on the screen, not centred; later showings keep where it was left.
-  move(227, 143);
 
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("Edit1"));
@@ -27,15 +27,11 @@ PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
   m_edit->setAccessibleName(QStringLiteral("Пароль редактора"));
   m_validator = new Cp1251Validator(this);
 
-  QToolButton* enter =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Ввести"),
-                      QStringLiteral(":/glyphs/key.svg"), 32, 48, 105, 33);
-  QToolButton* decline =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отказаться"),
-                      QStringLiteral(":/glyphs/decline.svg"), 152, 48, 105, 33);
-  connect(enter, &QToolButton::clicked, this, &PasswordDialog::SpeedButton1Click);
-  connect(decline, &QToolButton::clicked, this, &PasswordDialog::SpeedButton2Click);
-  SetKeyButtons(enter, decline);
+  MakeKeyButtons({QStringLiteral("Ввести"), QStringLiteral(":/glyphs/key.svg"), {32, 48, 105, 33}},
+                 &PasswordDialog::EnterPassword,
+                 FormButton{QStringLiteral("Отказаться"),
+                            QStringLiteral(":/glyphs/decline.svg"),
+                            {152, 48, 105, 33}});
 
   FormCreate();
 }
@@ -43,7 +39,7 @@ PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
 void PasswordDialog::FormCreate() { m_store.LoadEditorPassword(); }
 
 void PasswordDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -59,7 +55,7 @@ void PasswordDialog::FormShow() {
   m_edit->setFocus();
 }
 
-void PasswordDialog::SpeedButton1Click() {
+void PasswordDialog::EnterPassword() {
   const std::optional<std::string> entry = ToCp1251(m_edit->text());
   if (m_state.PasswordMode == 0) {
     m_main.SetEditingCommandsEnabled(entry && m_store.VerifyEditorPassword(*entry));
@@ -78,7 +74,5 @@ void PasswordDialog::SpeedButton1Click() {
   ShowSaveWarning(saved.warning, this);
   accept();
 }
-
-void PasswordDialog::SpeedButton2Click() { reject(); }
 
 }  // namespace quorvane

@@ -8,7 +8,6 @@
 #include "widgets/form_dialog.h"
 
 class QLineEdit;
-class QToolButton;
 
 namespace quorvane {
 
@@ -23,8 +22,8 @@ class PasswordDialog : public FormDialog {
   PasswordDialog(ExerciseState& state, EditorPasswordStore& store, WorksheetHost& main);
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
+  // "Ввести": checks the entry, or in change mode stores it as the new password.
+  void EnterPassword();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -10,10 +10,11 @@
 namespace quorvane {
 
 TaskCard::TaskCard(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // Beside the main window, where it covers none of the worksheet.
+    : FormDialog(parent, FormPlacement::BesideParent({8, 0}),
+                 Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form8"));
   setWindowTitle(QStringLiteral("Задание варианта"));
-  setFont(WorksheetFont());
   setModal(false);
   m_heading = new QLabel(this);
   m_heading->setObjectName(QStringLiteral("Label1"));
@@ -24,7 +25,7 @@ TaskCard::TaskCard(QWidget* parent)
   QToolButton* close =
       MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Закрыть"),
                       QStringLiteral(":/glyphs/decline.svg"), 0, 0, 105, 33);
-  connect(close, &QToolButton::clicked, this, &TaskCard::SpeedButton1Click);
+  connect(close, &QToolButton::clicked, this, &QWidget::close);
   // The card's length follows the input count; a layout sizes the window to it.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
@@ -44,15 +45,8 @@ void TaskCard::ShowVariant(const StudentWork& student, const VariantKind& kind,
   m_heading->setText(heading);
   m_card->setText(QString::fromStdString(TaskCardText(table, kind)).trimmed());
   show();
-  if (!m_placed) {
-    // Beside the main window, where it covers none of the worksheet.
-    if (QWidget* main = parentWidget()) move(main->frameGeometry().topRight() + QPoint(8, 0));
-    m_placed = true;
-  }
   raise();
   activateWindow();
 }
-
-void TaskCard::SpeedButton1Click() { close(); }
 
 }  // namespace quorvane

@@ -3,16 +3,15 @@
 // variant's action table, the way a textbook gives a trigger, with whose it is
 // on top. Not modal: it stays beside the worksheet while the student works.
 
-#include <QDialog>
-
 #include "analysis/variants.h"
 #include "exercise/stage_model.h"
+#include "widgets/form_dialog.h"
 
 class QLabel;
 
 namespace quorvane {
 
-class TaskCard : public QDialog {
+class TaskCard : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(TaskCard)
 
@@ -23,13 +22,9 @@ class TaskCard : public QDialog {
   void ShowVariant(const StudentWork& student, const VariantKind& kind,
                    const TransitionTable& table);
 
- public slots:
-  void SpeedButton1Click();
-
  private:
   QLabel* m_heading = nullptr;
   QLabel* m_card = nullptr;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

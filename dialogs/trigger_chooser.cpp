@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <algorithm>
 
 #include "data/library_location.h"
@@ -12,13 +11,14 @@
 #include "dialogs/worksheet_host.h"
 #include "widgets/cp1251.h"
 #include "widgets/error_box.h"
-#include "widgets/glyphs.h"
 #include "widgets/interface_language.h"
 
 namespace quorvane {
 
 TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
-    : FormDialog(main.HostWindow()), m_state(state), m_main(main) {
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOnScreen()),
+      m_state(state),
+      m_main(main) {
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Выбор триггера"));
@@ -43,14 +43,13 @@ TriggerChooser::TriggerChooser(ExerciseState& state, WorksheetHost& main)
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setUniformItemSizes(true);
   m_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
-  m_chooseButton = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Выбрать"),
-                                   QStringLiteral(":/glyphs/choose.svg"), 23, 139, 89, 33);
+  MakeKeyButtons(
+      {QStringLiteral("Выбрать"), QStringLiteral(":/glyphs/choose.svg"), {23, 139, 89, 33}},
+      &TriggerChooser::ChooseTrigger);
 
   // The list shown always belongs to the selected group, whoever changes it.
   connect(m_radioSync, &QRadioButton::toggled, this, &TriggerChooser::ShowGroupNames);
-  connect(m_chooseButton, &QToolButton::clicked, this, &TriggerChooser::SpeedButton1Click);
-  connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::SpeedButton1Click);
-  SetKeyButtons(m_chooseButton, nullptr);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &TriggerChooser::ChooseTrigger);
 }
 
 void TriggerChooser::SelectGroup(bool synchronous) {
@@ -63,11 +62,7 @@ void TriggerChooser::SelectGroup(bool synchronous) {
 }
 
 void TriggerChooser::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   // A window restored by the system is no new opening.
   if (!event->spontaneous()) FormShow();
 }
@@ -115,7 +110,7 @@ void TriggerChooser::ShowGroupNames() {
   m_list->clearSelection();
 }
 
-void TriggerChooser::SpeedButton1Click() {
+void TriggerChooser::ChooseTrigger() {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
   // Moved to by the arrow keys, a name is the cursor's even where the list has
   // not selected it.

@@ -9,7 +9,6 @@
 
 class QListWidget;
 class QRadioButton;
-class QToolButton;
 
 namespace quorvane {
 
@@ -32,7 +31,9 @@ class TriggerChooser : public FormDialog {
   const QStringList& AsyncPaths() const { return m_asyncPaths; }
 
  public slots:
-  void SpeedButton1Click();
+  // "Выбрать" (or a double click): takes the trigger picked in the list for what
+  // the chooser was opened for.
+  void ChooseTrigger();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -46,9 +47,7 @@ class TriggerChooser : public FormDialog {
   QRadioButton* m_radioSync = nullptr;
   QRadioButton* m_radioAsync = nullptr;
   QListWidget* m_list = nullptr;
-  QToolButton* m_chooseButton = nullptr;
   QStringList m_syncNames, m_syncPaths, m_asyncNames, m_asyncPaths;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

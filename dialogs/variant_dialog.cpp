@@ -4,11 +4,9 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QShowEvent>
-#include <QToolButton>
 #include <algorithm>
 
 #include "widgets/cp1251.h"
-#include "widgets/glyphs.h"
 
 namespace quorvane {
 
@@ -47,7 +45,8 @@ QString FirstOutsideCp1251(const QString& text) {
 
 }  // namespace
 
-VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
+VariantDialog::VariantDialog(QWidget* parent)
+    : FormDialog(parent, FormPlacement::CentredOnScreen()) {
   setObjectName(QStringLiteral("Form7"));
   setWindowTitle(QStringLiteral("Индивидуальный вариант"));
   resize(329, 211);
@@ -69,15 +68,11 @@ VariantDialog::VariantDialog(QWidget* parent) : FormDialog(parent) {
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
-  QToolButton* start =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Начать"),
-                      QStringLiteral(":/glyphs/accept.svg"), 48, 166, 105, 33);
-  QToolButton* cancel =
-      MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Отмена"),
-                      QStringLiteral(":/glyphs/decline.svg"), 176, 166, 105, 33);
-  connect(start, &QToolButton::clicked, this, &VariantDialog::SpeedButton1Click);
-  connect(cancel, &QToolButton::clicked, this, &VariantDialog::SpeedButton2Click);
-  SetKeyButtons(start, cancel);
+  MakeKeyButtons(
+      {QStringLiteral("Начать"), QStringLiteral(":/glyphs/accept.svg"), {48, 166, 105, 33}},
+      &VariantDialog::StartVariant,
+      FormButton{
+          QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {176, 166, 105, 33}});
   setTabOrder(m_nameEdit, m_groupEdit);
   setTabOrder(m_groupEdit, m_numberEdit);
 }
@@ -96,11 +91,7 @@ void VariantDialog::Prepare(bool withNumber, int distinct) {
 }
 
 void VariantDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!m_placed) {
-    CentreOnScreen(this);
-    m_placed = true;
-  }
+  FormDialog::showEvent(event);
   if (event->spontaneous()) return;
   // The first field still to fill has the caret.
   QLineEdit* first = m_nameEdit->text().trimmed().isEmpty() ? m_nameEdit
@@ -136,7 +127,7 @@ QString VariantDialog::EntryProblem(const QString& name, const QString& group,
   return QString();
 }
 
-void VariantDialog::SpeedButton1Click() {
+void VariantDialog::StartVariant() {
   const QString name = m_nameEdit->text().trimmed(), group = m_groupEdit->text().trimmed();
   const QString problem = EntryProblem(name, group, m_numberEdit->text(), m_withNumber);
   if (!problem.isEmpty()) {
@@ -151,7 +142,5 @@ void VariantDialog::SpeedButton1Click() {
   settings.setValue(QLatin1String(kGroupKey), group);
   accept();
 }
-
-void VariantDialog::SpeedButton2Click() { reject(); }
 
 }  // namespace quorvane

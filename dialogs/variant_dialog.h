@@ -37,8 +37,8 @@ class VariantDialog : public FormDialog {
                               bool withNumber);
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
+  // "Начать": takes the entries, or names what is wrong with them.
+  void StartVariant();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -51,7 +51,6 @@ class VariantDialog : public FormDialog {
   QLabel* m_distinctLabel = nullptr;
   QLabel* m_problemLabel = nullptr;
   bool m_withNumber = true;
-  bool m_placed = false;
   std::string m_name, m_group;
   int m_number = 0;
 };

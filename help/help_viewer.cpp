@@ -38,14 +38,15 @@ HelpPlace HelpPlaceForStage(const Exercise& exercise, StageId stage, int inputCo
   return {QStringLiteral("infovinfo2"), 0};  // done, or an example: how to hand it in
 }
 
-HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
+HelpViewer::HelpViewer(QWidget* parent) : FormDialog(parent, FormPlacement::CentredOnScreen()) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Окно помощи"));
   // Single border, system menu and minimize, no maximize.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFont(WorksheetFont());
+  // Not modal: the rules stay in sight while the student types.
+  setModal(false);
   setFixedSize(kNarrowestClientWidth, kDesignedClientHeight);
   // The background is laid only where the page does not cover it.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -59,9 +60,9 @@ void HelpViewer::FormCreate() {
                                     QStringLiteral(":/glyphs/forward.svg"), 120, 8, 89, 22);
   m_exitButton = MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Выход"),
                                  QStringLiteral(":/glyphs/exit.svg"), 216, 8, 89, 22);
-  connect(m_backButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton1Click);
-  connect(m_forwardButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton2Click);
-  connect(m_exitButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton3Click);
+  connect(m_backButton, &QToolButton::clicked, this, &HelpViewer::PreviousPage);
+  connect(m_forwardButton, &QToolButton::clicked, this, &HelpViewer::NextPage);
+  connect(m_exitButton, &QToolButton::clicked, this, &QDialog::reject);
   UpdateHelpButtons();
 }
 
@@ -74,7 +75,6 @@ void HelpViewer::OpenHelpTopic(const QString& topic, int page) {
   UpdateHelpButtons();
   // An empty topic names no page and fails here like a missing one.
   LoadHelpPage(m_helpPages.value(m_helpPageIndex));
-  // Not modal: the rules stay in sight while the student types.
   show();
   raise();
   activateWindow();
@@ -141,20 +141,9 @@ void HelpViewer::TurnToPage(int index) {
   UpdateHelpButtons();
 }
 
-void HelpViewer::SpeedButton1Click() { TurnToPage(m_helpPageIndex - 1); }
+void HelpViewer::PreviousPage() { TurnToPage(m_helpPageIndex - 1); }
 
-void HelpViewer::SpeedButton2Click() { TurnToPage(m_helpPageIndex + 1); }
-
-void HelpViewer::SpeedButton3Click() { reject(); }
-
-void HelpViewer::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (m_placed) return;
-  // Once moved, QDialog no longer recentres it over the parent, so later
-  // showings keep their place.
-  CentreOnScreen(this);
-  m_placed = true;
-}
+void HelpViewer::NextPage() { TurnToPage(m_helpPageIndex + 1); }
 
 void HelpViewer::paintEvent(QPaintEvent* event) {
   QPainter painter(this);

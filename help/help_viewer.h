@@ -2,7 +2,6 @@
 // The help window (Form5): one picture page of a help topic at a time under a
 // strip of three buttons, Back, Forward and Exit.
 
-#include <QDialog>
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -10,6 +9,7 @@
 #include <QStringList>
 
 #include "exercise/exercise.h"
+#include "widgets/form_dialog.h"
 
 class QToolButton;
 
@@ -31,7 +31,7 @@ struct HelpPlace {
 // inputs for a 3-input trigger), the rules of writing while a trigger is edited.
 HelpPlace HelpPlaceForStage(const Exercise& exercise, StageId stage, int inputCount, bool editing);
 
-class HelpViewer : public QDialog {
+class HelpViewer : public FormDialog {
   Q_OBJECT
   Q_DISABLE_COPY(HelpViewer)
 
@@ -53,14 +53,11 @@ class HelpViewer : public QDialog {
   QImage HelpPicture() const { return m_helpPicture; }
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void SpeedButton3Click();
+  void PreviousPage();
+  void NextPage();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // Centres the window on the desktop the first time it is shown.
-  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
@@ -79,7 +76,6 @@ class HelpViewer : public QDialog {
   qreal m_shownRatio = 0;        // and at this device pixel ratio
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
-  bool m_placed = false;
 };
 
 }  // namespace quorvane

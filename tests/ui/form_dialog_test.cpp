@@ -1,0 +1,207 @@
+// What every form shares: where it first appears, its key buttons, and Enter and
+// Esc, on a form of the test's own.
+
+#include "widgets/form_dialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "widgets/glyphs.h"
+
+using quorvane::FormButton;
+using quorvane::FormDialog;
+using quorvane::FormPlacement;
+
+namespace {
+
+enum class Buttons { None, MainOnly, Pair };
+
+// An edit box, then the key buttons (or a speed button of its own).
+class TestForm : public FormDialog {
+ public:
+  TestForm(QWidget* parent, FormPlacement placement, Buttons buttons)
+      : FormDialog(parent, placement) {
+    resize(200, 90);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setGeometry(8, 8, 100, 21);
+    const FormButton main{
+        QStringLiteral("Главная"), QStringLiteral(":/glyphs/accept.svg"), {8, 40, 89, 33}};
+    const FormButton cancel{
+        QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {104, 40, 89, 33}};
+    switch (buttons) {
+      case Buttons::None:
+        connect(quorvane::MakeSpeedButton(this, QStringLiteral("SpeedButton1"), main.caption,
+                                          main.glyph, 8, 40, 89, 33),
+                &QToolButton::clicked, this, &TestForm::Press);
+        break;
+      case Buttons::MainOnly:
+        MakeKeyButtons(main, &TestForm::Press);
+        break;
+      case Buttons::Pair:
+        MakeKeyButtons(main, &TestForm::Press, cancel);
+        break;
+    }
+  }
+
+  void Press() { ++presses; }
+
+  int presses = 0;
+};
+
+QToolButton* Button(QWidget* form, const char* name) {
+  return form->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class FormDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  void placement_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("centred on the screen") << 0;
+    QTest::newRow("at a place of its own") << 1;
+    QTest::newRow("beside its parent") << 2;
+  }
+
+  // Placed at the first showing only: later showings keep where it was left,
+  // wherever the parent has gone meanwhile.
+  void placement() {
+    QFETCH(int, kind);
+    QWidget parent;
+    parent.setGeometry(100, 80, 300, 200);
+    parent.show();
+    const FormPlacement placements[] = {FormPlacement::CentredOnScreen(),
+                                        FormPlacement::At({227, 143}),
+                                        FormPlacement::BesideParent({8, 0})};
+    TestForm form(&parent, placements[kind], Buttons::Pair);
+    form.show();
+    switch (kind) {
+      case 0: {
+        const QPoint centre = form.screen()->availableGeometry().center();
+        QVERIFY2((form.frameGeometry().center() - centre).manhattanLength() <= 1,
+                 "not centred on the screen");
+        break;
+      }
+      case 1:
+        QCOMPARE(form.pos(), QPoint(227, 143));
+        break;
+      case 2:
+        QCOMPARE(form.pos(), parent.frameGeometry().topRight() + QPoint(8, 0));
+        break;
+    }
+    form.move(40, 50);
+    form.hide();
+    parent.move(160, 120);
+    form.show();
+    QCOMPARE(form.pos(), QPoint(40, 50));
+  }
+
+  // The pair as a form declares it: named, captioned, framed, next in the tab
+  // order after what the form made before it, and doing its work when clicked.
+  void keyButtons() {
+    TestForm form(nullptr, FormPlacement::CentredOnScreen(), Buttons::Pair);
+    const struct {
+      const char* name;
+      QString caption;
+      QRect geometry;
+    } expected[] = {{"SpeedButton1", QStringLiteral("Главная"), {8, 40, 89, 33}},
+                    {"SpeedButton2", QStringLiteral("Отмена"), {104, 40, 89, 33}}};
+    for (const auto& button : expected) {
+      QToolButton* made = Button(&form, button.name);
+      QVERIFY2(made, button.name);
+      QCOMPARE(made->text(), button.caption);
+      QCOMPARE(made->geometry(), button.geometry);
+      QVERIFY(!made->icon().isNull());
+      QCOMPARE(made->focusPolicy(), Qt::TabFocus);
+    }
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QCOMPARE(edit->nextInFocusChain(), Button(&form, "SpeedButton1"));
+    QCOMPARE(Button(&form, "SpeedButton1")->nextInFocusChain(), Button(&form, "SpeedButton2"));
+
+    form.show();
+    QTest::mouseClick(Button(&form, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(form.presses, 1);
+    QVERIFY(form.isVisible());
+    QTest::mouseClick(Button(&form, "SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(form.presses, 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  void keys_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("cancelClicks");
+    QTest::addColumn<bool>("closed");
+    const int pair = int(Buttons::Pair), mainOnly = int(Buttons::MainOnly),
+              none = int(Buttons::None);
+    const QString edit = QStringLiteral("Edit1"), main = QStringLiteral("SpeedButton1"),
+                  cancel = QStringLiteral("SpeedButton2");
+    const int enter = Qt::Key_Return, esc = Qt::Key_Escape, plain = Qt::NoModifier;
+    QTest::newRow("Enter in the edit presses the main button")
+        << pair << edit << QString() << enter << plain << 1 << 0 << false;
+    QTest::newRow("keypad Enter likewise") << pair << edit << QString() << int(Qt::Key_Enter)
+                                           << int(Qt::KeypadModifier) << 1 << 0 << false;
+    QTest::newRow("Enter presses the focused cancel button")
+        << pair << cancel << QString() << enter << plain << 0 << 1 << true;
+    QTest::newRow("Enter leaves a disabled main button")
+        << pair << edit << main << enter << plain << 0 << 0 << false;
+    QTest::newRow("Shift+Enter presses nothing")
+        << pair << edit << QString() << enter << int(Qt::ShiftModifier) << 0 << 0 << false;
+    QTest::newRow("Esc presses the cancel button")
+        << pair << edit << QString() << esc << plain << 0 << 1 << true;
+    QTest::newRow("Esc past a disabled cancel button closes")
+        << pair << edit << cancel << esc << plain << 0 << 0 << true;
+    QTest::newRow("Esc without a cancel button closes")
+        << mainOnly << main << QString() << esc << plain << 0 << 0 << true;
+    // A form without key buttons takes the keys as QDialog does: Enter presses
+    // no tool button, Esc closes.
+    QTest::newRow("no key buttons: Enter on a focused button")
+        << none << main << QString() << enter << plain << 0 << 0 << false;
+    QTest::newRow("no key buttons: Esc")
+        << none << edit << QString() << esc << plain << 0 << 0 << true;
+  }
+
+  void keys() {
+    QFETCH(int, buttons);
+    QFETCH(QString, focus);
+    QFETCH(QString, disabled);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
+    QFETCH(int, cancelClicks);
+    QFETCH(bool, closed);
+    TestForm form(nullptr, FormPlacement::CentredOnScreen(), Buttons(buttons));
+    int cancelled = 0;
+    if (QToolButton* cancel = Button(&form, "SpeedButton2"))
+      connect(cancel, &QToolButton::clicked, &form, [&cancelled] { ++cancelled; });
+    if (!disabled.isEmpty()) form.findChild<QWidget*>(disabled)->setEnabled(false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* target = form.findChild<QWidget*>(focus);
+    target->setFocus();
+    QCOMPARE(form.focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form.presses, presses);
+    QCOMPARE(cancelled, cancelClicks);
+    QCOMPARE(!form.isVisible(), closed);
+    if (closed) QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+};
+
+QTEST_MAIN(FormDialogTest)
+#include "form_dialog_test.moc"
