@@ -10,6 +10,7 @@
 #include "analysis/dimensions.h"
 #include "analysis/notation.h"
 #include "data/code_page.h"
+#include "data/error.h"
 
 namespace quorvane {
 
@@ -29,7 +30,7 @@ struct Context {
   const TransitionTable& table;
   const EnteredAnswers& entered;
   const StageJudgement& judgement;
-  std::vector<std::string> names;  // the inputs, UTF-8, for the lines
+  std::vector<std::string> names;  // the inputs, the record's bytes
   int n = 0;
 
   std::vector<AnswerCell> NotRight() const {
@@ -43,29 +44,36 @@ struct Context {
       if (c.cell == cell) return c.verdict == Verdict::Wrong;
     return false;
   }
-  // "S = 1, R = 0" for input combination c (input 1 the highest digit).
-  std::string Combination(int c) const {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-      if (i) text += ", ";
-      text += names[i] + " = " + (((c >> (n - 1 - i)) & 1) ? "1" : "0");
-    }
-    return text;
+  // Each input's level in input combination c (input 1 the highest digit).
+  std::vector<InputLevel> Combination(int c) const {
+    std::vector<InputLevel> levels;
+    for (int i = 0; i < n; ++i) levels.push_back({names[i], (c >> (n - 1 - i)) & 1});
+    return levels;
   }
 };
 
 using Line = DiagnosisLine;
 using OptionalLine = std::optional<Line>;
 
+// A finding about the cells; worded once the stage's lines are chosen.
+Line Found(DiagnosisFinding finding, std::vector<AnswerCell> cells) {
+  return Line{{}, std::move(cells), std::move(finding)};
+}
+
+// A typical mistake of stage k, about every cell not right.
+OptionalLine StageMistake(const Context& x, DiagnosisKind kind, int k) {
+  std::vector<AnswerCell> cells = x.NotRight();
+  if (cells.empty()) return std::nullopt;
+  return Found({kind, {k, -1, -1}}, std::move(cells));
+}
+
 // Cells not right, every one of them fitting `fits`: the pattern is the whole
 // stage's mistake, not a part of it.
 template <typename Fits>
-OptionalLine AllWrongFit(const Context& x, const char* text, Fits fits) {
-  const std::vector<AnswerCell> cells = x.NotRight();
-  if (cells.empty()) return std::nullopt;
-  for (const AnswerCell& cell : cells)
+OptionalLine AllWrongFit(const Context& x, DiagnosisKind kind, int k, Fits fits) {
+  for (const AnswerCell& cell : x.NotRight())
     if (!fits(cell, EnteredText(x.entered, cell))) return std::nullopt;
-  return Line{text, cells};
+  return StageMistake(x, kind, k);
 }
 
 bool IsDigit01(std::string_view text) { return text == "0" || text == "1"; }
@@ -75,13 +83,11 @@ bool IsDigit01(std::string_view text) { return text == "0" || text == "1"; }
 OptionalLine CopiedState(const Context& x) {
   for (int r = 0; r < x.table.Rows(); ++r)
     if (x.entered.FullTable[r] != ((r & 1) ? "1" : "0")) return std::nullopt;
-  const std::vector<AnswerCell> cells = x.NotRight();
-  if (cells.empty()) return std::nullopt;
-  return Line{"ПТП: в последний столбец пишут Q(t+1) — состояние после перехода.", cells};
+  return StageMistake(x, DiagnosisKind::CopiedState, 1);
 }
 
 OptionalLine ForbiddenUnmarked(const Context& x) {
-  return AllWrongFit(x, "ПТП: запрещённая комбинация отмечается X в обоих состояниях.",
+  return AllWrongFit(x, DiagnosisKind::ForbiddenUnmarked, 1,
                      [&x](const AnswerCell& cell, std::string_view text) {
                        return x.table.next[cell.first] == NextState::Forbidden && IsDigit01(text);
                      });
@@ -89,8 +95,7 @@ OptionalLine ForbiddenUnmarked(const Context& x) {
 
 OptionalLine StateSwapped(const Context& x) {
   return AllWrongFit(
-      x, "СТП: Q(t) и nQ(t) перепутаны местами.",
-      [&x](const AnswerCell& cell, std::string_view text) {
+      x, DiagnosisKind::StatesSwapped, 2, [&x](const AnswerCell& cell, std::string_view text) {
         const std::string_view stored = x.reference.Answers.ReducedTable[cell.first].View();
         return (stored == "Q(t)" && text == "nQ(t)") || (stored == "nQ(t)" && text == "Q(t)");
       });
@@ -132,7 +137,7 @@ OptionalLine AlphabetSwapped(const Context& x) {
     return std::nullopt;
   });
   if (!swapped) return std::nullopt;
-  return Line{"Алфавит: переходы 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+  return StageMistake(x, DiagnosisKind::AlphabetSwapped, 3);
 }
 
 std::array<std::string_view, 3> MatrixRow(const EnteredAnswers& e, int t) {
@@ -152,7 +157,7 @@ OptionalLine MatrixSwapped(const Context& x) {
     return std::nullopt;
   });
   if (!swapped) return std::nullopt;
-  return Line{"Матрица: переходы 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+  return StageMistake(x, DiagnosisKind::MatrixSwapped, 4);
 }
 
 std::optional<std::uint16_t> ArcMinterms(const Context& x, int arc) {
@@ -171,7 +176,7 @@ OptionalLine ArcsSwapped(const Context& x) {
   if (!ConditionNamesReadable(InputNamesOf(x.reference))) return std::nullopt;
   const bool swapped = SwappedOneZero(x, [&x](int t) { return ArcMinterms(x, ArcOf(t)); });
   if (!swapped) return std::nullopt;
-  return Line{"Граф: дуги 0→1 и 1→0 перепутаны местами.", x.NotRight()};
+  return StageMistake(x, DiagnosisKind::ArcsSwapped, 5);
 }
 
 std::string KarnaughCell(const TransitionTable& table, int c, int r, const int* rowOrder,
@@ -195,23 +200,18 @@ OptionalLine KarnaughBinary(const Context& x) {
           differs |= cell != KarnaughCell(x.table, c, r, kGrayOrder, kGrayOrder);
         }
       }
-      if (fits && differs && !x.NotRight().empty())
-        return Line{
-            "Карта Карно: стороны из четырёх клеток идут в коде Грея (00, 01, 11, 10), а клетки "
-            "заполнены в двоичном порядке.",
-            x.NotRight()};
+      if (fits && differs) return StageMistake(x, DiagnosisKind::KarnaughBinaryOrder, 6);
     }
   }
   return std::nullopt;
 }
 
 OptionalLine KarnaughNoX(const Context& x) {
-  return AllWrongFit(x, "Карта Карно: для запрещённой комбинации пишут X.",
-                     [&x](const AnswerCell& cell, std::string_view text) {
-                       return KarnaughCell(x.table, cell.first, cell.second, kGrayOrder,
-                                           kGrayOrder) == "X" &&
-                              IsDigit01(text);
-                     });
+  return AllWrongFit(
+      x, DiagnosisKind::KarnaughWithoutX, 6, [&x](const AnswerCell& cell, std::string_view text) {
+        return KarnaughCell(x.table, cell.first, cell.second, kGrayOrder, kGrayOrder) == "X" &&
+               IsDigit01(text);
+      });
 }
 
 // The formula's value on every full-table row (bit r), when it is read.
@@ -233,7 +233,7 @@ OptionalLine FormulaInverse(const Context& x) {
     if (bool((*rows >> r) & 1) == (x.table.next[r] == NextState::One)) return std::nullopt;
   }
   if (!anyCare) return std::nullopt;
-  return Line{"Функция: ваша формула задаёт nQ(t+1) — инверсию нужной функции.", {{7, -1, -1}}};
+  return Found({DiagnosisKind::FormulaInverse, {7, -1, -1}}, {{7, -1, -1}});
 }
 
 std::vector<Line> TypicalMistakes(const Context& x, int k) {
@@ -276,8 +276,9 @@ std::vector<Line> TypicalMistakes(const Context& x, int k) {
 
 // --- counterexamples ------------------------------------------------------------
 
-std::string Unreadable(const std::string& place, std::string_view text) {
-  return place + (text.empty() ? ": клетка не заполнена." : ": запись не разбирается.");
+// The kind of an entry that cannot be read: empty, or not parsing.
+DiagnosisKind Unreadable(std::string_view text, DiagnosisKind empty, DiagnosisKind unparsed) {
+  return text.empty() ? empty : unparsed;
 }
 
 // Where an entry that admits the input combinations `admitted` (bit c) first
@@ -301,38 +302,50 @@ Mismatch FirstMismatch(const TransitionTable& table, int t, std::uint16_t admitt
   return {};
 }
 
+// The kinds a matrix row's and an arc's first mismatch are told by, in the
+// order of Mismatch::Kind after None.
+using MismatchKinds = std::array<DiagnosisKind, 3>;
+constexpr MismatchKinds kRowMismatch = {DiagnosisKind::MatrixAdmitsForbidden,
+                                        DiagnosisKind::MatrixAdmitsOther,
+                                        DiagnosisKind::MatrixMisses};
+constexpr MismatchKinds kArcMismatch = {DiagnosisKind::ArcAdmitsForbidden,
+                                        DiagnosisKind::ArcAdmitsOther, DiagnosisKind::ArcMisses};
+
+// The counterexample of transition t's entry at `place`, admitting `admitted`.
+void Counterexample(const Context& x, const MismatchKinds& kinds, const AnswerCell& place, int t,
+                    std::uint16_t admitted, std::vector<AnswerCell> cells,
+                    std::vector<Line>& lines) {
+  const Mismatch first = FirstMismatch(x.table, t, admitted);
+  if (first.kind == Mismatch::None) return;
+  DiagnosisFinding finding(kinds[std::size_t(first.kind) - 1], place, t);
+  finding.combination = x.Combination(first.combination);
+  lines.push_back(Found(std::move(finding), std::move(cells)));
+}
+
 void MatrixCounterexamples(const Context& x, std::vector<Line>& lines) {
   for (int t = 0; t < 4; ++t) {
     std::vector<AnswerCell> wrong;
     for (int i = 0; i < x.n; ++i)
       if (x.IsWrong({4, i, t})) wrong.push_back({4, i, t});
     if (wrong.empty()) continue;
-    const std::string place = std::string("Матрица, переход ") + kArrows[t];
+    const AnswerCell row{4, -1, t};
     if (!RowReadable(x, t)) {
-      lines.push_back({place + ": запись не разбирается.", wrong});
+      lines.push_back(Found({DiagnosisKind::MatrixRowUnreadable, row, t}, wrong));
       continue;
     }
-    const MatrixRowReading row = ReadMatrixRow(x.n, MatrixRow(x.entered, t));
+    const MatrixRowReading reading = ReadMatrixRow(x.n, MatrixRow(x.entered, t));
     bool unreadable = false;
     for (int i = 0; i < x.n && !unreadable; ++i) {
-      if (row.cellErrors[i].empty()) continue;
+      if (reading.cellErrors[i].empty()) continue;
       unreadable = true;
-      lines.push_back(
-          {Unreadable(place + ", вход " + x.names[i], x.entered.Matrix[i][t]), {{4, i, t}}});
+      const DiagnosisKind kind = Unreadable(x.entered.Matrix[i][t], DiagnosisKind::MatrixCellEmpty,
+                                            DiagnosisKind::MatrixCellUnreadable);
+      DiagnosisFinding finding(kind, {4, i, t}, t);
+      finding.input = x.names[i];
+      lines.push_back(Found(std::move(finding), {{4, i, t}}));
     }
-    if (unreadable || !row.yields) continue;
-    const Mismatch first = FirstMismatch(x.table, t, *row.yields);
-    const std::string c = x.Combination(first.combination);
-    std::string text;
-    if (first.kind == Mismatch::AdmitsForbidden)
-      text = ": ваша строка допускает комбинацию " + c + ", а эта комбинация запрещена.";
-    else if (first.kind == Mismatch::AdmitsOther)
-      text = ": ваша строка допускает комбинацию " + c + ", а при ней переход " + kArrows[t] +
-             " не происходит.";
-    else if (first.kind == Mismatch::Misses)
-      text = ": при комбинации " + c + " переход " + kArrows[t] +
-             " происходит, а ваша строка её не допускает.";
-    if (!text.empty()) lines.push_back({place + text, wrong});
+    if (unreadable || !reading.yields) continue;
+    Counterexample(x, kRowMismatch, row, t, *reading.yields, wrong, lines);
   }
 }
 
@@ -343,25 +356,15 @@ void ArcCounterexamples(const Context& x, std::vector<Line>& lines) {
     const AnswerCell cell{5, a, -1};
     if (!x.IsWrong(cell)) continue;
     const int t = kArcTransition[a];
-    const std::string place = std::string("Граф, дуга ") + kArrows[t];
     const std::string& text = x.entered.GraphArcs[a];
     const std::optional<std::uint16_t> minterms = text.empty() ? std::nullopt : ArcMinterms(x, a);
     if (!minterms) {
-      lines.push_back({Unreadable(place, text), {cell}});
+      const DiagnosisKind kind =
+          Unreadable(text, DiagnosisKind::ArcEmpty, DiagnosisKind::ArcUnreadable);
+      lines.push_back(Found({kind, cell, t}, {cell}));
       continue;
     }
-    const Mismatch first = FirstMismatch(x.table, t, *minterms);
-    const std::string c = x.Combination(first.combination);
-    std::string line;
-    if (first.kind == Mismatch::AdmitsForbidden)
-      line = ": при комбинации " + c + " ваше условие выполняется, а эта комбинация запрещена.";
-    else if (first.kind == Mismatch::AdmitsOther)
-      line = ": при комбинации " + c + " ваше условие выполняется, а переход " + kArrows[t] +
-             " не происходит.";
-    else if (first.kind == Mismatch::Misses)
-      line = ": при комбинации " + c + " переход " + kArrows[t] +
-             " происходит, а ваше условие не выполняется.";
-    if (!line.empty()) lines.push_back({place + line, {cell}});
+    Counterexample(x, kArcMismatch, cell, t, *minterms, {cell}, lines);
   }
 }
 
@@ -371,7 +374,9 @@ void FormulaCounterexample(const Context& x, std::vector<Line>& lines) {
   const std::optional<std::uint16_t> rows =
       x.entered.Formula.empty() ? std::nullopt : FormulaRows(x);
   if (!rows) {
-    lines.push_back({Unreadable("Функция", x.entered.Formula), {cell}});
+    const DiagnosisKind kind = Unreadable(x.entered.Formula, DiagnosisKind::FormulaEmpty,
+                                          DiagnosisKind::FormulaUnreadable);
+    lines.push_back(Found({kind, cell}, {cell}));
     return;
   }
   for (int r = 0; r < x.table.Rows(); ++r) {
@@ -379,10 +384,12 @@ void FormulaCounterexample(const Context& x, std::vector<Line>& lines) {
     if (next == NextState::Forbidden) continue;
     const bool value = (*rows >> r) & 1;
     if (value == (next == NextState::One)) continue;
-    lines.push_back({"Функция: при " + x.Combination(r >> 1) + ", Q(t) = " + ((r & 1) ? "1" : "0") +
-                         " ваша формула даёт " + (value ? "1" : "0") +
-                         ", а по ПТП Q(t+1) = " + (value ? "0" : "1") + ".",
-                     {cell}});
+    DiagnosisFinding finding(DiagnosisKind::FormulaValue, cell);
+    finding.combination = x.Combination(r >> 1);
+    finding.state = r & 1;
+    finding.entered = value;
+    finding.right = !value;
+    lines.push_back(Found(std::move(finding), {cell}));
     return;
   }
 }
@@ -392,6 +399,53 @@ bool Covered(const std::vector<Line>& lines, const AnswerCell& cell) {
 }
 
 }  // namespace
+
+const char* DiagnosisTemplate(DiagnosisKind kind) {
+  switch (kind) {
+#define QUORVANE_DIAGNOSIS_CASE(name, text) \
+  case DiagnosisKind::name:                 \
+    return text;
+    QUORVANE_DIAGNOSIS_KINDS(QUORVANE_DIAGNOSIS_CASE)
+#undef QUORVANE_DIAGNOSIS_CASE
+  }
+  return "";
+}
+
+const std::vector<DiagnosisKind>& AllDiagnosisKinds() {
+  static const std::vector<DiagnosisKind> kinds = {
+#define QUORVANE_DIAGNOSIS_LIST(name, text) DiagnosisKind::name,
+      QUORVANE_DIAGNOSIS_KINDS(QUORVANE_DIAGNOSIS_LIST)
+#undef QUORVANE_DIAGNOSIS_LIST
+  };
+  return kinds;
+}
+
+std::string DiagnosisText(const DiagnosisFinding& finding) {
+  auto digit = [](int level) { return level ? "1" : "0"; };
+  return FillPlaceholders(
+      DiagnosisTemplate(finding.kind), [&finding, &digit](std::string_view name, std::string& out) {
+        if (name == "transition" && finding.transition >= 0 && finding.transition < 4) {
+          out += kArrows[finding.transition];
+        } else if (name == "input") {
+          out += Cp1251ToUtf8(finding.input);
+        } else if (name == "combination") {
+          for (std::size_t i = 0; i < finding.combination.size(); ++i) {
+            if (i) out += ", ";
+            out += Cp1251ToUtf8(finding.combination[i].name) + " = " +
+                   digit(finding.combination[i].level);
+          }
+        } else if (name == "state") {
+          out += digit(finding.state);
+        } else if (name == "entered") {
+          out += digit(finding.entered);
+        } else if (name == "right") {
+          out += digit(finding.right);
+        } else {
+          return false;
+        }
+        return true;
+      });
+}
 
 std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
                                          const EnteredAnswers& entered,
@@ -404,7 +458,7 @@ std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
   if (!FullTableIssues(reference).empty()) return lines;
   const TransitionTable table = ReadFullTable(reference);
   Context x{reference, table, entered, judgement, {}, reference.InputCount};
-  for (const std::string& name : InputNamesOf(reference)) x.names.push_back(Cp1251ToUtf8(name));
+  x.names = InputNamesOf(reference);
 
   lines = TypicalMistakes(x, k);
   // A cell a typical line explains gets no counterexample of its own.
@@ -418,6 +472,7 @@ std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord& reference, int k,
     if (!covered) lines.push_back(std::move(line));
   }
   if (int(lines.size()) > limit) lines.resize(std::size_t(std::max(limit, 0)));
+  for (Line& line : lines) line.text = DiagnosisText(line.finding);
   return lines;
 }
 

@@ -99,10 +99,7 @@ std::string ShownPath(const std::string& path) {
   return path.substr(0, headEnd) + "..." + path.substr(tailStart);
 }
 
-std::string FillMessage(std::string_view text, const Message& message, const MessageParts& parts) {
-  auto word = [&message](std::size_t k) {
-    return k < message.words.size() ? message.words[k] : std::string();
-  };
+std::string FillPlaceholders(std::string_view text, const PlaceholderWriter& put) {
   std::string out;
   while (!text.empty()) {
     const std::size_t open = text.find('{');
@@ -112,7 +109,18 @@ std::string FillMessage(std::string_view text, const Message& message, const Mes
       break;
     }
     out += text.substr(0, open);
-    const std::string_view name = text.substr(open + 1, close - open - 1);
+    if (!put(text.substr(open + 1, close - open - 1), out))
+      out += text.substr(open, close - open + 1);
+    text.remove_prefix(close + 1);
+  }
+  return out;
+}
+
+std::string FillMessage(std::string_view text, const Message& message, const MessageParts& parts) {
+  auto word = [&message](std::size_t k) {
+    return k < message.words.size() ? message.words[k] : std::string();
+  };
+  return FillPlaceholders(text, [&](std::string_view name, std::string& out) {
     if (name == "errno")
       out += std::to_string(message.err);
     else if (name == "path")
@@ -130,10 +138,9 @@ std::string FillMessage(std::string_view text, const Message& message, const Mes
     else if (name == "reason")
       out += parts.reason;
     else
-      out += text.substr(open, close - open + 1);
-    text.remove_prefix(close + 1);
-  }
-  return out;
+      return false;
+    return true;
+  });
 }
 
 std::string Message::English() const {

@@ -4,9 +4,11 @@
 // path, line, ...). The English text is made from them here; the windows word
 // the same kind in the interface's language, and tests ask for the kind.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -111,6 +113,12 @@ struct Message {
     return *this;
   }
 };
+
+// The text with each {name} replaced by what `put` appends for that name; a name
+// it does not know (it returns false) stays as it is, braces included: the one
+// scanner of every template in the core.
+using PlaceholderWriter = std::function<bool(std::string_view name, std::string& out)>;
+std::string FillPlaceholders(std::string_view text, const PlaceholderWriter& put);
 
 // The text of a template with the message's arguments put in; the caller gives
 // the texts of the parts it words itself (the cause, the term, the errno's reason).

@@ -1,10 +1,12 @@
-// The diagnosis: typical mistakes and counterexamples, worded exactly, and
-// never a line on an answer that is right or only misspelt.
+// The diagnosis: typical mistakes and counterexamples, worded exactly, each
+// line the wording of its finding, and never a line on an answer that is right
+// or only misspelt.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "analysis/notation.h"
 #include "analysis/variants.h"
 #include "analysis_cases.h"
+#include "data/error.h"
 #include "exercise/stage_model.h"
 
 namespace quorvane {
@@ -342,6 +345,8 @@ TEST_P(StageDiagnosis, NamesThePlace) {
   // Every line is about cells the judge found not right.
   const StageJudgement judgement = JudgeStage(record, c.stage, entered);
   for (const DiagnosisLine& line : lines) {
+    EXPECT_EQ(line.text, DiagnosisText(line.finding));
+    EXPECT_EQ(line.finding.place.stage, c.stage) << line.text;
     EXPECT_FALSE(line.cells.empty()) << line.text;
     for (const AnswerCell& cell : line.cells) {
       const auto judged = std::find_if(judgement.cells.begin(), judgement.cells.end(),
@@ -373,6 +378,182 @@ TEST(StageDiagnosisOrder, TypicalBeforeCounterexample) {
   EXPECT_EQ(lines[0].cells, (std::vector<AnswerCell>{{5, 0, -1}}));
   EXPECT_EQ(LineAbout(lines, {5, 3, -1}), &lines[1]);
   EXPECT_EQ(LineAbout(lines, {5, 1, -1}), nullptr);
+}
+
+// The findings behind the lines carry their place and values, not only the words.
+struct FoundCase {
+  const char* name;
+  const char* trigger;
+  int stage;
+  void (*enter)(EnteredAnswers&, const TriggerRecord&);
+  DiagnosisFinding finding;  // the first line's
+};
+
+void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
+
+DiagnosisFinding Finding(DiagnosisKind kind, AnswerCell place, int transition = -1,
+                         std::vector<InputLevel> combination = {}) {
+  DiagnosisFinding f(kind, place, transition);
+  f.combination = std::move(combination);
+  return f;
+}
+DiagnosisFinding MatrixCell(DiagnosisKind kind, int input, int transition, std::string name) {
+  DiagnosisFinding f(kind, {4, input, transition}, transition);
+  f.input = std::move(name);
+  return f;
+}
+DiagnosisFinding FormulaValue(std::vector<InputLevel> combination, int state, int entered) {
+  DiagnosisFinding f =
+      Finding(DiagnosisKind::FormulaValue, {7, -1, -1}, -1, std::move(combination));
+  f.state = state, f.entered = entered, f.right = 1 - entered;
+  return f;
+}
+
+class StageFinding : public testing::TestWithParam<FoundCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , StageFinding,
+    testing::Values(
+        FoundCase{"CopiedStateCT", "CT", 1, CopyState,
+                  Finding(DiagnosisKind::CopiedState, {1, -1, -1})},
+        FoundCase{"BinaryMapCJK", "CJK", 6, BinaryMap,
+                  Finding(DiagnosisKind::KarnaughBinaryOrder, {6, -1, -1})},
+        FoundCase{
+            "ArcAdmitsAllCJK", "CJK", 5,
+            [](EnteredAnswers& e, const TriggerRecord&) { e.GraphArcs[1] = "nCvnKvCK"; },
+            Finding(DiagnosisKind::ArcAdmitsOther, {5, 1, -1}, 3, {{"C", 1}, {"J", 0}, {"K", 1}})},
+        FoundCase{"ArcEmptyCT", "CT", 5,
+                  [](EnteredAnswers& e, const TriggerRecord&) { e.GraphArcs[2].clear(); },
+                  Finding(DiagnosisKind::ArcEmpty, {5, 2, -1}, 0)},
+        FoundCase{
+            "MatrixRowRS", "RS", 4,
+            [](EnteredAnswers& e, const TriggerRecord&) { e.Matrix[0][2] = "b1"; },
+            Finding(DiagnosisKind::MatrixAdmitsForbidden, {4, -1, 2}, 2, {{"S", 1}, {"R", 1}})},
+        FoundCase{
+            "MatrixRowTooLongRS", "RS", 4,
+            [](EnteredAnswers& e, const TriggerRecord&) { e.Matrix[1][3] = std::string(256, 'b'); },
+            Finding(DiagnosisKind::MatrixRowUnreadable, {4, -1, 3}, 3)},
+        FoundCase{"MatrixCellCJK", "CJK", 4,
+                  [](EnteredAnswers& e, const TriggerRecord&) { e.Matrix[2][1] = "b1v"; },
+                  MatrixCell(DiagnosisKind::MatrixCellUnreadable, 2, 1, "K")},
+        FoundCase{"FormulaCT", "CT", 7,
+                  [](EnteredAnswers& e, const TriggerRecord&) { e.Formula = "nCQ"; },
+                  FormulaValue({{"C", 1}, {"T", 0}}, 1, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StageFinding, PlaceAndValues) {
+  const FoundCase& c = GetParam();
+  const TriggerRecord record = RecordOf(Worked(c.trigger));
+  EnteredAnswers entered = AnswersAsEntered(record.Answers);
+  c.enter(entered, record);
+  const std::vector<DiagnosisLine> lines = Diagnose(record, c.stage, entered);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].finding, c.finding)
+      << lines[0].text << "\nexpected " << DiagnosisText(c.finding);
+}
+
+// --- the wording table ---------------------------------------------------------------
+
+struct WordingCase {
+  const char* name;
+  DiagnosisFinding finding;
+  const char* text;  // the line as the box shows it
+};
+
+void PrintTo(const WordingCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<WordingCase>& WordingCases() {
+  using K = DiagnosisKind;
+  static const std::vector<WordingCase> cases = {
+      {"CopiedState", Finding(K::CopiedState, {1, -1, -1}),
+       "ПТП: в последний столбец пишут Q(t+1) — состояние после перехода."},
+      {"ForbiddenUnmarked", Finding(K::ForbiddenUnmarked, {1, -1, -1}),
+       "ПТП: запрещённая комбинация отмечается X в обоих состояниях."},
+      {"StatesSwapped", Finding(K::StatesSwapped, {2, -1, -1}),
+       "СТП: Q(t) и nQ(t) перепутаны местами."},
+      {"AlphabetSwapped", Finding(K::AlphabetSwapped, {3, -1, -1}),
+       "Алфавит: переходы 0→1 и 1→0 перепутаны местами."},
+      {"MatrixSwapped", Finding(K::MatrixSwapped, {4, -1, -1}),
+       "Матрица: переходы 0→1 и 1→0 перепутаны местами."},
+      {"ArcsSwapped", Finding(K::ArcsSwapped, {5, -1, -1}),
+       "Граф: дуги 0→1 и 1→0 перепутаны местами."},
+      {"KarnaughBinaryOrder", Finding(K::KarnaughBinaryOrder, {6, -1, -1}),
+       "Карта Карно: стороны из четырёх клеток идут в коде Грея (00, 01, 11, 10), а клетки "
+       "заполнены в двоичном порядке."},
+      {"KarnaughWithoutX", Finding(K::KarnaughWithoutX, {6, -1, -1}),
+       "Карта Карно: для запрещённой комбинации пишут X."},
+      {"FormulaInverse", Finding(K::FormulaInverse, {7, -1, -1}),
+       "Функция: ваша формула задаёт nQ(t+1) — инверсию нужной функции."},
+      {"MatrixRowUnreadable", Finding(K::MatrixRowUnreadable, {4, -1, 2}, 2),
+       "Матрица, переход 1→0: запись не разбирается."},
+      {"MatrixCellEmpty", MatrixCell(K::MatrixCellEmpty, 1, 0, "J"),
+       "Матрица, переход 0→0, вход J: клетка не заполнена."},
+      // Names are the record's bytes, shown as UTF-8.
+      {"MatrixCellUnreadable", MatrixCell(K::MatrixCellUnreadable, 0, 3, "\xC6"),
+       "Матрица, переход 1→1, вход Ж: запись не разбирается."},
+      {"MatrixAdmitsForbidden",
+       Finding(K::MatrixAdmitsForbidden, {4, -1, 2}, 2, {{"S", 1}, {"R", 1}}),
+       "Матрица, переход 1→0: ваша строка допускает комбинацию S = 1, R = 1, а эта комбинация "
+       "запрещена."},
+      {"MatrixAdmitsOther", Finding(K::MatrixAdmitsOther, {4, -1, 1}, 1, {{"C", 1}, {"T", 0}}),
+       "Матрица, переход 0→1: ваша строка допускает комбинацию C = 1, T = 0, а при ней переход "
+       "0→1 не происходит."},
+      // A control character in a name is a space.
+      {"MatrixMisses", Finding(K::MatrixMisses, {4, -1, 0}, 0, {{"\xC6", 1}, {"A\x01", 0}}),
+       "Матрица, переход 0→0: при комбинации Ж = 1, A  = 0 переход 0→0 происходит, а ваша "
+       "строка её не допускает."},
+      {"ArcEmpty", Finding(K::ArcEmpty, {5, 0, -1}, 1), "Граф, дуга 0→1: клетка не заполнена."},
+      {"ArcUnreadable", Finding(K::ArcUnreadable, {5, 1, -1}, 3),
+       "Граф, дуга 1→1: запись не разбирается."},
+      {"ArcAdmitsForbidden", Finding(K::ArcAdmitsForbidden, {5, 0, -1}, 1, {{"S", 1}, {"R", 1}}),
+       "Граф, дуга 0→1: при комбинации S = 1, R = 1 ваше условие выполняется, а эта комбинация "
+       "запрещена."},
+      {"ArcAdmitsOther", Finding(K::ArcAdmitsOther, {5, 0, -1}, 1, {{"C", 0}, {"J", 1}, {"K", 0}}),
+       "Граф, дуга 0→1: при комбинации C = 0, J = 1, K = 0 ваше условие выполняется, а переход "
+       "0→1 не происходит."},
+      {"ArcMisses", Finding(K::ArcMisses, {5, 3, -1}, 2, {{"T", 1}}),
+       "Граф, дуга 1→0: при комбинации T = 1 переход 1→0 происходит, а ваше условие не "
+       "выполняется."},
+      {"FormulaEmpty", Finding(K::FormulaEmpty, {7, -1, -1}), "Функция: клетка не заполнена."},
+      {"FormulaUnreadable", Finding(K::FormulaUnreadable, {7, -1, -1}),
+       "Функция: запись не разбирается."},
+      {"FormulaValue", FormulaValue({{"C", 1}, {"J", 0}, {"K", 1}}, 1, 1),
+       "Функция: при C = 1, J = 0, K = 1, Q(t) = 1 ваша формула даёт 1, а по ПТП Q(t+1) = 0."},
+  };
+  return cases;
+}
+
+class DiagnosisWording : public testing::TestWithParam<WordingCase> {};
+
+TEST_P(DiagnosisWording, AsTheBoxShowsIt) {
+  const WordingCase& c = GetParam();
+  EXPECT_EQ(DiagnosisText(c.finding), c.text);
+  EXPECT_EQ(ErrorReportText({1}, {DiagnosisText(c.finding)}),
+            ErrorReportText({1}) + "\r\n" + c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DiagnosisWording, testing::ValuesIn(WordingCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every kind of the table has a template that names only values a finding
+// holds, and a case above that pins its wording.
+TEST(DiagnosisWordingTable, EveryKindWorded) {
+  const std::set<std::string> known = {"transition", "input",   "combination",
+                                       "state",      "entered", "right"};
+  std::set<DiagnosisKind> seen;
+  for (const DiagnosisKind kind : AllDiagnosisKinds()) {
+    EXPECT_TRUE(seen.insert(kind).second);
+    const std::string text = DiagnosisTemplate(kind);
+    EXPECT_FALSE(text.empty());
+    FillPlaceholders(text, [&](std::string_view name, std::string&) {
+      EXPECT_TRUE(known.count(std::string(name))) << text;
+      return true;
+    });
+    const bool pinned =
+        std::any_of(WordingCases().begin(), WordingCases().end(),
+                    [kind](const WordingCase& c) { return c.finding.kind == kind; });
+    EXPECT_TRUE(pinned) << text;
+  }
 }
 
 // --- bad input ---------------------------------------------------------------------
