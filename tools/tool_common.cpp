@@ -11,6 +11,7 @@
 #include "data/error.h"
 #include "data/terminal_text.h"
 #include "data/trigger_library.h"
+#include "exercise/exercise.h"
 #include "tools/record_text.h"
 
 namespace quorvane {
@@ -70,8 +71,7 @@ TriggerRecord Load(const QString& path, const Located& located) {
 void DeriveInto(TriggerRecord& record) {
   const std::vector<CheckIssue> issues = FullTableIssues(record);
   if (!issues.empty()) throw ToolError(FromCp1251(FormatIssue(issues.front())).toStdString());
-  const TransitionTable table = ReadFullTable(record);
-  StoreDerived(DeriveWorksheet(table, InputNamesOf(record)), record);
+  StoreDerived(AnalysisExercise().DeriveKey(record), record);
 }
 
 std::string LibraryRoot(const QString& library) {
