@@ -181,7 +181,7 @@ std::string ExerciseState::CellNote(const AnswerCell& cell) const {
   return {};
 }
 
-void ExerciseState::N20Click() {
+void ExerciseState::StopFilling() {
   EditingRecord = false;
   SetStage(0);
 }

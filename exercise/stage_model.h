@@ -130,7 +130,7 @@ class ExerciseState {
   // what its frame means; "" for a cell not framed.
   std::string CellNote(const AnswerCell& cell) const;
   // "Прекратить заполнение".
-  void N20Click();
+  void StopFilling();
   // Hides every answer control and the Accept button, stage 0.
   void HideAllAnswers();
   // Shows every group for the current input count, stage 7.

@@ -1026,7 +1026,7 @@ void MainWindow::N22Click() {
 
 void MainWindow::N20Click() {
   m_progress->Leave();
-  m_state.N20Click();
+  m_state.StopFilling();
 }
 
 void MainWindow::N23Click() {

@@ -152,7 +152,7 @@ TEST(ResumeExercise, OnlyAnExerciseKeepsProgress) {
   EXPECT_FALSE(state.KeepsProgress());  // stage 0
   state.BeginExercise();
   EXPECT_TRUE(state.KeepsProgress());
-  state.N20Click();
+  state.StopFilling();
   EXPECT_FALSE(state.KeepsProgress());
   state.BeginExample();
   EXPECT_FALSE(state.KeepsProgress());

@@ -277,7 +277,7 @@ TEST(ExerciseStageWithoutView, FlagsStillFollow) {
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupEnabled), "0000000");
   state.BeginExample();
-  state.N20Click();
+  state.StopFilling();
   EXPECT_EQ(state.Stage, 0);
   EXPECT_TRUE(state.TitlePanelShown);
 }
@@ -649,7 +649,7 @@ TEST_F(ExerciseStageEditing, FailedSaveKeepsTheEditorOpenAndAcceptSavesAgain) {
 TEST_F(ExerciseStageEditing, StopFillingNeitherStoresNorSaves) {
   fs::create_directory(folder.Path() / "SYNC");
   const TriggerRecord before = state.CurrentTrigger;
-  state.N20Click();
+  state.StopFilling();
   EXPECT_FALSE(state.EditingRecord);
   EXPECT_EQ(state.Stage, 0);
   EXPECT_EQ(std::memcmp(&before, &state.CurrentTrigger, sizeof before), 0);
@@ -672,7 +672,7 @@ TEST_F(ExerciseStageFixture, StoreAnswersCutsAndKeepsLeftoverBytes) {
 
 TEST_F(ExerciseStageFixture, StopFillingAtStageFourThenStartAgain) {
   WalkTo(4);
-  state.N20Click();
+  state.StopFilling();
   EXPECT_EQ(state.Stage, 0);
   EXPECT_TRUE(state.TitlePanelShown);
   EXPECT_FALSE(state.AcceptButtonShown);
