@@ -23,13 +23,12 @@ class QToolButton;
 namespace quorvane {
 
 class AddTriggerDialog;
-class AnswerBox;
+class AnswerGrid;
 class ExportDialog;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
-class CellFrames;
 class LabSettingsDialog;
 class TaskCard;
 class VariantDialog;
@@ -158,23 +157,13 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FormCreate();
-  void ShowSheet(const AnswerSheet& sheet);
   void CreateMenu();
-  void CreateStaticComponents();
-  void CreateOptionLists();
-  bool GroupMade(int group) const;
-  // Makes the groups that sheet has texts for.
-  void MakeGroupsFor(const AnswerSheet& sheet);
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic, int page = 0);
   void StepScale(int percent);
   void UpdateScaleCommands();
-  QList<QWidget*> GroupWidgets(int group) const;
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
-  // Puts the cells in use of stages 2 to 7 into the answer controls.
-  void ShowDerivedStages(const EnteredAnswers& derived);
   // N24 acts only while a trigger is being authored or edited.
   void UpdateFillCommand();
   // N11 follows the editor's lock when the lab disables the examples.
@@ -190,19 +179,6 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The name and group asked before a library trigger's exercise, once a run;
   // false when the student cancels.
   bool AskStudentName();
-  // An answer control with its cell, for the frames of ShowWrongCells.
-  void ListAnswerCell(const AnswerCell& cell, QWidget* control);
-  QRect CellRect(const AnswerCell& cell) const;
-  // Accessible names of group's cells by their place on an n-input sheet.
-  void NameGroupCells(int group, int n);
-  // The names group's cells were last given, given to its controls.
-  void NameCells(int group);
-  // A framed cell's accessible description says what its frame means.
-  void DescribeFramedCells();
-  // The frames follow the last verdicts; so do the descriptions.
-  void FramesChanged();
-  // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
-  void ForgetVerdict(const AnswerCell& cell);
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
@@ -216,31 +192,10 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   HelpViewer* m_help = nullptr;
   LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
 
-  QStringList m_reducedOptions;
-  QStringList m_tableOptions1;
-  QStringList m_tableOptions2;
-
-  // Static components.
-  QLabel* m_image1 = nullptr;  // graph picture
-  QToolButton* m_acceptButton = nullptr;
-  std::array<QLineEdit*, 4> m_graphEdits{};
-  QLineEdit* m_formulaEdit = nullptr;
-  QWidget* m_titlePanel = nullptr;
+  std::unique_ptr<AnswerGrid> m_grid;
   ExportDialog* m_saveDialog = nullptr;
   QString m_exportFileName = QStringLiteral("*.jpg");
   std::unique_ptr<ProgressKeeper> m_progress;
-
-  // Run-time answer controls, 0-based like the record's arrays.
-  std::array<AnswerBox*, 16> m_fullTableBoxes{};
-  std::array<AnswerBox*, 8> m_reducedTableBoxes{};
-  std::array<std::array<AnswerBox*, 4>, 4> m_karnaughBoxes{};  // [column][row]
-  std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
-  std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
-
-  std::vector<std::pair<AnswerCell, QWidget*>> m_answerCells;
-  // By group: the input count and names its cells were last named for.
-  std::array<std::pair<int, QStringList>, 8> m_groupNaming{};
-  CellFrames* m_frames = nullptr;
 
   std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
   QAction* m_fillCommand = nullptr;             // N24
