@@ -34,7 +34,6 @@
 #include "mainwindow/active_clock.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/answer_grid.h"
-#include "mainwindow/cell_frames.h"
 #include "mainwindow/editor_texts.h"
 #include "mainwindow/export_dialog.h"
 #include "mainwindow/handin_comment.h"
@@ -96,7 +95,8 @@ constexpr char kFramesLegend[] =
 MainWindow::MainWindow(ExerciseState& state)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_state(state) {
+      m_state(state),
+      m_dialogs(state, *this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Лабораторная работа №1"));
   setWindowIcon(QIcon(
@@ -117,7 +117,7 @@ MainWindow::MainWindow(ExerciseState& state)
       state,
       [this] {
         const QWidget* active = QApplication::activeWindow();
-        return active && (active == this || active == m_help);
+        return active && (active == this || active == m_dialogs.HelpIfMade());
       },
       this);
 }
@@ -126,41 +126,21 @@ MainWindow::~MainWindow() { m_state.AttachView(nullptr); }
 
 void MainWindow::AttachDialogs(AddTriggerDialog* add, TriggerChooser* chooser,
                                PasswordDialog* password, HelpViewer* help) {
-  AttachDialogs([add] { return add; }, [chooser] { return chooser; },
-                [password] { return password; }, [help] { return help; });
-  // Made already: the active window may be the help window before any command opens it.
-  m_help = help;
+  m_dialogs.Attach(add, chooser, password, help);
 }
 
 void MainWindow::AttachDialogs(std::function<AddTriggerDialog*()> makeAdd,
                                std::function<TriggerChooser*()> makeChooser,
                                std::function<PasswordDialog*()> makePassword,
                                std::function<HelpViewer*()> makeHelp) {
-  m_addDialog = nullptr;
-  m_chooser = nullptr;
-  m_passwordDialog = nullptr;
-  m_help = nullptr;
-  m_makeAdd = std::move(makeAdd);
-  m_makeChooser = std::move(makeChooser);
-  m_makePassword = std::move(makePassword);
-  m_makeHelp = std::move(makeHelp);
+  m_dialogs.Attach(std::move(makeAdd), std::move(makeChooser), std::move(makePassword),
+                   std::move(makeHelp));
 }
 
-namespace {
-
-// A dialog made at the first call that needs it.
-template <typename Dialog>
-Dialog* MadeOnce(Dialog*& made, const std::function<Dialog*()>& make) {
-  if (!made && make) made = make();
-  return made;
-}
-
-}  // namespace
-
-AddTriggerDialog* MainWindow::AddDialog() { return MadeOnce(m_addDialog, m_makeAdd); }
-TriggerChooser* MainWindow::Chooser() { return MadeOnce(m_chooser, m_makeChooser); }
-PasswordDialog* MainWindow::Password() { return MadeOnce(m_passwordDialog, m_makePassword); }
-HelpViewer* MainWindow::Help() { return MadeOnce(m_help, m_makeHelp); }
+AddTriggerDialog* MainWindow::AddDialog() { return m_dialogs.AddDialog(); }
+TriggerChooser* MainWindow::Chooser() { return m_dialogs.Chooser(); }
+PasswordDialog* MainWindow::Password() { return m_dialogs.Password(); }
+HelpViewer* MainWindow::Help() { return m_dialogs.Help(); }
 
 QWidget* MainWindow::ClientArea() const { return m_client; }
 
@@ -465,11 +445,11 @@ bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
 }
 
 void MainWindow::N2Click() {
-  if (!m_saveDialog) m_saveDialog = new ExportDialog(this);
-  m_saveDialog->ResetFilter();
-  m_saveDialog->selectFile(m_exportFileName);
-  if (m_saveDialog->exec() != QDialog::Accepted) return;
-  const QStringList files = m_saveDialog->selectedFiles();
+  ExportDialog& dialog = m_dialogs.Export();
+  dialog.ResetFilter();
+  dialog.selectFile(m_exportFileName);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
   // A pattern filters the dialog's list; it is never a file to write.
   if (files.isEmpty() || ExportDialog::HasWildcard(QFileInfo(files.front()).fileName())) return;
   m_exportFileName = files.front();
@@ -519,10 +499,7 @@ void MainWindow::N20Click() {
   m_state.StopFilling();
 }
 
-void MainWindow::N23Click() {
-  if (!m_labSettings) m_labSettings = new LabSettingsDialog(m_state, *this);
-  m_labSettings->exec();
-}
+void MainWindow::N23Click() { m_dialogs.LabSettings().exec(); }
 
 void MainWindow::N24Click() {
   if (!m_state.EditingRecord) return;

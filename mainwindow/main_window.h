@@ -13,6 +13,7 @@
 #include "data/trigger_record.h"
 #include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
+#include "mainwindow/dialog_owner.h"
 
 class QAction;
 class QComboBox;
@@ -24,12 +25,10 @@ namespace quorvane {
 
 class AddTriggerDialog;
 class AnswerGrid;
-class ExportDialog;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
-class LabSettingsDialog;
 class TaskCard;
 class VariantDialog;
 class VariantSet;
@@ -182,18 +181,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
-  AddTriggerDialog* m_addDialog = nullptr;
-  TriggerChooser* m_chooser = nullptr;
-  std::function<AddTriggerDialog*()> m_makeAdd;
-  std::function<TriggerChooser*()> m_makeChooser;
-  std::function<PasswordDialog*()> m_makePassword;
-  std::function<HelpViewer*()> m_makeHelp;
-  PasswordDialog* m_passwordDialog = nullptr;
-  HelpViewer* m_help = nullptr;
-  LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
+  DialogOwner m_dialogs;
 
   std::unique_ptr<AnswerGrid> m_grid;
-  ExportDialog* m_saveDialog = nullptr;
   QString m_exportFileName = QStringLiteral("*.jpg");
   std::unique_ptr<ProgressKeeper> m_progress;
 
