@@ -96,7 +96,8 @@ MainWindow::MainWindow(ExerciseState& state)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_state(state),
-      m_dialogs(state, *this) {
+      m_dialogs(state, *this),
+      m_session(state, this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Лабораторная работа №1"));
   setWindowIcon(QIcon(
@@ -281,9 +282,9 @@ void MainWindow::ShowSavedWarning(const Message& warning) {
 }
 
 void MainWindow::BeginExercise() {
-  if (m_taskCard) m_taskCard->hide();
+  m_session.HideTaskCard();
   // A library trigger is nobody's variant; without the student's name it does not start.
-  if (!AskStudentName()) return;
+  if (!m_session.AskStudentName()) return;
   m_progress->BeginExercise();
 }
 
@@ -330,69 +331,22 @@ void MainWindow::UpdateVariantCommands() {
                             m_state.Stage != 0);
 }
 
-const VariantSet& MainWindow::Variants() {
-  const VariantSettings& settings = m_state.Settings.Variants;
-  const VariantKind kind{settings.Synchronous, settings.Inputs};
-  if (!m_variants || m_variants->Key() != settings.Key || !(m_variants->Kind() == kind))
-    m_variants = std::make_unique<VariantSet>(settings.Key, kind);
-  return *m_variants;
-}
-
 void MainWindow::N25Click() {
   if (!m_state.Settings.Variants.Enabled) return;
   m_progress->Save();
-  if (!m_variantDialog) m_variantDialog = new VariantDialog(this);
-  int distinct = 0;
-  if (!RunCommand(this, [&] { distinct = Variants().PoolSize(); })) return;
-  m_variantDialog->Prepare(true, distinct);
-  if (m_variantDialog->exec() != QDialog::Accepted) return;
-  m_studentAsked = true;
-  StartVariant(m_variantDialog->StudentName(), m_variantDialog->StudentGroup(),
-               m_variantDialog->Number());
-}
-
-void MainWindow::StartVariant(const std::string& name, const std::string& group, int k) {
+  const std::optional<StudentSession::VariantChoice> choice = m_session.AskVariant();
+  if (!choice) return;
   RunCommand(this, [&] {
-    const VariantSet& set = Variants();
-    const TriggerRecord record = set.Record(k);
-    // Nothing is written: the record lives in memory, hashed as a written one would be.
-    m_state.CurrentTrigger = record;
-    m_state.CurrentRecordHash =
-        RecordHash(std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
-    m_state.Student = {name, group, k, VariantKeyId(set.Key(), set.Kind())};
+    m_session.TakeVariant(*choice);
     ClearAnswers();
     m_state.HideAllAnswers();
     m_progress->BeginExercise();
-    if (!m_taskCard) m_taskCard = new TaskCard(this);
-    m_taskCard->ShowVariant(m_state.Student, set.Kind(), set.Table(k));
+    m_session.ShowTaskCard();
     RepaintNow();
   });
 }
 
-void MainWindow::N29Click() {
-  if (!m_state.Exercising || m_state.Student.variant <= 0 || !m_taskCard) return;
-  RunCommand(this, [&] {
-    const VariantSet& set = Variants();
-    m_taskCard->ShowVariant(m_state.Student, set.Kind(), set.Table(m_state.Student.variant));
-  });
-}
-
-bool MainWindow::AskStudentName() {
-  if (!m_state.Settings.AskStudentName) {
-    m_state.Student = {};
-    return true;
-  }
-  m_state.Student.variant = 0;
-  m_state.Student.variantKey.clear();
-  if (m_studentAsked) return true;
-  if (!m_variantDialog) m_variantDialog = new VariantDialog(this);
-  m_variantDialog->Prepare(false, 0);
-  if (m_variantDialog->exec() != QDialog::Accepted) return false;
-  m_state.Student.name = m_variantDialog->StudentName();
-  m_state.Student.group = m_variantDialog->StudentGroup();
-  m_studentAsked = true;
-  return true;
-}
+void MainWindow::N29Click() { m_session.ShowTaskCardAgain(); }
 
 void MainWindow::LoadLabSettings() {
   quorvane::LoadLabSettings(m_state, this);

@@ -14,6 +14,7 @@
 #include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
 #include "mainwindow/dialog_owner.h"
+#include "mainwindow/student_session.h"
 
 class QAction;
 class QComboBox;
@@ -29,9 +30,6 @@ class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
-class TaskCard;
-class VariantDialog;
-class VariantSet;
 class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
@@ -171,17 +169,11 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void UpdateVariantCommands();
   // The title carries whose worksheet it is, whole.
   void UpdateTitle();
-  // The lab's variants, made once for the settings in force (the pool takes a moment).
-  const VariantSet& Variants();
-  // Generates variant k, derives it in memory and starts its exercise; the task card opens.
-  void StartVariant(const std::string& name, const std::string& group, int k);
-  // The name and group asked before a library trigger's exercise, once a run;
-  // false when the student cancels.
-  bool AskStudentName();
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
   DialogOwner m_dialogs;
+  StudentSession m_session;
 
   std::unique_ptr<AnswerGrid> m_grid;
   QString m_exportFileName = QStringLiteral("*.jpg");
@@ -192,10 +184,6 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   QAction* m_examplesCommand = nullptr;         // N11
   QAction* m_variantCommand = nullptr;          // N25
   QAction* m_cardCommand = nullptr;             // N29
-  VariantDialog* m_variantDialog = nullptr;     // made at its first opening
-  TaskCard* m_taskCard = nullptr;
-  std::unique_ptr<VariantSet> m_variants;
-  bool m_studentAsked = false;
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
 
