@@ -39,6 +39,7 @@
 #include "mainwindow/handin_comment.h"
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/progress_keeper.h"
+#include "mainwindow/scale_switcher.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
 #include "widgets/device_pixels.h"
@@ -73,19 +74,6 @@ class WorksheetSurface : public QWidget {
 
 namespace {
 
-// Starts this program again, detached, with the scale it is given in arguments.
-bool StartAgain(const QStringList& arguments, const QString& resumePath) {
-  QProcess process;
-  process.setProgram(QCoreApplication::applicationFilePath());
-  process.setArguments(arguments);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  // The new scale comes from --scale; the old factor would be taken over too.
-  environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-  if (!resumePath.isEmpty()) environment.insert(QString::fromLatin1(kResumeVariable), resumePath);
-  process.setProcessEnvironment(environment);
-  return process.startDetached();
-}
-
 constexpr char kFramesLegend[] =
     "Красная сплошная рамка — ошибка; жёлтая пунктирная — верно по смыслу, но записано "
     "не по правилам ввода.";
@@ -112,7 +100,7 @@ MainWindow::MainWindow(ExerciseState& state)
   connect(m_grid->AcceptButton(), &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
   m_state.AttachView(this);
   m_progress = std::make_unique<ProgressKeeper>(state, *this);
-  m_restarter = &StartAgain;
+  m_scale = std::make_unique<ScaleSwitcher>(state, *this, *m_progress);
   UpdateScaleCommands();
   new ActiveClock(
       state,
@@ -478,51 +466,18 @@ void MainWindow::HelpForStage() {
 }
 
 void MainWindow::SetScale(int percent) {
-  m_scale = percent;
+  m_scale->SetScale(percent);
   UpdateScaleCommands();
 }
 
-namespace {
-
-int NextScaleStep(int current, int direction) {
-  const auto* begin = std::begin(kScaleSteps);
-  const auto* end = std::end(kScaleSteps);
-  if (direction > 0) {
-    const auto* next = std::upper_bound(begin, end, current);
-    return next == end ? current : *next;
-  }
-  const auto* next = std::lower_bound(begin, end, current);
-  return next == begin ? current : *(next - 1);
-}
-
-}  // namespace
-
-QString MainWindow::ScaleRefusal(int percent) const {
-  if (percent == m_scale) return QStringLiteral("Окно уже показано в размере %1 %").arg(percent);
-  if (m_state.EditingRecord)
-    return QStringLiteral(
-        "Сначала сохраните триггер или прекратите заполнение: при смене размера программа "
-        "запускается заново");
-  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (!shown) return {};
-  // In this run's logical pixels: the window grows by percent / m_scale.
-  const QSize window = frameGeometry().size().expandedTo(sizeHint());
-  const QSize wanted = window * (double(percent) / m_scale);
-  const QSize room = shown->availableGeometry().size();
-  if (wanted.width() <= room.width() && wanted.height() <= room.height()) return {};
-  const double ratio = devicePixelRatioF();
-  const QSize wantedPixels = wanted * ratio;
-  const QSize roomPixels = room * ratio;
-  return QStringLiteral("В размере %1 % окно (%2 × %3) не помещается на экране (%4 × %5)")
-      .arg(percent)
-      .arg(wantedPixels.width())
-      .arg(wantedPixels.height())
-      .arg(roomPixels.width())
-      .arg(roomPixels.height());
-}
+int MainWindow::Scale() const { return m_scale->Scale(); }
+QString MainWindow::ScaleRefusal(int percent) const { return m_scale->Refusal(percent); }
+void MainWindow::SetRestarter(Restarter restarter) { m_scale->SetRestarter(std::move(restarter)); }
 
 void MainWindow::UpdateScaleCommands() {
-  const int targets[] = {NextScaleStep(m_scale, 1), NextScaleStep(m_scale, -1), 100};
+  const int targets[] = {m_scale->Target(ScaleSwitcher::Step::Larger),
+                         m_scale->Target(ScaleSwitcher::Step::Smaller),
+                         m_scale->Target(ScaleSwitcher::Step::Normal)};
   const QString tips[] = {QStringLiteral("Показать окна крупнее; программа запустится заново"),
                           QStringLiteral("Показать окна мельче; программа запустится заново"),
                           QStringLiteral("Показать окна в размере 100 %")};
@@ -535,31 +490,14 @@ void MainWindow::UpdateScaleCommands() {
   }
 }
 
-void MainWindow::N26Click() { StepScale(NextScaleStep(m_scale, 1)); }
-void MainWindow::N27Click() { StepScale(NextScaleStep(m_scale, -1)); }
-void MainWindow::N28Click() { StepScale(100); }
+void MainWindow::N26Click() { StepScale(ScaleSwitcher::Step::Larger); }
+void MainWindow::N27Click() { StepScale(ScaleSwitcher::Step::Smaller); }
+void MainWindow::N28Click() { StepScale(ScaleSwitcher::Step::Normal); }
 
-void MainWindow::StepScale(int percent) {
+void MainWindow::StepScale(ScaleSwitcher::Step step) {
   // The screen may have changed since the menu was opened.
   UpdateScaleCommands();
-  if (!ScaleRefusal(percent).isEmpty()) return;
-  const QString resume =
-      m_state.KeepsProgress() ? FromCp1251(m_state.CurrentTrigger.FilePath.Str()) : QString();
-  m_progress->HandOver();
-  QSettings().setValue(QStringLiteral("Scale"), percent);
-  std::vector<std::string> arguments;
-  for (const QString& argument : QCoreApplication::arguments().mid(1))
-    arguments.push_back(argument.toStdString());
-  QStringList restart;
-  for (const std::string& argument : WithScaleArgument(arguments, percent))
-    restart << QString::fromStdString(argument);
-  if (!m_restarter(restart, resume)) {
-    m_progress->TakeBack();
-    ShowStandardErrorBox(QStringLiteral("Программа не запустилась заново; размер окна прежний"),
-                         this);
-    return;
-  }
-  close();
+  if (m_scale->StartAt(m_scale->Target(step))) close();
 }
 
 bool MainWindow::ResumeAfterRestart(const std::string& storedPath) {

@@ -14,6 +14,7 @@
 #include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
 #include "mainwindow/dialog_owner.h"
+#include "mainwindow/scale_switcher.h"
 #include "mainwindow/student_session.h"
 
 class QAction;
@@ -34,10 +35,6 @@ class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 434;
-
-// Set for the program started again at another scale: the stored path of the
-// trigger whose kept exercise it takes up without asking.
-inline constexpr char kResumeVariable[] = "QUORVANE_RESUME";
 
 class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   Q_OBJECT
@@ -95,13 +92,13 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The scale the program was started at, in per cent (QT_SCALE_FACTOR is made
   // from it before the application object); the menu steps from here.
   void SetScale(int percent);
-  int Scale() const { return m_scale; }
+  int Scale() const;
   // Why the window cannot go to `percent`, for the command's status tip; "" when it can.
   QString ScaleRefusal(int percent) const;
   // Starts the program again with these arguments (and kResumeVariable set to
   // resumePath unless empty); false when it could not be started. Tests replace it.
-  using Restarter = std::function<bool(const QStringList& arguments, const QString& resumePath)>;
-  void SetRestarter(Restarter restarter) { m_restarter = std::move(restarter); }
+  using Restarter = ScaleSwitcher::Restarter;
+  void SetRestarter(Restarter restarter);
   // After a restart at another scale: the kept exercise of the trigger, exactly
   // as it was, without the question. False when there is none to take up.
   bool ResumeAfterRestart(const std::string& storedPath);
@@ -157,7 +154,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void CreateMenu();
   void OpenChooser(std::uint8_t mode);
   void OpenHelpTopic(const QString& topic, int page = 0);
-  void StepScale(int percent);
+  void StepScale(ScaleSwitcher::Step step);
   void UpdateScaleCommands();
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
@@ -187,9 +184,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
 
-  int m_scale = 100;
+  std::unique_ptr<ScaleSwitcher> m_scale;
   std::array<QAction*, 3> m_scaleCommands{};  // N26, N27, N28
-  Restarter m_restarter;
 };
 
 }  // namespace quorvane
