@@ -74,9 +74,9 @@ void HelpViewer::FormCreate() {
                                     QStringLiteral(":/glyphs/forward.svg"), 120, 8, 89, 22);
   m_exitButton = MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Выход"),
                                  QStringLiteral(":/glyphs/exit.svg"), 216, 8, 89, 22);
-  connect(m_backButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton1Click);
-  connect(m_forwardButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton2Click);
-  connect(m_exitButton, &QToolButton::clicked, this, &HelpViewer::SpeedButton3Click);
+  connect(m_backButton, &QToolButton::clicked, this, &HelpViewer::showPreviousPage);
+  connect(m_forwardButton, &QToolButton::clicked, this, &HelpViewer::showNextPage);
+  connect(m_exitButton, &QToolButton::clicked, this, &HelpViewer::reject);
   UpdateHelpButtons();
 }
 
@@ -156,11 +156,9 @@ void HelpViewer::TurnToPage(int index) {
   UpdateHelpButtons();
 }
 
-void HelpViewer::SpeedButton1Click() { TurnToPage(m_helpPageIndex - 1); }
+void HelpViewer::showPreviousPage() { TurnToPage(m_helpPageIndex - 1); }
 
-void HelpViewer::SpeedButton2Click() { TurnToPage(m_helpPageIndex + 1); }
-
-void HelpViewer::SpeedButton3Click() { reject(); }
+void HelpViewer::showNextPage() { TurnToPage(m_helpPageIndex + 1); }
 
 void HelpViewer::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

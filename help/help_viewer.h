@@ -51,9 +51,9 @@ class HelpViewer : public QDialog {
   QImage HelpPicture() const { return m_helpPicture; }
 
  public slots:
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void SpeedButton3Click();
+  // "Назад" and "Вперед": a page of the topic back or on.
+  void showPreviousPage();
+  void showNextPage();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

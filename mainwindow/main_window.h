@@ -1,14 +1,13 @@
 #pragma once
 // The main window (Form1): the worksheet of the seven stages, its menu and the
-// Accept button. It follows ExerciseState through StageView.
+// Accept button. It follows ExerciseState through StageView, and puts together
+// the parts that do the work: the answer grid, the commands, the scale
+// switcher, the student's session, the kept progress and the dialogs.
 
 #include <QMainWindow>
 #include <QString>
-#include <array>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "data/trigger_record.h"
 #include "dialogs/worksheet_host.h"
@@ -17,16 +16,11 @@
 #include "mainwindow/scale_switcher.h"
 #include "mainwindow/student_session.h"
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-
 namespace quorvane {
 
 class AddTriggerDialog;
 class AnswerGrid;
+class CommandSet;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
@@ -75,7 +69,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
-  SaveResult ExportWorksheet(const QString& path) const;
+  SaveResult ExportWorksheetTo(const QString& path) const;
+  // Opens the help window at a topic's page.
+  void OpenHelpTopic(const QString& topic, int page = 0);
 
   // WorksheetHost
   QWidget* HostWindow() override { return this; }
@@ -114,36 +110,29 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void ShowSavedWarning(const Message& warning) override;
 
  public slots:
-  void SpeedButton1Click();
-  void N2Click();
-  void N3Click();
-  void N7Click();
-  void N8Click();
-  void N9Click();
-  void N10Click();
-  void N11Click();
-  void N12Click();
-  void N13Click();
-  void N14Click();
-  void N15Click();
-  void N16Click();
-  void N17Click();
-  void N18Click();
-  void N19Click();
-  void N20Click();
-  void N21Click();
-  void N22Click();
-  void N23Click();
-  void N24Click();
-  void N25Click();
-  void N29Click();
-  void N26Click();
-  void N27Click();
-  void N28Click();
+  // The Accept button: the open stage is checked, or the edited trigger saved.
+  void acceptStage();
+  // The commands of the menus (command_set.cpp), by what they do.
+  void exportWorksheet();
+  void addTrigger();
+  void editTrigger();
+  void fillFromFullTable();
+  void deleteTrigger();
+  void changePassword();
+  void openLabSettings();
+  void enterPassword();
+  void stopFilling();
+  void quit();
+  void chooseSynchronous();
+  void chooseAsynchronous();
+  void openVariant();
+  void showTaskCard();
+  void showLarger();
+  void showSmaller();
+  void showNormalSize();
+  void openExample();
   // F1: the help at the page of the open stage.
-  void HelpForStage();
-  void RS1Click();
-  void CT1Click();
+  void helpForStage();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -151,19 +140,14 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void CreateMenu();
+  // OnCreate: the worksheet's controls over the client area.
+  void FormCreate();
+  // Every command follows the state in force.
+  void FollowState();
   void OpenChooser(std::uint8_t mode);
-  void OpenHelpTopic(const QString& topic, int page = 0);
   void StepScale(ScaleSwitcher::Step step);
-  void UpdateScaleCommands();
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
-  // N24 acts only while a trigger is being authored or edited.
-  void UpdateFillCommand();
-  // N11 follows the editor's lock when the lab disables the examples.
-  void UpdateExamplesCommand();
-  // N25 follows the lab's variants; N29 acts while a variant is worked.
-  void UpdateVariantCommands();
   // The title carries whose worksheet it is, whole.
   void UpdateTitle();
 
@@ -171,21 +155,14 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   WorksheetSurface* m_client = nullptr;
   DialogOwner m_dialogs;
   StudentSession m_session;
-
+  std::unique_ptr<CommandSet> m_commands;
   std::unique_ptr<AnswerGrid> m_grid;
-  QString m_exportFileName = QStringLiteral("*.jpg");
   std::unique_ptr<ProgressKeeper> m_progress;
+  std::unique_ptr<ScaleSwitcher> m_scale;
 
-  std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
-  QAction* m_fillCommand = nullptr;             // N24
-  QAction* m_examplesCommand = nullptr;         // N11
-  QAction* m_variantCommand = nullptr;          // N25
-  QAction* m_cardCommand = nullptr;             // N29
+  QString m_exportFileName = QStringLiteral("*.jpg");
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
-
-  std::unique_ptr<ScaleSwitcher> m_scale;
-  std::array<QAction*, 3> m_scaleCommands{};  // N26, N27, N28
 };
 
 }  // namespace quorvane
