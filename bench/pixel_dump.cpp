@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     main.RenderWorksheet().save(out.filePath(name + "-render.png"));
     main.grab().save(out.filePath(name + "-window.png"));
-    main.ExportWorksheet(out.filePath(name + "-export.jpg"));
+    main.ExportWorksheetTo(out.filePath(name + "-export.jpg"));
     // The same picture painted in small pieces, as partial updates paint it: it
     // must equal the whole render.
     QWidget* client = main.ClientArea();
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   LoadTriggerRecord(root, "SYNC\\10003.tgr", state.CurrentTrigger);
   state.BeginExercise();
   main.LoadAnswers(state.CurrentTrigger);
-  for (int s = 0; s < 3; ++s) main.SpeedButton1Click();
+  for (int s = 0; s < 3; ++s) main.acceptStage();
   dump(QStringLiteral("exercise"));
 
   // Editing: every group open, and the first drop-down's list opened.

@@ -231,7 +231,7 @@ void AcceptYardstick(benchmark::State& s) {
   LoadTriggerRecord(p.state.LibraryRoot(), "SYNC\\10003.tgr", p.state.CurrentTrigger);
   p.state.BeginExercise();
   p.main.LoadAnswers(p.state.CurrentTrigger);
-  p.main.SpeedButton1Click();
+  p.main.acceptStage();
   QApplication::processEvents();
   for (auto _ : s) p.main.ClientArea()->repaint();
 }
@@ -448,7 +448,7 @@ void ExportProgram(benchmark::State& s) {
   Program p(QUORVANE_SOURCE_DIR "/library");
   p.Example();
   const QString path = QString::fromStdString(g_fixtures->Dir() + "/sheet.jpg");
-  for (auto _ : s) p.main.ExportWorksheet(path);
+  for (auto _ : s) p.main.ExportWorksheetTo(path);
 }
 
 void ExportYardstick(benchmark::State& s) {

@@ -1,47 +1,34 @@
 #pragma once
 // The main window (Form1): the worksheet of the seven stages, its menu and the
-// Accept button. It follows ExerciseState through StageView.
+// Accept button. It follows ExerciseState through StageView, and puts together
+// the parts that do the work: the answer grid, the commands, the scale
+// switcher, the student's session, the kept progress and the dialogs.
 
 #include <QMainWindow>
 #include <QString>
-#include <array>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "data/trigger_record.h"
 #include "dialogs/worksheet_host.h"
 #include "exercise/stage_model.h"
-
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
+#include "mainwindow/dialog_owner.h"
+#include "mainwindow/scale_switcher.h"
+#include "mainwindow/student_session.h"
 
 namespace quorvane {
 
 class AddTriggerDialog;
-class AnswerBox;
-class ExportDialog;
+class AnswerGrid;
+class CommandSet;
 class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
-class CellFrames;
-class LabSettingsDialog;
-class TaskCard;
-class VariantDialog;
-class VariantSet;
 class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 434;
-
-// Set for the program started again at another scale: the stored path of the
-// trigger whose kept exercise it takes up without asking.
-inline constexpr char kResumeVariable[] = "QUORVANE_RESUME";
 
 class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   Q_OBJECT
@@ -82,7 +69,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The client area with its visible children, exactly 592 x 434, never from the screen.
   QImage RenderWorksheet() const;
   // Writes the worksheet picture as a JPEG to path (the export's work after the dialog).
-  SaveResult ExportWorksheet(const QString& path) const;
+  SaveResult ExportWorksheetTo(const QString& path) const;
+  // Opens the help window at a topic's page.
+  void OpenHelpTopic(const QString& topic, int page = 0);
 
   // WorksheetHost
   QWidget* HostWindow() override { return this; }
@@ -99,13 +88,13 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // The scale the program was started at, in per cent (QT_SCALE_FACTOR is made
   // from it before the application object); the menu steps from here.
   void SetScale(int percent);
-  int Scale() const { return m_scale; }
+  int Scale() const;
   // Why the window cannot go to `percent`, for the command's status tip; "" when it can.
   QString ScaleRefusal(int percent) const;
   // Starts the program again with these arguments (and kResumeVariable set to
   // resumePath unless empty); false when it could not be started. Tests replace it.
-  using Restarter = std::function<bool(const QStringList& arguments, const QString& resumePath)>;
-  void SetRestarter(Restarter restarter) { m_restarter = std::move(restarter); }
+  using Restarter = ScaleSwitcher::Restarter;
+  void SetRestarter(Restarter restarter);
   // After a restart at another scale: the kept exercise of the trigger, exactly
   // as it was, without the question. False when there is none to take up.
   bool ResumeAfterRestart(const std::string& storedPath);
@@ -121,36 +110,29 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void ShowSavedWarning(const Message& warning) override;
 
  public slots:
-  void SpeedButton1Click();
-  void N2Click();
-  void N3Click();
-  void N7Click();
-  void N8Click();
-  void N9Click();
-  void N10Click();
-  void N11Click();
-  void N12Click();
-  void N13Click();
-  void N14Click();
-  void N15Click();
-  void N16Click();
-  void N17Click();
-  void N18Click();
-  void N19Click();
-  void N20Click();
-  void N21Click();
-  void N22Click();
-  void N23Click();
-  void N24Click();
-  void N25Click();
-  void N29Click();
-  void N26Click();
-  void N27Click();
-  void N28Click();
+  // The Accept button: the open stage is checked, or the edited trigger saved.
+  void acceptStage();
+  // The commands of the menus (command_set.cpp), by what they do.
+  void exportWorksheet();
+  void addTrigger();
+  void editTrigger();
+  void fillFromFullTable();
+  void deleteTrigger();
+  void changePassword();
+  void openLabSettings();
+  void enterPassword();
+  void stopFilling();
+  void quit();
+  void chooseSynchronous();
+  void chooseAsynchronous();
+  void openVariant();
+  void showTaskCard();
+  void showLarger();
+  void showSmaller();
+  void showNormalSize();
+  void openExample();
   // F1: the help at the page of the open stage.
-  void HelpForStage();
-  void RS1Click();
-  void CT1Click();
+  void helpForStage();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -158,105 +140,29 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // OnCreate: the worksheet's controls over the client area.
   void FormCreate();
-  void ShowSheet(const AnswerSheet& sheet);
-  void CreateMenu();
-  void CreateStaticComponents();
-  void CreateOptionLists();
-  bool GroupMade(int group) const;
-  // Makes the groups that sheet has texts for.
-  void MakeGroupsFor(const AnswerSheet& sheet);
+  // Every command follows the state in force.
+  void FollowState();
   void OpenChooser(std::uint8_t mode);
-  void OpenHelpTopic(const QString& topic, int page = 0);
-  void StepScale(int percent);
-  void UpdateScaleCommands();
-  QList<QWidget*> GroupWidgets(int group) const;
+  void StepScale(ScaleSwitcher::Step step);
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
-  // Puts the cells in use of stages 2 to 7 into the answer controls.
-  void ShowDerivedStages(const EnteredAnswers& derived);
-  // N24 acts only while a trigger is being authored or edited.
-  void UpdateFillCommand();
-  // N11 follows the editor's lock when the lab disables the examples.
-  void UpdateExamplesCommand();
-  // N25 follows the lab's variants; N29 acts while a variant is worked.
-  void UpdateVariantCommands();
   // The title carries whose worksheet it is, whole.
   void UpdateTitle();
-  // The lab's variants, made once for the settings in force (the pool takes a moment).
-  const VariantSet& Variants();
-  // Generates variant k, derives it in memory and starts its exercise; the task card opens.
-  void StartVariant(const std::string& name, const std::string& group, int k);
-  // The name and group asked before a library trigger's exercise, once a run;
-  // false when the student cancels.
-  bool AskStudentName();
-  // An answer control with its cell, for the frames of ShowWrongCells.
-  void ListAnswerCell(const AnswerCell& cell, QWidget* control);
-  QRect CellRect(const AnswerCell& cell) const;
-  // Accessible names of group's cells by their place on an n-input sheet.
-  void NameGroupCells(int group, int n);
-  // The names group's cells were last given, given to its controls.
-  void NameCells(int group);
-  // A framed cell's accessible description says what its frame means.
-  void DescribeFramedCells();
-  // The frames follow the last verdicts; so do the descriptions.
-  void FramesChanged();
-  // A cell whose text changed loses the verdict, and so the frame, of the last Accept.
-  void ForgetVerdict(const AnswerCell& cell);
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
-  AddTriggerDialog* m_addDialog = nullptr;
-  TriggerChooser* m_chooser = nullptr;
-  std::function<AddTriggerDialog*()> m_makeAdd;
-  std::function<TriggerChooser*()> m_makeChooser;
-  std::function<PasswordDialog*()> m_makePassword;
-  std::function<HelpViewer*()> m_makeHelp;
-  PasswordDialog* m_passwordDialog = nullptr;
-  HelpViewer* m_help = nullptr;
-  LabSettingsDialog* m_labSettings = nullptr;  // made at its first opening
-
-  QStringList m_reducedOptions;
-  QStringList m_tableOptions1;
-  QStringList m_tableOptions2;
-
-  // Static components.
-  QLabel* m_image1 = nullptr;  // graph picture
-  QToolButton* m_acceptButton = nullptr;
-  std::array<QLineEdit*, 4> m_graphEdits{};
-  QLineEdit* m_formulaEdit = nullptr;
-  QWidget* m_titlePanel = nullptr;
-  ExportDialog* m_saveDialog = nullptr;
-  QString m_exportFileName = QStringLiteral("*.jpg");
+  DialogOwner m_dialogs;
+  StudentSession m_session;
+  std::unique_ptr<CommandSet> m_commands;
+  std::unique_ptr<AnswerGrid> m_grid;
   std::unique_ptr<ProgressKeeper> m_progress;
+  std::unique_ptr<ScaleSwitcher> m_scale;
 
-  // Run-time answer controls, 0-based like the record's arrays.
-  std::array<AnswerBox*, 16> m_fullTableBoxes{};
-  std::array<AnswerBox*, 8> m_reducedTableBoxes{};
-  std::array<std::array<AnswerBox*, 4>, 4> m_karnaughBoxes{};  // [column][row]
-  std::array<std::array<QLineEdit*, 4>, 3> m_matrixEdits{};    // [input][transition]
-  std::array<std::array<QLineEdit*, 3>, 4> m_alphabetEdits{};  // [transition][input]
-
-  std::vector<std::pair<AnswerCell, QWidget*>> m_answerCells;
-  // By group: the input count and names its cells were last named for.
-  std::array<std::pair<int, QStringList>, 8> m_groupNaming{};
-  CellFrames* m_frames = nullptr;
-
-  std::array<QAction*, 5> m_editingCommands{};  // N16, N18, N19, N22, N23
-  QAction* m_fillCommand = nullptr;             // N24
-  QAction* m_examplesCommand = nullptr;         // N11
-  QAction* m_variantCommand = nullptr;          // N25
-  QAction* m_cardCommand = nullptr;             // N29
-  VariantDialog* m_variantDialog = nullptr;     // made at its first opening
-  TaskCard* m_taskCard = nullptr;
-  std::unique_ptr<VariantSet> m_variants;
-  bool m_studentAsked = false;
+  QString m_exportFileName = QStringLiteral("*.jpg");
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
-
-  int m_scale = 100;
-  std::array<QAction*, 3> m_scaleCommands{};  // N26, N27, N28
-  Restarter m_restarter;
 };
 
 }  // namespace quorvane

@@ -29,7 +29,7 @@ class ExportHighDensityTest : public QObject {
       const QImage picture = p.main->RenderWorksheet();
       QCOMPARE(picture.size(), QSize(592, 434));
       const QString path = lib.Path(QStringLiteral("sheet%1.jpg").arg(stage));
-      p.main->ExportWorksheet(path);
+      p.main->ExportWorksheetTo(path);
       const QString problem = quorvane::test::ExportFormatProblem(
           quorvane::test::DecodeJpeg(quorvane::test::ReadAll(path)), QSize(592, 434));
       QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -244,7 +244,7 @@ class InterfaceLanguageTest : public QObject {
       box->button(QMessageBox::Ok)->click();
       p.chooser->reject();
     });
-    p.main->N7Click();
+    p.main->chooseSynchronous();
     delete watcher;
     QCOMPARE(error, QStringLiteral("Не удалось прочитать файлы триггеров:\nSYNC\\10001.tgr: "
                                    "Ошибка ввода-вывода: слишком много уровней символических "

@@ -179,7 +179,7 @@ class KeyboardTest : public QObject {
     QCOMPARE(jpeg.image.size(), QSize(592, 434));
     QCOMPARE(jpeg.image, quorvane::test::DecodeJpeg([&] {
                            const QString again = lib.Path(QStringLiteral("again.jpg"));
-                           w.ExportWorksheet(again);
+                           w.ExportWorksheetTo(again);
                            return quorvane::test::ReadAll(again);
                          }())
                              .image);

@@ -346,7 +346,7 @@ class LabSettingsTest : public QObject {
 
     const QImage shown = p.main->RenderWorksheet();
     const QString jpeg = lib.Path(QStringLiteral("result.jpg"));
-    p.main->ExportWorksheet(jpeg);
+    p.main->ExportWorksheetTo(jpeg);
     const QImage exported = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(jpeg)).image;
     QCOMPARE(exported.size(), shown.size());
     struct Look {

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -577,6 +578,92 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Every menu by its objectName, its items in order; "N25" names the variant
+  // command alone, the "Вид" menu is N32.
+  void menusByObjectName() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    const struct {
+      const char* menu;
+      QStringList items;
+    } menus[] = {
+        {"N1", {"N2", "N5", "N20", "N3"}},
+        {"N5", {"N16", "N18", "N24", "N19", "N22", "N23", "N17"}},
+        {"N6", {"N7", "N8", "N25", "N29"}},
+        {"N32", {"N26", "N27", "N28"}},
+        {"N4", {"N10", "RS1", "CT1", "N11", "N12", "N13", "N14", "N15", "N21", "N9"}},
+    };
+    for (const auto& row : menus) {
+      QStringList items;
+      for (QAction* item : Child<QMenu>(p.main.get(), QString::fromLatin1(row.menu))->actions())
+        items << (item->menu() ? item->menu()->objectName() : item->objectName());
+      QCOMPARE(items, row.items);
+    }
+    QStringList bar;
+    for (QAction* menu : p.main->menuBar()->actions()) bar << menu->menu()->objectName();
+    QCOMPARE(bar, QStringList({"N1", "N6", "N32", "N4"}));
+    QCOMPARE(p.main->findChild<QMenu*>(QStringLiteral("N25")), nullptr);
+    QCOMPARE(Caption(Action(*p.main, "N25")), QStringLiteral("Индивидуальный вариант…"));
+  }
+
+  // A command follows the state as it changes, not when its menu is next
+  // opened: its shortcut acts, or does not, at once.
+  void commandsFollowTheStateAtOnce() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    ExerciseState& s = p.state;
+    const struct {
+      const char* change;
+      std::function<void()> apply;
+      const char* command;
+      bool enabled;
+      const char* tip;  // the status tip's start; nullptr: not looked at
+    } steps[] = {
+        {"start", [] {}, "N16", false, nullptr},
+        {"unlocked", [&] { w.SetEditingCommandsEnabled(true); }, "N23", true, nullptr},
+        {"examples off, unlocked",
+         [&] {
+           s.Settings.ExamplesEnabled = false;
+           w.LabSettingsChanged();
+         },
+         "N11", true, nullptr},
+        {"locked", [&] { w.SetEditingCommandsEnabled(false); }, "N11", false, nullptr},
+        {"locked", [] {}, "N18", false, nullptr},
+        {"editing",
+         [&] {
+           s.EditingRecord = true;
+           s.SetStage(7);
+         },
+         "N24", true, nullptr},
+        {"editing", [] {}, "N26", false, "Сначала сохраните"},
+        {"stopped", [&] { Action(w, "N20")->trigger(); }, "N24", false, nullptr},
+        {"stopped", [] {}, "N26", true, "Показать окна крупнее"},
+        {"variants on",
+         [&] {
+           s.Settings.Variants.Enabled = true;
+           w.LabSettingsChanged();
+         },
+         "N25", true, ""},
+        {"variants off",
+         [&] {
+           s.Settings.Variants.Enabled = false;
+           w.LabSettingsChanged();
+         },
+         "N25", false, "Индивидуальные варианты не включены"},
+    };
+    for (const auto& step : steps) {
+      step.apply();
+      const QAction* command = Action(w, step.command);
+      QVERIFY2(command->isEnabled() == step.enabled, step.change);
+      if (step.tip) {
+        QVERIFY2(command->statusTip().startsWith(QString::fromUtf8(step.tip)), step.change);
+        if (!*step.tip) QVERIFY2(command->statusTip().isEmpty(), step.change);
+      }
+    }
+  }
+
   // The offscreen screen is 800 x 800: at 100 % the step to 125 % fits, 150 %
   // would not and is refused with the reason; while a trigger is edited, or at
   // the size already shown, no step is taken.
@@ -608,12 +695,12 @@ class MainWindowTest : public QObject {
     for (const char* name : {"N27", "N28"}) {  // nothing smaller than 100 %
       QVERIFY(!Action(w, name)->isEnabled());
       QCOMPARE(Action(w, name)->statusTip(), QStringLiteral("Окно уже показано в размере 100 %"));
-      w.N27Click();
-      w.N28Click();
+      w.showSmaller();
+      w.showNormalSize();
     }
     p.state.EditingRecord = true;
     p.state.SetStage(StageNo(7));
-    w.N26Click();
+    w.showLarger();
     QVERIFY(!larger->isEnabled());
     QVERIFY(larger->statusTip().startsWith(QStringLiteral("Сначала сохраните")));
     QCOMPARE(larger->toolTip(), larger->statusTip());
@@ -621,7 +708,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.isVisible());
     p.state.EditingRecord = false;
     p.state.SetStage(StageNo(0));
-    w.N26Click();
+    w.showLarger();
     QCOMPARE(restarts, 1);
     QVERIFY(!w.isVisible());
   }

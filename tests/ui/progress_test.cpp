@@ -236,7 +236,7 @@ class ProgressTest : public QObject {
     QCOMPARE(Kept(lib).size(), 1);
 
     // Handed in: the file goes, and closing the window does not bring it back.
-    p.main->ExportWorksheet(lib.Path(QStringLiteral("T.jpg")));
+    p.main->ExportWorksheetTo(lib.Path(QStringLiteral("T.jpg")));
     QCOMPARE(Kept(lib), QStringList());
     p.main->close();
     QCOMPARE(Kept(lib), QStringList());
@@ -598,16 +598,16 @@ class ProgressTest : public QObject {
     p.main->show();
     // Exported without ".jpg", the finished one is found in the folder all the same.
     const QStringList names = {"0.jpg", "3.jpg", "8", "example.JPG"};
-    p.main->ExportWorksheet(folder + "/0.jpg");
+    p.main->ExportWorksheetTo(folder + "/0.jpg");
     Open(p, false);
     PassStage(*p.main, t, 1);
     PassStage(*p.main, t, 2);
-    p.main->ExportWorksheet(folder + "/3.jpg");
+    p.main->ExportWorksheetTo(folder + "/3.jpg");
     for (int k = 3; k <= 7; ++k) PassStage(*p.main, t, k);
     QCOMPARE(Number(p.state.Stage), 8);
-    p.main->ExportWorksheet(folder + "/8");
+    p.main->ExportWorksheetTo(folder + "/8");
     Choose(p, "N11", false, 0);
-    p.main->ExportWorksheet(folder + "/example.JPG");
+    p.main->ExportWorksheetTo(folder + "/example.JPG");
 
     const QStringList stages = {"0", "3", "8", "example"};
     for (int k = 0; k < names.size(); ++k) {

@@ -79,7 +79,7 @@ int WriteReference(const QString& folder) {
     const QSize grab = p.main->grab().size();
     QTextStream(&text) << grab.width() << ' ' << grab.height() << '\n'
                        << Rectangles(*p.main).join('\n') << '\n';
-    p.main->ExportWorksheet(QDir(folder).filePath(QString::fromLatin1(state) + ".jpg"));
+    p.main->ExportWorksheetTo(QDir(folder).filePath(QString::fromLatin1(state) + ".jpg"));
     p.main->RenderWorksheet().save(QDir(folder).filePath(QString::fromLatin1(state) + ".png"));
   }
   return 0;
@@ -171,7 +171,7 @@ class ScaleTest : public QObject {
     QCOMPARE(rendered.size(), QSize(592, 434));
     QCOMPARE(rendered100.size(), rendered.size());
     const QString jpeg = lib.Path(QStringLiteral("sheet.jpg"));
-    w.ExportWorksheet(jpeg);
+    w.ExportWorksheetTo(jpeg);
     const quorvane::test::JpegInfo now = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(jpeg));
     const quorvane::test::JpegInfo then = quorvane::test::DecodeJpeg(
         quorvane::test::ReadAll(QDir(m_reference.path()).filePath(state + ".jpg")));

@@ -213,7 +213,7 @@ class VariantsTest : public QObject {
     QCOMPARE(Number(p.state.Stage), 8);
     const QString folder = lib.Path(QStringLiteral("handins"));
     QVERIFY(QDir().mkpath(folder));
-    p.main->ExportWorksheet(folder + "/ivanov.jpg");
+    p.main->ExportWorksheetTo(folder + "/ivanov.jpg");
     const auto info = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(folder + "/ivanov.jpg"));
     QCOMPARE(info.comments.size(), 1);
     const auto record = ParseHandinComment(info.comments[0].toStdString());
