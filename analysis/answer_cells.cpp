@@ -59,6 +59,13 @@ bool IsSheetCell(const AnswerCell& cell) {
   return cell.second >= 0 && cell.second < shape.seconds(3);
 }
 
+bool IsCellInUse(const AnswerCell& cell, int n) {
+  if (!IsSheetCell(cell) || !ValidCount(n)) return false;
+  const StageShape& shape = kShapes[cell.stage - 1];
+  if (shape.firsts == None) return true;
+  return cell.first < shape.firsts(n) && (!shape.seconds || cell.second < shape.seconds(n));
+}
+
 namespace {
 
 // The one place that knows which field of the sheet a cell is; Sheet is

@@ -65,6 +65,9 @@ void ForEachSheetCell(Visit visit) {
     for (const AnswerCell& cell : CellsInUse(k, 3)) visit(cell);
 }
 
+// Whether a cell of the sheet is in use for n inputs.
+bool IsCellInUse(const AnswerCell& cell, int n);
+
 // Whether the cell is one of the sheet's (a stage of it, indices in range).
 bool IsSheetCell(const AnswerCell& cell);
 

@@ -66,9 +66,9 @@ AnswerGrid::AnswerGrid(ExerciseState& state, QWidget* client) : m_state(state), 
   // control's interface as it is made, and keeps the one it got.
   InstallAnswerBoxAccessibility();
   ClearAnswers();
-  for (int a = 0; a < 4; ++a) ListAnswerCell({5, a, -1}, m_graphEdits[a]);
-  ListAnswerCell({7, -1, -1}, m_formulaEdit);
-  for (int group = 1; group <= 7; ++group) NameGroupCells(group, 3);
+  for (const int group : {5, 7})
+    for (const AnswerCell& cell : CellsInUse(group, 3)) ListAnswerCell(cell, Edit(cell));
+  for (int group = 1; group <= kSheetStages; ++group) NameGroupCells(group, 3);
   // Made last, so it lies over every answer control and under the title panel when raised.
   m_frames = new CellFrames(
       m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
@@ -308,36 +308,67 @@ void AnswerGrid::MakeAnswerControls(int group) {
   if (m_answerCells.size() != firstCell) NameCells(group);
 }
 
+const QStringList& AnswerGrid::OptionsOf(int stage) const {
+  if (stage == 2) return m_reducedOptions;
+  return stage == 6 ? m_tableOptions2 : m_tableOptions1;
+}
+
+bool AnswerGrid::IsBoxCell(const AnswerCell& cell) {
+  return cell.stage == 1 || cell.stage == 2 || cell.stage == 6;
+}
+
+AnswerBox* AnswerGrid::Box(const AnswerCell& c) const {
+  switch (c.stage) {
+    case 1:
+      return m_fullTableBoxes[std::size_t(c.first)];
+    case 2:
+      return m_reducedTableBoxes[std::size_t(c.first)];
+    case 6:
+      return m_karnaughBoxes[std::size_t(c.first)][std::size_t(c.second)];
+    default:
+      return nullptr;
+  }
+}
+
+QLineEdit* AnswerGrid::Edit(const AnswerCell& c) const {
+  switch (c.stage) {
+    case 3:
+      return m_alphabetEdits[std::size_t(c.first)][std::size_t(c.second)];
+    case 4:
+      return m_matrixEdits[std::size_t(c.first)][std::size_t(c.second)];
+    case 5:
+      return m_graphEdits[std::size_t(c.first)];
+    case 7:
+      return m_formulaEdit;
+    default:
+      return nullptr;
+  }
+}
+
+QWidget* AnswerGrid::Control(const AnswerCell& cell) const {
+  if (IsBoxCell(cell)) return Box(cell);
+  return Edit(cell);
+}
+
+void AnswerGrid::SetCellText(const AnswerCell& cell, const QString& text) {
+  if (IsBoxCell(cell))
+    PickText(Box(cell), text);
+  else
+    PutText(Edit(cell), text);
+}
+
+std::string AnswerGrid::CellText(const AnswerCell& cell) const {
+  // A group not made yet holds no answer.
+  if (!IsBoxCell(cell)) return Text(Edit(cell));
+  const AnswerBox* box = Box(cell);
+  return box ? Bytes(box->SelectedText()) : std::string();
+}
+
 QList<QWidget*> AnswerGrid::GroupWidgets(int group) const {
   QList<QWidget*> widgets;
   if (!GroupMade(group)) return widgets;
-  switch (group) {
-    case 1:
-      for (auto* box : m_fullTableBoxes) widgets << box;
-      break;
-    case 2:
-      for (auto* box : m_reducedTableBoxes) widgets << box;
-      break;
-    case 3:
-      for (const auto& row : m_alphabetEdits)
-        for (auto* edit : row) widgets << edit;
-      break;
-    case 4:
-      for (const auto& row : m_matrixEdits)
-        for (auto* edit : row) widgets << edit;
-      break;
-    case 5:
-      for (auto* edit : m_graphEdits) widgets << edit;
-      widgets << m_image1;
-      break;
-    case 6:
-      for (const auto& column : m_karnaughBoxes)
-        for (auto* box : column) widgets << box;
-      break;
-    case 7:
-      widgets << m_formulaEdit;
-      break;
-  }
+  for (const AnswerCell& cell : CellsInUse(group, 3)) widgets << Control(cell);
+  if (group == 5) widgets << m_image1;
   return widgets;
 }
 
@@ -348,39 +379,15 @@ void AnswerGrid::ShowGroupControls(int group, int n) {
     w->setVisible(inUse);
     if (inUse) w->setEnabled(true);
   };
-  switch (group) {
-    case 1:
-      for (int k = 1; k <= 16; ++k) {
-        QWidget* box = m_fullTableBoxes[k - 1];
-        if (k <= FullTableRows(n)) box->move(27 * n + 41, box->y());
-        showIf(box, k <= FullTableRows(n));
-      }
-      break;
-    case 2:
-      for (int k = 1; k <= 8; ++k) {
-        QWidget* box = m_reducedTableBoxes[k - 1];
-        if (k <= ReducedTableRows(n)) box->move(27 * n + 184, box->y());
-        showIf(box, k <= ReducedTableRows(n));
-      }
-      break;
-    case 3:
-      for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 3; ++i) showIf(m_alphabetEdits[t][i], i < n);
-      break;
-    case 4:
-      for (int i = 0; i < 3; ++i)
-        for (int t = 0; t < 4; ++t) showIf(m_matrixEdits[i][t], i < n);
-      break;
-    case 6:
-      for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-          showIf(m_karnaughBoxes[c][r], c < KarnaughColumns(n) && r < KarnaughRows(n));
-      break;
-    case 5:
-    case 7:
-      for (QWidget* w : GroupWidgets(group)) showIf(w, true);
-      break;
+  // The tables' boxes stand right of the n input columns.
+  const int tableLeft = group == 1 ? 27 * n + 41 : 27 * n + 184;
+  for (const AnswerCell& cell : CellsInUse(group, 3)) {
+    QWidget* control = Control(cell);
+    const bool inUse = IsCellInUse(cell, n);
+    if (inUse && (group == 1 || group == 2)) control->move(tableLeft, control->y());
+    showIf(control, inUse);
   }
+  if (group == 5) showIf(m_image1, true);
 }
 
 void AnswerGrid::HideGroupControls(int group) {
@@ -401,19 +408,10 @@ void AnswerGrid::SetTitlePanelVisible(bool visible) {
 // Every change of EditingRecord is followed by a change of stage, and so by this.
 
 void AnswerGrid::ClearAnswers() {
-  auto reset = [](AnswerBox* box, const QStringList& items) {
-    if (box) box->ResetItems(items);
-  };
-  for (auto* box : m_fullTableBoxes) reset(box, m_tableOptions1);
-  for (auto* box : m_reducedTableBoxes) reset(box, m_reducedOptions);
-  for (const auto& column : m_karnaughBoxes)
-    for (auto* box : column) reset(box, m_tableOptions2);
-  for (const auto& row : m_matrixEdits)
-    for (auto* edit : row) PutText(edit, QString());
-  for (const auto& row : m_alphabetEdits)
-    for (auto* edit : row) PutText(edit, QString());
-  for (auto* edit : m_graphEdits) PutText(edit, QString());
-  PutText(m_formulaEdit, QString());
+  ForEachSheetCell([this](const AnswerCell& cell) {
+    if (!IsBoxCell(cell)) return PutText(Edit(cell), QString());
+    if (AnswerBox* box = Box(cell)) box->ResetItems(OptionsOf(cell.stage));
+  });
 }
 
 void AnswerGrid::LoadAnswers(const TriggerRecord& record) {
@@ -438,34 +436,13 @@ void AnswerGrid::MakeGroupsFor(const AnswerSheet& sheet) {
 void AnswerGrid::ShowSheet(const AnswerSheet& sheet) {
   // An empty text leaves a control as it is, and a group not made yet is empty.
   MakeGroupsFor(sheet);
-  auto text = [](const ShortString255& s) { return FromCp1251(s.View()); };
-  for (int k = 0; k < 16; ++k) PickText(m_fullTableBoxes[k], text(sheet.FullTable[k]));
-  for (int k = 0; k < 8; ++k) PickText(m_reducedTableBoxes[k], text(sheet.ReducedTable[k]));
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) PickText(m_karnaughBoxes[c][r], text(sheet.Karnaugh[c][r]));
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) PutText(m_matrixEdits[i][t], text(sheet.Matrix[i][t]));
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) PutText(m_alphabetEdits[t][i], text(sheet.Alphabet[t][i]));
-  for (int a = 0; a < 4; ++a) PutText(m_graphEdits[a], text(sheet.GraphArcs[a]));
-  PutText(m_formulaEdit, text(sheet.Formula));
+  ForEachSheetCell([&](const AnswerCell& cell) {
+    SetCellText(cell, FromCp1251(SheetField(sheet, cell).View()));
+  });
 }
 
 void AnswerGrid::CollectEnteredAnswers(EnteredAnswers& out) const {
-  // A group not made yet holds no answer.
-  auto boxText = [](const AnswerBox* box) {
-    return box ? Bytes(box->SelectedText()) : std::string();
-  };
-  for (int k = 0; k < 16; ++k) out.FullTable[k] = boxText(m_fullTableBoxes[k]);
-  for (int k = 0; k < 8; ++k) out.ReducedTable[k] = boxText(m_reducedTableBoxes[k]);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) out.Karnaugh[c][r] = boxText(m_karnaughBoxes[c][r]);
-  for (int i = 0; i < 3; ++i)
-    for (int t = 0; t < 4; ++t) out.Matrix[i][t] = Text(m_matrixEdits[i][t]);
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 3; ++i) out.Alphabet[t][i] = Text(m_alphabetEdits[t][i]);
-  for (int a = 0; a < 4; ++a) out.GraphArcs[a] = Text(m_graphEdits[a]);
-  out.Formula = Text(m_formulaEdit);
+  ForEachSheetCell([&](const AnswerCell& cell) { EnteredCell(out, cell) = CellText(cell); });
 }
 
 void AnswerGrid::ShowDerivedStages(const EnteredAnswers& derived) {
@@ -474,19 +451,9 @@ void AnswerGrid::ShowDerivedStages(const EnteredAnswers& derived) {
   if (HasText(derived.Alphabet)) MakeAnswerControls(3);
   if (HasText(derived.Matrix)) MakeAnswerControls(4);
   if (HasText(derived.Karnaugh)) MakeAnswerControls(6);
-  auto text = [](const std::string& bytes) { return FromCp1251(bytes); };
-  for (int r = 0; r < ReducedTableRows(n); ++r)
-    PickText(m_reducedTableBoxes[r], text(derived.ReducedTable[r]));
-  for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < AlphabetRows(n); ++i)
-      PutText(m_alphabetEdits[t][i], text(derived.Alphabet[t][i]));
-  for (int i = 0; i < MatrixColumns(n); ++i)
-    for (int t = 0; t < 4; ++t) PutText(m_matrixEdits[i][t], text(derived.Matrix[i][t]));
-  for (int a = 0; a < 4; ++a) PutText(m_graphEdits[a], text(derived.GraphArcs[a]));
-  for (int c = 0; c < KarnaughColumns(n); ++c)
-    for (int r = 0; r < KarnaughRows(n); ++r)
-      PickText(m_karnaughBoxes[c][r], text(derived.Karnaugh[c][r]));
-  PutText(m_formulaEdit, text(derived.Formula));
+  for (int k = 2; k <= kSheetStages; ++k)
+    for (const AnswerCell& cell : CellsInUse(k, n))
+      SetCellText(cell, FromCp1251(EnteredCell(derived, cell)));
 }
 
 }  // namespace quorvane

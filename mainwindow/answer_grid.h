@@ -74,6 +74,18 @@ class AnswerGrid : public QObject {
   // Makes the groups that sheet has texts for.
   void MakeGroupsFor(const AnswerSheet& sheet);
   QList<QWidget*> GroupWidgets(int group) const;
+  // The control of a cell of the sheet, nullptr while its group is not made:
+  // a drop-down for the tables and the map, an edit for the rest.
+  static bool IsBoxCell(const AnswerCell& cell);
+  AnswerBox* Box(const AnswerCell& cell) const;
+  QLineEdit* Edit(const AnswerCell& cell) const;
+  QWidget* Control(const AnswerCell& cell) const;
+  // A cell's text as the controls take and give it: a drop-down by its first
+  // character; a control not made yet is left alone and gives "".
+  void SetCellText(const AnswerCell& cell, const QString& text);
+  std::string CellText(const AnswerCell& cell) const;
+  // The drop-down items of a stage's boxes.
+  const QStringList& OptionsOf(int stage) const;
   // An answer control with its cell, for the frames of ShowWrongCells.
   void ListAnswerCell(const AnswerCell& cell, QWidget* control);
   QRect CellRect(const AnswerCell& cell) const;

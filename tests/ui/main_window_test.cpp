@@ -634,7 +634,7 @@ class MainWindowTest : public QObject {
         {"editing",
          [&] {
            s.EditingRecord = true;
-           s.SetStage(7);
+           s.SetStage(StageNo(7));
          },
          "N24", true, nullptr},
         {"editing", [] {}, "N26", false, "Сначала сохраните"},
