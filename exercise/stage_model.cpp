@@ -31,6 +31,12 @@ std::string MisspeltLine(int misspelt, int errors) {
   return "Она верна по смыслу, но записана не по правилам ввода.";
 }
 
+// Only the cells in use count: a leftover text in a cell the stage hides is not an answer.
+bool NothingEntered(const StageCells& cells, const EnteredAnswers& entered) {
+  return std::all_of(cells.begin(), cells.end(),
+                     [&](const AnswerCell& cell) { return EnteredText(entered, cell).empty(); });
+}
+
 }  // namespace
 
 std::string ErrorReportText(const ErrorReport& report,
@@ -119,6 +125,11 @@ void ExerciseState::AcceptAnswers(const EnteredAnswers& entered) {
   }
   if (!m_exercise->HasStage(Stage)) return;
   const int k = Stage.Number();
+  // An Enter before anything is typed is no attempt: nothing is judged or counted.
+  if (NothingEntered(m_exercise->CellsInUse(k, CurrentTrigger), entered)) {
+    if (m_view) m_view->ShowInformation(kEmptyStageMessage);
+    return;
+  }
   const ErrorReport report = JudgeAnswers(k, entered, &LastJudgement);
   LastDiagnosis.clear();
   if (Exercising) {

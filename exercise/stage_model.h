@@ -40,6 +40,8 @@ class StageView {
 
 inline constexpr const char* kInformationCaption = "Информация";
 inline constexpr const char* kCompletionMessage = "Задание выполнено!";
+inline constexpr const char* kEmptyStageMessage =
+    "Этап не заполнен: заполните клетки и нажмите «Принять».";
 
 // What the error box of a stage tells.
 struct ErrorReport {
@@ -125,6 +127,8 @@ class ExerciseState {
   void AdvanceToStage(StageId s);
   // The Accept command. Throws Error when saving an edited trigger fails; the
   // answers are then stored but EditingRecord stays on, so Accept saves again.
+  // A stage with no cell in use filled is not judged: the box says so, and the
+  // tally and the last judgement stay as they were.
   void AcceptAnswers(const EnteredAnswers& entered);
   // The error count of stage k: cells not right, or with AcceptEquivalentAnswers
   // only the wrong ones; at most 1 for the formula.

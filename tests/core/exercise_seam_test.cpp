@@ -23,15 +23,16 @@ class ThreeStages final : public Exercise {
   std::string_view Id() const override { return "three"; }
   int StageCount() const override { return 3; }
   const StageInfo& Stage(int) const override { return m_info; }
-  StageCells CellsInUse(int k, const TriggerRecord&) const override {
+  // One cell on every stage: the full table's first, the one it judges.
+  StageCells CellsInUse(int, const TriggerRecord&) const override {
     StageCells cells;
-    cells.Add({k, 0, -1});
+    cells.Add(kCell);
     return cells;
   }
   EnteredAnswers DeriveKey(const TriggerRecord&) const override { return {}; }
-  StageJudgement JudgeStage(const TriggerRecord&, int k, const EnteredAnswers& e) const override {
+  StageJudgement JudgeStage(const TriggerRecord&, int, const EnteredAnswers& e) const override {
     StageJudgement j;
-    j.cells.push_back({{k, 0, -1}, e.FullTable[0] == "ok" ? Verdict::Right : Verdict::Wrong});
+    j.cells.push_back({kCell, e.FullTable[0] == "ok" ? Verdict::Right : Verdict::Wrong});
     return j;
   }
   std::vector<DiagnosisLine> DiagnoseStage(const TriggerRecord&, int, const EnteredAnswers&,
@@ -42,6 +43,7 @@ class ThreeStages final : public Exercise {
   ExerciseFields RecordFields(const TriggerRecord&) const override { return {{"base", "JK"}}; }
 
  private:
+  static constexpr AnswerCell kCell{1, 0, -1};
   static constexpr const char* kKeys[] = {"base"};
   StageInfo m_info{"этап", {"common", 0}, {"common", 0}};
 };
@@ -137,6 +139,8 @@ TEST(ExerciseSeam, TheStateRunsAnotherExerciseThroughItsOwnStages) {
   state.CurrentTrigger.InputCount = 1;
   state.BeginExercise();
   EnteredAnswers entered;
+  entered.ReducedTable[0] = "not its cell";
+  state.AcceptAnswers(entered);  // its one cell empty: no attempt
   entered.FullTable[0] = "no";
   state.AcceptAnswers(entered);
   EXPECT_EQ(state.Stage, StageId::Checked(1));

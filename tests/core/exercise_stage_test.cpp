@@ -485,6 +485,131 @@ TEST_F(ExerciseStageFixture, RightFormulaFinishesAtStageEight) {
   EXPECT_EQ(Groups(state.GroupEnabled), "0000000");
 }
 
+// An empty stage: every cell in use cleared; what else is entered keeps its text.
+struct EmptyCase {
+  const char* name;
+  int n;
+  int stage;
+  void (*clear)(EnteredAnswers&);
+  AnswerCell oneCell;  // a cell in use, filled to make the stage partly filled
+  int inUse;
+};
+
+class ExerciseStageEmpty : public ExerciseStageFixture,
+                           public testing::WithParamInterface<EmptyCase> {
+ protected:
+  ExerciseStageEmpty() : ExerciseStageFixture(GetParam().n) {}
+};
+
+std::string Verdicts(const StageJudgement& judgement) {
+  std::string out;
+  for (const CellVerdict& c : judgement.cells) out += char('0' + int(c.verdict));
+  return out;
+}
+
+TEST_P(ExerciseStageEmpty, IsNoAttemptAndChangesNothing) {
+  const EmptyCase& c = GetParam();
+  WalkTo(c.stage);
+  // A wrong attempt first, so there is a judgement and a tally to keep.
+  EnteredAnswers wrong = right;
+  SpoilEverything(wrong);
+  state.AcceptAnswers(wrong);
+  const StageTally tally = state.Tally;
+  const std::string judged = Verdicts(state.LastJudgement);
+  ASSERT_EQ(int(judged.size()), c.inUse);
+  const std::string shown = Groups(state.GroupShown);
+  const std::string enabled = Groups(state.GroupEnabled);
+  view.calls.clear();
+
+  EnteredAnswers empty = wrong;
+  c.clear(empty);
+  state.AcceptAnswers(empty);
+
+  EXPECT_EQ(view.calls, (Log{Info("Этап не заполнен: заполните клетки и нажмите «Принять».")}));
+  EXPECT_EQ(state.Tally, tally);
+  EXPECT_EQ(Verdicts(state.LastJudgement), judged);
+  EXPECT_EQ(Number(state.Stage), c.stage);
+  EXPECT_EQ(Groups(state.GroupShown), shown);
+  EXPECT_EQ(Groups(state.GroupEnabled), enabled);
+  EXPECT_TRUE(state.AcceptButtonShown);
+
+  // One cell in use filled, wrong: judged and counted as before, the empty ones wrong too.
+  view.calls.clear();
+  EnteredAnswers partly = empty;
+  EnteredCell(partly, c.oneCell) = "?";
+  state.AcceptAnswers(partly);
+  EXPECT_EQ(view.calls, (Log{Info(ErrorReportText({c.inUse}))}));
+  const std::size_t k = std::size_t(c.stage - 1);
+  EXPECT_EQ(state.Tally.attempts[k], tally.attempts[k] + 1);
+  EXPECT_EQ(state.Tally.errors[k], tally.errors[k] + std::uint32_t(c.inUse));
+  EXPECT_EQ(Number(state.Stage), c.stage);
+}
+
+void ClearFull(EnteredAnswers& e, int rows) {
+  for (int r = 0; r < rows; ++r) e.FullTable[r].clear();
+}
+void ClearReduced(EnteredAnswers& e, int rows) {
+  for (int r = 0; r < rows; ++r) e.ReducedTable[r].clear();
+}
+void ClearAlphabet(EnteredAnswers& e, int inputs) {
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < inputs; ++i) e.Alphabet[t][i].clear();
+}
+void ClearMatrix(EnteredAnswers& e, int inputs) {
+  for (int i = 0; i < inputs; ++i)
+    for (int t = 0; t < 4; ++t) e.Matrix[i][t].clear();
+}
+void ClearKarnaugh(EnteredAnswers& e, int columns, int rows) {
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) e.Karnaugh[c][r].clear();
+}
+
+// With fewer inputs the cells a stage hides keep their text and still leave it empty.
+const EmptyCase kEmptyCases[] = {
+    {"full_n3", 3, 1, [](EnteredAnswers& e) { ClearFull(e, 16); }, {1, 15, -1}, 16},
+    {"full_n1_hidden_rows_filled", 1, 1, [](EnteredAnswers& e) { ClearFull(e, 4); }, {1, 3, -1}, 4},
+    {"reduced_n3", 3, 2, [](EnteredAnswers& e) { ClearReduced(e, 8); }, {2, 0, -1}, 8},
+    {"reduced_n2_hidden_rows_filled",
+     2,
+     2,
+     [](EnteredAnswers& e) { ClearReduced(e, 4); },
+     {2, 3, -1},
+     4},
+    {"alphabet_n3", 3, 3, [](EnteredAnswers& e) { ClearAlphabet(e, 3); }, {3, 3, 2}, 12},
+    {"alphabet_n1_hidden_inputs_filled",
+     1,
+     3,
+     [](EnteredAnswers& e) { ClearAlphabet(e, 1); },
+     {3, 2, 0},
+     4},
+    {"matrix_n3", 3, 4, [](EnteredAnswers& e) { ClearMatrix(e, 3); }, {4, 2, 3}, 12},
+    {"matrix_n2_hidden_input_filled",
+     2,
+     4,
+     [](EnteredAnswers& e) { ClearMatrix(e, 2); },
+     {4, 1, 0},
+     8},
+    {"graph",
+     3,
+     5,
+     [](EnteredAnswers& e) {
+       for (auto& arc : e.GraphArcs) arc.clear();
+     },
+     {5, 2, -1},
+     4},
+    {"karnaugh_n3", 3, 6, [](EnteredAnswers& e) { ClearKarnaugh(e, 4, 4); }, {6, 0, 0}, 16},
+    {"karnaugh_n2_hidden_columns_filled",
+     2,
+     6,
+     [](EnteredAnswers& e) { ClearKarnaugh(e, 2, 4); },
+     {6, 1, 3},
+     8},
+    {"formula", 3, 7, [](EnteredAnswers& e) { e.Formula.clear(); }, {7, -1, -1}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stage, ExerciseStageEmpty, testing::ValuesIn(kEmptyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ExerciseStageFixture, AcceptChangesNothingAtZeroEightAndTen) {
   EnteredAnswers wrong = right;
   SpoilEverything(wrong);
@@ -542,7 +667,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, ExerciseStageFormula,
                                          FormulaCase{"upper_case_n", "NCQvCTNQvCNTQ", true},
                                          FormulaCase{"term_short", "nCQvCTnQ", false},
                                          FormulaCase{"letters_reordered", "nCQvTCnQvCnTQ", false},
-                                         FormulaCase{"empty", "", false}),
+                                         FormulaCase{"blank", " ", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Editing -----------------------------------------------------------------

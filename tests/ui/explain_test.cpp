@@ -96,9 +96,9 @@ class ExplainTest : public QObject {
                arc11 + kRules;
     QTest::newRow("setting off") << "" << 5 << QStringList{"Edit1=nR", "Edit2=R"} << false
                                  << kBox + "Сделано 2 ошибки.";
-    QTest::newRow("all empty: the count alone")
+    QTest::newRow("all empty: not judged")
         << "" << 5 << QStringList{"Edit1=", "Edit2=", "Edit3=", "Edit4="} << true
-        << kBox + "Сделано 4 ошибки.";
+        << QStringLiteral("Этап не заполнен: заполните клетки и нажмите «Принять».");
     // The map's rows in binary order 00, 01, 10, 11 rather than Gray's 00, 01, 11, 10.
     QStringList binary;
     const TriggerWorksheet t = TwoInputRS();

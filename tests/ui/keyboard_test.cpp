@@ -212,7 +212,10 @@ class KeyboardTest : public QObject {
   void enterAcceptsWithItsBox() {
     RsAtHand at(/*begin=*/true);
     auto& [lib, rs, p, w] = at;
-    TabTo(w, QStringLiteral("FullTableBox1"));
+    // One cell typed wrong, so the stage is an attempt.
+    const auto [name, value] = StageCells(rs, 1).front();
+    TabTo(w, name);
+    TypeAnswer(value == "0" ? "1" : "0");
     const QString said = MessageOf([] { Press(Qt::Key_Return); });
     QVERIFY2(said.startsWith(QStringLiteral("Ошибки!")), qPrintable(said));
     BackTo(&w);

@@ -722,7 +722,8 @@ class MainWindowTest : public QObject {
     p.state.CurrentTrigger = MakeRecord(TwoInputRS(), "ASYNC\\10000.tgr");
     p.state.BeginExercise();
     const QString legend = QStringLiteral("Красная сплошная рамка — ошибка");
-    QVERIFY(!Accept(*p.main).contains(legend));  // no frames without ShowWrongCells
+    Pick(*p.main, QStringLiteral("FullTableBox1"), "1");  // one cell filled, wrong
+    QVERIFY(!Accept(*p.main).contains(legend));           // no frames without ShowWrongCells
     p.state.Settings.ShowWrongCells = true;
     const QString first = Accept(*p.main);
     QVERIFY2(first.startsWith(QStringLiteral("Ошибки!")) && first.contains(legend),

@@ -443,6 +443,7 @@ class ProgressTest : public QObject {
         clock->Tick(ms);
       };
       tickOn(p.main.get(), 1500);
+      Pick(*p.main, StageCells(t, 1).front().first, "1");  // one cell filled, wrong
       QVERIFY(Accept(*p.main).startsWith(QStringLiteral("Ошибки!\nСделано 8 ошибок.")));
       tickOn(p.main.get(), 700);  // 2.2 s on stage 1
       QCOMPARE(PassStage(*p.main, t, 1), QString());
