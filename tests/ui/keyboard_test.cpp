@@ -225,6 +225,27 @@ class KeyboardTest : public QObject {
     QCOMPARE(MessageOf([] { Press(Qt::Key_Return); }), QString());
   }
 
+  // Enter before anything is typed: the box says the stage is empty, and the
+  // teacher's tally shows no attempt.
+  void enterOnAnEmptyStageCountsNothing() {
+    RsAtHand at(/*begin=*/true);
+    auto& [lib, rs, p, w] = at;
+    TabTo(w, QStringLiteral("FullTableBox1"));
+    QString caption;
+    const QString said =
+        AnswerModal([] { Press(Qt::Key_Return); },
+                    [&](QWidget* box) {
+                      caption = box->windowTitle();
+                      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                    });
+    QCOMPARE(said, QStringLiteral("Этап не заполнен: заполните клетки и нажмите «Принять»."));
+    QCOMPARE(caption, QStringLiteral("Информация"));
+    BackTo(&w);
+    QCOMPARE(Number(p.state.Stage), 1);
+    QVERIFY(p.state.Tally == quorvane::StageTally{});
+    QVERIFY(p.state.LastJudgement.cells.empty());
+  }
+
   // Every form: Enter is its default action, Esc leaves it unchanged.
   void formsTakeEnterAndEscape() {
     RsAtHand at(/*begin=*/false);
