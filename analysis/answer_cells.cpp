@@ -1,5 +1,8 @@
 #include "analysis/answer_cells.h"
 
+#include <algorithm>
+
+#include "analysis/derivation.h"
 #include "analysis/dimensions.h"
 
 namespace quorvane {
@@ -57,6 +60,22 @@ bool IsSheetCell(const AnswerCell& cell) {
   if (cell.first < 0 || cell.first >= shape.firsts(3)) return false;
   if (!shape.seconds) return cell.second == -1;
   return cell.second >= 0 && cell.second < shape.seconds(3);
+}
+
+StageCells CellsInReadingOrder(int k, int n) {
+  const StageCells cells = CellsInUse(k, n);
+  std::array<AnswerCell, kMaxStageCells> ordered{};
+  std::copy(cells.begin(), cells.end(), ordered.begin());
+  const auto key = [k](const AnswerCell& c) {
+    if (k == 4 || k == 6) return c.second * kMaxStageCells + c.first;  // by row on the sheet
+    if (k == 5) return kArcTransition[c.first];
+    return c.first * kMaxStageCells + c.second;
+  };
+  std::stable_sort(ordered.begin(), ordered.begin() + cells.size(),
+                   [&key](const AnswerCell& a, const AnswerCell& b) { return key(a) < key(b); });
+  StageCells result;
+  for (int i = 0; i < cells.size(); ++i) result.Add(ordered[std::size_t(i)]);
+  return result;
 }
 
 bool IsCellInUse(const AnswerCell& cell, int n) {

@@ -57,6 +57,11 @@ class StageCells {
 // k or for n outside 1..3.
 StageCells CellsInUse(int k, int n);
 
+// The same cells in the order the help and the box name them, the order the
+// keyboard takes: the matrix and the graph transition by transition (0→0, 0→1,
+// 1→0, 1→1), the Karnaugh map row by row; the other stages as CellsInUse.
+StageCells CellsInReadingOrder(int k, int n);
+
 // Every cell of the sheet, whatever the trigger uses: stage by stage, each in
 // its stage's order (the cells in use of three inputs hold them all).
 template <typename Visit>

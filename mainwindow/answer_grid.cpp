@@ -69,6 +69,7 @@ AnswerGrid::AnswerGrid(ExerciseState& state, QWidget* client) : m_state(state), 
   for (const int group : {5, 7})
     for (const AnswerCell& cell : CellsInUse(group, 3)) ListAnswerCell(cell, Edit(cell));
   for (int group = 1; group <= kSheetStages; ++group) NameGroupCells(group, 3);
+  OrderForKeyboard(5);
   // Made last, so it lies over every answer control and under the title panel when raised.
   m_frames = new CellFrames(
       m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
@@ -305,7 +306,35 @@ void AnswerGrid::MakeAnswerControls(int group) {
         }
       break;
   }
-  if (m_answerCells.size() != firstCell) NameCells(group);
+  if (m_answerCells.size() != firstCell) {
+    NameCells(group);
+    OrderForKeyboard(group);
+  }
+}
+
+// The controls are made, and so chained, in the field's order; Tab takes them
+// in the order the help and the box name them, in the same place of the chain.
+void AnswerGrid::OrderForKeyboard(int group) {
+  const StageCells made = CellsInUse(group, 3);
+  if (made.empty()) return;
+  QWidget* before = Control(made[0])->previousInFocusChain();
+  for (const AnswerCell& cell : CellsInReadingOrder(group, 3)) {
+    QWidget* control = Control(cell);
+    SetTabOrder(before, control);
+    before = control;
+  }
+}
+
+bool AnswerGrid::FocusFirstEmptyCell(int group, int n) {
+  const StageCells cells = CellsInReadingOrder(group, n);
+  if (cells.empty()) return false;
+  const auto empty = std::find_if(cells.begin(), cells.end(), [this](const AnswerCell& cell) {
+    return CellText(cell).empty();
+  });
+  QWidget* control = Control(empty != cells.end() ? *empty : cells[0]);
+  if (!control || control->isHidden() || !control->isEnabled()) return false;
+  control->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 const QStringList& AnswerGrid::OptionsOf(int stage) const {

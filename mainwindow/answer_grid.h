@@ -45,6 +45,10 @@ class AnswerGrid : public QObject {
   void HideGroupControls(int group);
   void DisableGroupControls(int group);
   void SetAcceptButtonVisible(bool visible);
+  // The keyboard's place in an open stage: its first empty cell in the order
+  // Tab takes, or its first cell when every one is filled. False when the
+  // group shows no cell that can take it.
+  bool FocusFirstEmptyCell(int group, int n);
   void SetTitlePanelVisible(bool visible);
   QToolButton* AcceptButton() const { return m_acceptButton; }
 
@@ -74,6 +78,7 @@ class AnswerGrid : public QObject {
   // Makes the groups that sheet has texts for.
   void MakeGroupsFor(const AnswerSheet& sheet);
   QList<QWidget*> GroupWidgets(int group) const;
+  void OrderForKeyboard(int group);
   // The control of a cell of the sheet, nullptr while its group is not made:
   // a drop-down for the tables and the map, an edit for the rest.
   static bool IsBoxCell(const AnswerCell& cell);

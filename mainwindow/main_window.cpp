@@ -150,6 +150,10 @@ void MainWindow::RepaintNow() {
   FollowState();
   UpdateTitle();
   m_grid->DescribeFramedCells();
+  // A stage entered (chosen, passed or taken up again) takes the keyboard at its
+  // first empty cell, so the first key typed goes into the work.
+  if (m_state.Exercising && !m_state.EditingRecord && m_state.Stage.IsChecked())
+    m_grid->FocusFirstEmptyCell(m_state.Stage.Number(), m_state.InputCount());
   m_client->update();
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/answer_cells.h"
 #include "dialogs/add_trigger_dialog.h"
 #include "dialogs/trigger_chooser.h"
 #include "help/help_viewer.h"
@@ -33,9 +34,11 @@
 
 using namespace testutil;
 using quorvane::AddTriggerDialog;
+using quorvane::EnteredAnswers;
 using quorvane::ExerciseState;
 using quorvane::MainWindow;
 using quorvane::TriggerChooser;
+using quorvane::TriggerRecord;
 
 namespace {
 
@@ -100,32 +103,85 @@ class MainWindowTest : public QObject {
     // when it is first shown, here in the order the stages show them.
     QCOMPARE(w.ClientArea()->findChild<QWidget*>(QStringLiteral("FullTableBox1")), nullptr);
     for (int group : {1, 2, 3, 4, 6}) w.MakeAnswerControls(group);
-    // The keyboard order: the window's own edits, then the run-time cells in the
-    // order the window lists them.
-    QStringList expected = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
+    // The keyboard order: the window's own edits (the arcs by transition: 0→0 is
+    // Edit3, 0→1 Edit1, 1→0 Edit4, 1→1 Edit2), then the run-time cells group by
+    // group in the order the window makes them, each group in the order the help
+    // and the box name its cells: the matrix and the map row by row.
+    QStringList expected = {"Edit3", "Edit1", "Edit4", "Edit2", "Edit5"};
+    // The stacking, bottom to top, is the order the controls are made in.
+    QStringList made = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
     for (int k = 1; k <= 16; ++k) expected << QStringLiteral("FullTableBox%1").arg(k);
+    for (int k = 1; k <= 16; ++k) made << QStringLiteral("FullTableBox%1").arg(k);
     for (int k = 1; k <= 8; ++k) expected << QStringLiteral("ReducedTableBox%1").arg(k);
+    for (int k = 1; k <= 8; ++k) made << QStringLiteral("ReducedTableBox%1").arg(k);
+    for (int r = 1; r <= 4; ++r)
+      for (int c = 1; c <= 4; ++c) expected << QStringLiteral("KarnaughBox%1%2").arg(c).arg(r);
     for (int c = 1; c <= 4; ++c)
-      for (int r = 1; r <= 4; ++r) expected << QStringLiteral("KarnaughBox%1%2").arg(c).arg(r);
-    for (int i = 1; i <= 3; ++i)
-      for (int t = 1; t <= 4; ++t) expected << QStringLiteral("MatrixEdit%1%2").arg(i).arg(t);
+      for (int r = 1; r <= 4; ++r) made << QStringLiteral("KarnaughBox%1%2").arg(c).arg(r);
     for (int t = 1; t <= 4; ++t)
-      for (int i = 1; i <= 3; ++i) expected << QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i);
+      for (int i = 1; i <= 3; ++i) expected << QStringLiteral("MatrixEdit%1%2").arg(i).arg(t);
+    for (int i = 1; i <= 3; ++i)
+      for (int t = 1; t <= 4; ++t) made << QStringLiteral("MatrixEdit%1%2").arg(i).arg(t);
+    for (int t = 1; t <= 4; ++t)
+      for (int i = 1; i <= 3; ++i) {
+        expected << QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i);
+        made << QStringLiteral("AlphabetEdit%1%2").arg(t).arg(i);
+      }
     QStringList chain;
-    QWidget* start = Child<QWidget>(&w, QStringLiteral("Edit1"));
+    QWidget* start = Child<QWidget>(&w, QStringLiteral("Edit3"));
     for (QWidget* x = start; chain.size() < expected.size() + 20; x = x->nextInFocusChain()) {
       if (x == start && !chain.isEmpty()) break;
       if (x->focusPolicy() & Qt::TabFocus && expected.contains(x->objectName()))
         chain << x->objectName();
     }
     QCOMPARE(chain, expected);
-    // The same order from bottom to top, under the frames of wrong cells.
+    // Under the frames of wrong cells.
     QStringList stacked;
     for (QObject* child : w.ClientArea()->children())
-      if (expected.contains(child->objectName()) || child->inherits("quorvane::CellFrames"))
+      if (made.contains(child->objectName()) || child->inherits("quorvane::CellFrames"))
         stacked << (child->inherits("quorvane::CellFrames") ? QStringLiteral("frames")
                                                             : child->objectName());
-    QCOMPARE(stacked, expected + QStringList{QStringLiteral("frames")});
+    QCOMPARE(stacked, made + QStringList{QStringLiteral("frames")});
+  }
+
+  static QString FocusedName() {
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+  }
+
+  // After a trigger is chosen, a stage closes and work is taken up again, the
+  // keyboard is in the first empty cell of the open stage, and Tab goes on in
+  // the order the cells are named.
+  void focusFollowsTheOpenStage() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    MainWindow& w = *p.main;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TriggerRecord rs{};
+    quorvane::LoadTriggerRecord(std::string(QUORVANE_SOURCE_DIR) + "/library", "ASYNC\\10000.tgr",
+                                rs);
+    p.state.CurrentTrigger = rs;
+    w.LoadAnswers(rs);
+    w.ClearAnswers();
+    w.BeginExercise();
+    QCOMPARE(FocusedName(), QStringLiteral("FullTableBox1"));
+    // Every stage passed in turn: the next stage's first cell takes the keyboard.
+    const EnteredAnswers key = quorvane::AnswersAsEntered(rs.Answers);
+    const char* firstOf[] = {"ReducedTableBox1", "AlphabetEdit11", "MatrixEdit11", "Edit3",
+                             "KarnaughBox11",    "Edit5"};
+    for (int k = 1; k <= 6; ++k) {
+      w.ShowEnteredAnswers(key);
+      p.state.AcceptAnswers(key);
+      QCOMPARE(Number(p.state.Stage), k + 1);
+      QCOMPARE(FocusedName(), QString::fromLatin1(firstOf[k - 1]));
+    }
+    // With some cells of the open stage filled, the first empty one takes it.
+    w.ClearAnswers();
+    p.state.SetStage(StageNo(6));
+    Child<QComboBox>(&w, QStringLiteral("KarnaughBox11"))->setCurrentIndex(1);
+    p.state.ResumeExercise(StageNo(6));
+    QCOMPARE(FocusedName(), QStringLiteral("KarnaughBox21"));
   }
 
   void wholeExercise_data() {
