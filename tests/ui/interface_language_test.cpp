@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -189,6 +190,7 @@ class InterfaceLanguageTest : public QObject {
 
   // The locale is Russian, for Qt as for us, whatever the environment says.
   void localeIsRussian() {
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
     QCOMPARE(qgetenv("LANGUAGE"), QByteArray("en"));
     QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
     QCOMPARE(QLocale().name(), QStringLiteral("ru_RU"));
@@ -197,6 +199,7 @@ class InterfaceLanguageTest : public QObject {
   // Qt's own file dialog, as the export opens it: its labels and buttons in
   // Russian, a file's date in the Russian way.
   void fileDialogIsRussian() {
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("лист.jpg"));
     QFile file(path);
@@ -204,6 +207,8 @@ class InterfaceLanguageTest : public QObject {
     QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 30), QTime(22, 15)),
                              QFileDevice::FileModificationTime));
     file.close();
+    const QString folder = dir.filePath(QStringLiteral("Документы"));
+    QVERIFY(QDir().mkdir(folder));
     QFileDialog dialog(nullptr, QStringLiteral("Выберите файл для записи"), dir.path());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
@@ -222,6 +227,10 @@ class InterfaceLanguageTest : public QObject {
     QVERIFY(model);
     QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
     QTRY_COMPARE(model->index(path, 3).data().toString(), QStringLiteral("30.12.2026 22:15"));
+    // Debian's Qt Russian lacks the folder's type; the program's translation has it.
+    QTRY_COMPARE(model->index(folder, 2).data().toString(), QStringLiteral("Папка"));
+    // A file's type is its MIME comment, in the default locale's language.
+    QCOMPARE(model->index(path, 2).data().toString(), QStringLiteral("Изображение JPEG"));
   }
 
   // An error that ends a command is shown in Russian with its full stop.
