@@ -121,9 +121,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(quorvane::WorksheetFont());
-  // The interface is Russian whatever the desktop's language, unless English is asked for.
-  quorvane::InstallTranslations(app,
-                                quorvane::EnglishWanted(options.language, std::getenv("LANGUAGE")));
+  // The interface is Russian whatever the desktop's language.
+  quorvane::InstallRussian(app);
 
   // Everything below finds the library folders, the password file and the
   // lab's settings in this root, resolved once for the run.

@@ -97,12 +97,6 @@ const OwnOption kOwnOptions[] = {
                      "\"; the window is shown at 100 %";
        return std::string();
      }},
-    {"--lang", true,
-     [](StartOptions& o, const std::string& value) {
-       if (value != "en" && value != "ru") return "--lang takes en or ru, not \"" + value + "\"";
-       o.language = value;
-       return std::string();
-     }},
 };
 
 // Qt's own command-line options, as QGuiApplication and QApplication take
@@ -211,15 +205,13 @@ int ChooseScale(std::optional<int> option, const std::optional<std::string>& set
 }
 
 std::string StartUsage() {
-  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--lang en|ru] [--print-library]\n"
-         "                [--version] [--help]\n"
+  return "Usage: quorvane [--library DIR] [--scale PERCENT] [--print-library] [--version]\n"
+         "                [--help]\n"
          "The lab course's worksheet on flip-flops (triggers).\n"
          "\n"
          "Options:\n"
          "  --library DIR     use the trigger library in DIR (the folders SYNC and ASYNC)\n"
          "  --scale PERCENT   draw the windows larger: 100 to 200 in steps of 25\n"
-         "  --lang en|ru      the messages in English, or in Russian (the default unless\n"
-         "                    the first entry of LANGUAGE is English)\n"
          "  --print-library   print the library folder in use and what named it, then exit\n"
          "  --version         print the version and exit\n"
          "  --help            print this text and exit\n"

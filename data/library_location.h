@@ -18,11 +18,10 @@ struct StartOptions {
   bool help = false;
   bool version = false;
   bool printLibrary = false;
-  std::optional<std::string> library;   // --library DIR or --library=DIR
-  std::optional<int> scale;             // --scale PERCENT: 100 to 200 in steps of 25
-  std::optional<std::string> language;  // --lang en|ru: the messages' language
-  std::string error;                    // a usage mistake; "" when none
-  std::string warning;                  // a mistake the program runs on; "" when none
+  std::optional<std::string> library;  // --library DIR or --library=DIR
+  std::optional<int> scale;            // --scale PERCENT: 100 to 200 in steps of 25
+  std::string error;                   // a usage mistake; "" when none
+  std::string warning;                 // a mistake the program runs on; "" when none
 };
 
 // The program's own options, each "--name VALUE" or "--name=VALUE" where it

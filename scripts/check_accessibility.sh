@@ -18,7 +18,6 @@ chmod 700 "$scratch/runtime"
 cp -r library "$scratch/library"
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime"
-unset LANGUAGE
 xvfb-run -a -s '-screen 0 1024x768x24' \
   dbus-run-session -- /usr/bin/python3 scripts/check_accessibility.py \
   "$(realpath "$program")" "$scratch/library"

@@ -87,5 +87,9 @@ line=$(cd "$empty" && env -u QUORVANE_LIBRARY -u DISPLAY -u WAYLAND_DISPLAY HOME
   XDG_CONFIG_HOME="$empty/config" XDG_CONFIG_DIRS="$empty/xdg" "$usr/bin/quorvane" --print-library)
 echo "print-library: $line"
 [ "$line" = "$usr/share/quorvane/library (the installed library)" ] || fail "wrong library: $line"
+# One language: an option asking for another is refused as any unknown one.
+lang=0
+(cd "$empty" && "$usr/bin/quorvane" --lang en >/dev/null 2>&1) || lang=$?
+[ $lang -eq 2 ] || fail "quorvane --lang en exits with $lang, not 2"
 
 echo "package: all checks passed in $((SECONDS - start)) s"

@@ -1,7 +1,10 @@
 #include "widgets/interface_language.h"
 
+#include <QtCore/private/qlocale_p.h>
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace quorvane {
@@ -12,10 +15,13 @@ constexpr const char* kTermContext = "Term";
 // A reason for an errno value that has no name of its own.
 constexpr const char* kUnnamedReason = "error number {errno}";
 
-bool IsEnglish(std::string_view language) {
-  return language == "en" || language.starts_with("en_") || language.starts_with("en.") ||
-         language.starts_with("en@");
-}
+// The system locale as Qt sees it, Russian: asked nothing of the environment,
+// Qt takes every format, name and sign from its own Russian data.
+class RussianSystemLocale : public QSystemLocale {
+ public:
+  QVariant query(QueryType, QVariant) const override { return {}; }
+  QLocale fallbackLocale() const override { return QLocale(QLocale::Russian, QLocale::Russia); }
+};
 
 std::string Translated(const char* context, const char* english) {
   return QCoreApplication::translate(context, english).toStdString();
@@ -33,15 +39,12 @@ std::string Composed(const Message& message) {
 
 }  // namespace
 
-bool EnglishWanted(const std::optional<std::string>& langOption, const char* languageVariable) {
-  if (langOption) return IsEnglish(*langOption);
-  if (!languageVariable) return false;
-  const std::string_view list(languageVariable);
-  return IsEnglish(list.substr(0, list.find(':')));
-}
-
-bool InstallTranslations(QCoreApplication& app, bool english, const QString& qmFile) {
-  if (english) return false;
+bool InstallRussian(QCoreApplication& app, const QString& qmFile) {
+  // Qt's file dialog dates and sizes its files in the system locale, which it
+  // would read from the environment; this one answers Russian. Set once, for
+  // the program's life.
+  static const RussianSystemLocale russianSystem;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   // Qt's own dialogs (the export's file dialog, the boxes' buttons) follow the interface.
   auto* qt = new QTranslator(&app);
   if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -131,44 +131,41 @@ INSTANTIATE_TEST_SUITE_P(
 struct ValueCase {
   std::vector<std::string> arguments;
   std::optional<int> scale;
-  std::optional<std::string> language;
   std::string error;
   std::string warning = "";
 };
 
-// The interface options take only the values the windows are drawn for.
-TEST(StartOptionsValues, ScaleAndLanguage) {
+// The scale takes only the values the windows are drawn for; the interface has
+// one language, so there is no option to choose another.
+TEST(StartOptionsValues, ScaleAndNoLanguage) {
   const ValueCase cases[] = {
-      {{"--scale", "100"}, 100, std::nullopt, ""},
-      {{"--scale=125"}, 125, std::nullopt, ""},
-      {{"--scale", "200", "--lang", "en"}, 200, "en", ""},
-      {{"--lang=ru"}, std::nullopt, "ru", ""},
+      {{"--scale", "100"}, 100, ""},
+      {{"--scale=125"}, 125, ""},
+      {{"--scale", "200", "--library", "/srv/lab"}, 200, ""},
       // A value that is no step is said, and the program runs at 100 %.
       {{"--scale", "110"},
-       std::nullopt,
        std::nullopt,
        "",
        "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"110\"; the window is shown at "
        "100 %"},
       {{"--scale", "225"},
        std::nullopt,
-       std::nullopt,
        "",
        "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"225\"; the window is shown at "
        "100 %"},
-      {{"--scale=abc", "--lang", "en"},
+      {{"--scale=abc"},
        std::nullopt,
-       "en",
        "",
        "--scale takes 100, 125, 150, 175 or 200 (per cent), not \"abc\"; the window is shown at "
        "100 %"},
-      {{"--scale"}, std::nullopt, std::nullopt, "--scale needs a value"},
-      {{"--lang", "de"}, std::nullopt, std::nullopt, "--lang takes en or ru, not \"de\""},
+      {{"--scale"}, std::nullopt, "--scale needs a value"},
+      {{"--lang", "en"}, std::nullopt, "unknown option \"--lang\""},
+      {{"--lang=ru"}, std::nullopt, "unknown option \"--lang=ru\""},
+      {{"--scale", "150", "--lang", "en"}, 150, "unknown option \"--lang\""},
   };
   for (const ValueCase& c : cases) {
     const StartOptions options = ParseStartOptions(c.arguments);
     EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
-    EXPECT_EQ(options.language, c.language) << c.arguments[0];
     EXPECT_EQ(options.error, c.error) << c.arguments[0];
     EXPECT_EQ(options.warning, c.warning) << c.arguments[0];
   }
@@ -176,10 +173,11 @@ TEST(StartOptionsValues, ScaleAndLanguage) {
 
 TEST(StartUsageTest, NamesEveryOptionAndPlace) {
   const std::string usage = StartUsage();
-  for (const char* part : {"--library DIR", "--scale PERCENT", "--lang en", "--print-library",
-                           "--version", "--help", "QUORVANE_LIBRARY", "LibraryFolder",
+  for (const char* part : {"--library DIR", "--scale PERCENT", "--print-library", "--version",
+                           "--help", "QUORVANE_LIBRARY", "LibraryFolder",
                            "/etc/xdg/Quorvane/Quorvane.conf", "../share/quorvane/library"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+  EXPECT_EQ(usage.find("--lang"), std::string::npos);
 }
 
 // ---- the scale ----
@@ -493,18 +491,22 @@ TEST_F(PrintLibrary, HelpAndVersionNeedNoDisplay) {
 
 // A mistake on the command line is said with the usage, before any display is needed.
 TEST_F(PrintLibrary, AnUnknownOptionGetsTheUsage) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--bogus"}, {"--print-library", "-bogus"}, {"--scale"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--bogus"},
+                                                    {"--print-library", "-bogus"},
+                                                    {"--scale"},
+                                                    {"--lang", "en", "--print-library"}}) {
     const datatest::ChildRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments[0];
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("quorvane: ")) << run.err;
     EXPECT_TRUE(run.err.ends_with(StartUsage())) << run.err;
   }
-  // Qt's own options stay, and so do the interface's.
+  // The language option is gone: it is refused as any unknown one is.
+  EXPECT_EQ(Run({"--lang", "en"}).err, "quorvane: unknown option \"--lang\"\n" + StartUsage());
+  // Qt's own options stay, and so does the scale.
   const std::string installed = tmp / "prefix/share/quorvane/library";
-  const datatest::ChildRun qt = Run(
-      {"-platform", "offscreen", "--scale", "150", "--lang", "en", "-reverse", "--print-library"});
+  const datatest::ChildRun qt =
+      Run({"-platform", "offscreen", "--scale", "150", "-reverse", "--print-library"});
   EXPECT_EQ(qt.status, 0) << qt.err;
   EXPECT_EQ(qt.out, Line(installed, LibrarySource::Installed));
 }

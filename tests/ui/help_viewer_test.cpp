@@ -125,7 +125,7 @@ class HelpViewerTest : public QObject {
     Q_INIT_RESOURCE(quorvane);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     // As the program starts: its boxes speak Russian.
-    QVERIFY(quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/false));
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
   }
 
   // First, while this process has drawn no text: every page the build drew

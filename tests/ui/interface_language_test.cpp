@@ -1,6 +1,7 @@
 // The messages in the interface's language: the Russian translation compiled
-// into the program words every kind, English when asked for or when the
-// translation cannot be had, and the boxes the windows raise say it in Russian.
+// into the program words every kind, English only when the translation cannot
+// be had, and the boxes the windows raise and Qt's file dialog say it in Russian,
+// on a desktop whose environment asks for English.
 
 #include "widgets/interface_language.h"
 
@@ -8,8 +9,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -105,54 +113,11 @@ class InterfaceLanguageTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
-
-  void englishWanted_data() {
-    QTest::addColumn<QString>("option");    // "-" for none
-    QTest::addColumn<QString>("language");  // "-" for unset
-    QTest::addColumn<bool>("english");
-    QTest::newRow("nothing") << "-"
-                             << "-" << false;
-    QTest::newRow("lang en") << "en"
-                             << "-" << true;
-    QTest::newRow("lang ru over English LANGUAGE") << "ru"
-                                                   << "en_GB:ru" << false;
-    QTest::newRow("lang en over Russian LANGUAGE") << "en"
-                                                   << "ru" << true;
-    QTest::newRow("LANGUAGE English first") << "-"
-                                            << "en_US:ru" << true;
-    QTest::newRow("LANGUAGE en alone") << "-"
-                                       << "en" << true;
-    QTest::newRow("LANGUAGE English second") << "-"
-                                             << "ru_RU:en" << false;
-    QTest::newRow("LANGUAGE German") << "-"
-                                     << "de" << false;
-    QTest::newRow("LANGUAGE empty") << "-"
-                                    << "" << false;
-    QTest::newRow("LANGUAGE not a language") << "-"
-                                             << "english" << false;
-  }
-
-  void englishWanted() {
-    QFETCH(QString, option);
-    QFETCH(QString, language);
-    QFETCH(bool, english);
-    const std::optional<std::string> lang =
-        option == "-" ? std::nullopt : std::optional<std::string>(option.toStdString());
-    const std::string variable = language.toStdString();
-    QCOMPARE(quorvane::EnglishWanted(lang, language == "-" ? nullptr : variable.c_str()), english);
-  }
-
-  // Before any translation (and with English asked for) the texts are the code's own.
-  void englishWhenAsked() {
-    QVERIFY(!quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/true));
-    QCOMPARE(quorvane::MessageText(kLoop), QStringLiteral("I/O error 40"));
-    QCOMPARE(quorvane::MessageText(quorvane::IoError(EACCES)),
-             QStringLiteral("File access denied"));
-    // Qt's own Russian is left out too: a box's button says OK.
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvane"), QStringLiteral("x"),
-                    QMessageBox::Ok);
-    QCOMPARE(box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
+  void initTestCase() {
+    Q_INIT_RESOURCE(quorvane);
+    // main() set an English desktop, and Qt reads it so until the interface is set up.
+    QCOMPARE(QLocale::system().language(), QLocale::English);
+    QCOMPARE(QLocale().language(), QLocale::English);
   }
 
   void missingOrBrokenTranslationGivesEnglish_data() {
@@ -175,8 +140,10 @@ class InterfaceLanguageTest : public QObject {
       QVERIFY(out.open(QIODevice::WriteOnly));
       out.write(content);
     }
-    QVERIFY(!quorvane::InstallTranslations(*QCoreApplication::instance(), false, file));
+    QVERIFY(!quorvane::InstallRussian(*QCoreApplication::instance(), file));
     QCOMPARE(quorvane::MessageText(kLoop), QStringLiteral("I/O error 40"));
+    QCOMPARE(quorvane::MessageText(quorvane::IoError(EACCES)),
+             QStringLiteral("File access denied"));
   }
 
   // Every kind, every errno reason and every library source has its Russian, with
@@ -207,7 +174,7 @@ class InterfaceLanguageTest : public QObject {
   }
 
   void russianMessages_data() {
-    QVERIFY(quorvane::InstallTranslations(*QCoreApplication::instance(), false));
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
     QTest::addColumn<int>("row");
     for (std::size_t k = 0; k < RussianCases().size(); ++k)
       QTest::newRow(RussianCases()[k].name) << int(k);
@@ -219,6 +186,51 @@ class InterfaceLanguageTest : public QObject {
     QCOMPARE(quorvane::MessageText(c.message), QString::fromUtf8(c.russian));
     // The core's own text stays English, as the command-line tool prints it.
     QVERIFY(QString::fromStdString(c.message.English()) != QString::fromUtf8(c.russian));
+  }
+
+  // The locale is Russian, for Qt as for us, whatever the environment says.
+  void localeIsRussian() {
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
+    QCOMPARE(qgetenv("LANGUAGE"), QByteArray("en"));
+    QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
+    QCOMPARE(QLocale().name(), QStringLiteral("ru_RU"));
+  }
+
+  // Qt's own file dialog, as the export opens it: its labels and buttons in
+  // Russian, a file's date in the Russian way.
+  void fileDialogIsRussian() {
+    QVERIFY(quorvane::InstallRussian(*QCoreApplication::instance()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("лист.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 30), QTime(22, 15)),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("Документы"));
+    QVERIFY(QDir().mkdir(folder));
+    QFileDialog dialog(nullptr, QStringLiteral("Выберите файл для записи"), dir.path());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    const auto label = [&](const char* name) {
+      auto* found = dialog.findChild<QLabel*>(QLatin1String(name));
+      return found ? found->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    QCOMPARE(label("lookInLabel"), QStringLiteral("Перейти к:"));
+    QCOMPARE(label("fileNameLabel"), QStringLiteral("&Имя файла:"));
+    QCOMPARE(label("fileTypeLabel"), QStringLiteral("Типы файлов:"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Сохранить"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+    QTRY_COMPARE(model->index(path, 3).data().toString(), QStringLiteral("30.12.2026 22:15"));
+    // Debian's Qt Russian lacks the folder's type; the program's translation has it.
+    QTRY_COMPARE(model->index(folder, 2).data().toString(), QStringLiteral("Папка"));
+    // A file's type is its MIME comment, in the default locale's language.
+    QCOMPARE(model->index(path, 2).data().toString(), QStringLiteral("Изображение JPEG"));
   }
 
   // An error that ends a command is shown in Russian with its full stop.
@@ -252,5 +264,15 @@ class InterfaceLanguageTest : public QObject {
   }
 };
 
-QTEST_MAIN(InterfaceLanguageTest)
+int main(int argc, char** argv) {
+  // A desktop that asks for English everywhere it can.
+  qputenv("LANG", "en_US.UTF-8");
+  qputenv("LC_ALL", "en_US.UTF-8");
+  qputenv("LANGUAGE", "en");
+  QApplication app(argc, argv);
+  QTEST_SET_MAIN_SOURCE_PATH
+  InterfaceLanguageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "interface_language_test.moc"

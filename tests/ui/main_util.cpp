@@ -118,8 +118,7 @@ Program::Program(const std::string& root, std::optional<std::string> defaultPass
     : state(root), passwords(root, std::move(defaultPassword)) {
   QStandardPaths::setTestModeEnabled(true);
   // The interface's language, as the program starts it: the messages in Russian.
-  static const bool translated =
-      quorvane::InstallTranslations(*QCoreApplication::instance(), /*english=*/false);
+  static const bool translated = quorvane::InstallRussian(*QCoreApplication::instance());
   if (!translated) qFatal("the Russian translation is not in the program");
   main = std::make_unique<quorvane::MainWindow>(state);
   add = new quorvane::AddTriggerDialog(state, *main);
