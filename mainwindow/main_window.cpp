@@ -26,6 +26,7 @@
 #include "mainwindow/export_dialog.h"
 #include "mainwindow/handin_comment.h"
 #include "mainwindow/jpeg_export.h"
+#include "mainwindow/latin_mnemonics.h"
 #include "mainwindow/progress_keeper.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(ExerciseState& state)
   m_client = new WorksheetSurface(state, this);
   setCentralWidget(m_client);
   m_commands = std::make_unique<CommandSet>(*this);
+  InstallLatinMnemonics(*this);
   // The client area is fixed at 592 x 434 under the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FormCreate();

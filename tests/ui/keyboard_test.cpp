@@ -17,6 +17,7 @@
 #include "dialogs_util.h"
 #include "help/help_viewer.h"
 #include "main_util.h"
+#include "mainwindow/latin_mnemonics.h"
 #include "mainwindow/main_window.h"
 #include "tests/stage_numbers.h"
 
@@ -100,6 +101,65 @@ class KeyboardTest : public QObject {
 
  private slots:
   void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+
+  // Alt and a Latin letter open the menu whose Russian letter is on that key; in
+  // an open menu the Latin key chooses the Russian item on it, unless an item
+  // has the Latin letter itself.
+  void latinKeysReachTheRussianMenus_data() {
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<QString>("menuText");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("itemKey");
+    QTest::addColumn<QString>("itemText");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("Alt+A Файл, H Редактирование базы") << int(Qt::Key_A) << "a"
+                                                       << "N1" << int(Qt::Key_H) << "h"
+                                                       << "N5";
+    QTest::newRow("Alt+D Выполнение") << int(Qt::Key_D) << "d"
+                                      << "N6" << 0 << ""
+                                      << "";
+    QTest::newRow("Alt+B Вид") << int(Qt::Key_B) << "b"
+                               << "N32" << 0 << ""
+                               << "";
+    QTest::newRow("Alt+G Помощь, C keeps CT-триггер") << int(Qt::Key_G) << "g"
+                                                      << "N4" << int(Qt::Key_C) << "c"
+                                                      << "Form5";
+    QTest::newRow("Alt+G Помощь, P О заполнении формы") << int(Qt::Key_G) << "g"
+                                                        << "N4" << int(Qt::Key_P) << "p"
+                                                        << "Form5";
+  }
+  void latinKeysReachTheRussianMenus() {
+    QFETCH(int, menuKey);
+    QFETCH(QString, menuText);
+    QFETCH(QString, menu);
+    QFETCH(int, itemKey);
+    QFETCH(QString, itemText);
+    QFETCH(QString, opened);
+    RsAtHand at(/*begin=*/false);
+    QVERIFY(QTest::qWaitForWindowActive(&at.w));
+    Press(Qt::Key(menuKey), menuText, Qt::AltModifier);
+    QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(popup, "the menu did not open");
+    QCOMPARE(popup->objectName(), menu);
+    if (itemKey == 0) {
+      popup->close();
+      return;
+    }
+    QTest::sendKeyEvent(QTest::Click, popup, Qt::Key(itemKey), itemText, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    if (opened.startsWith(u'N')) {
+      QMenu* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY2(sub, "the submenu did not open");
+      QCOMPARE(sub->objectName(), opened);
+      sub->close();
+      popup->close();
+      return;
+    }
+    QWidget* help = at.w.findChild<QWidget*>(opened);
+    QVERIFY2(help && help->isVisible(), "the item was not chosen");
+    QCOMPARE(quorvane::RussianLetterOnKey(Qt::Key_D), QChar(u'В'));
+    QVERIFY(quorvane::RussianLetterOnKey(Qt::Key_1).isNull());
+  }
 
   // A whole RS exercise, its help and its export, never touching the mouse.
   void wholeExerciseByKeys() {
