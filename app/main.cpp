@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.LoadLabSettings(); });
   if (!resume.isEmpty())
     QTimer::singleShot(0, &mainWindow, [&mainWindow, resume] {
-      // The stored path went out as text; the records hold it as Windows-1251.
-      if (const auto path = quorvane::ToCp1251(QString::fromLocal8Bit(resume)))
-        mainWindow.ResumeAfterRestart(*path);
+      // It went out as text; the records hold their paths as Windows-1251.
+      if (const auto handed = quorvane::ToCp1251(QString::fromLocal8Bit(resume)))
+        mainWindow.ResumeAfterRestart(*handed);
     });
   return app.exec();
 }

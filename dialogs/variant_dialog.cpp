@@ -13,6 +13,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kMaxEntry = 255;  // what a record's text could hold
+// A lab's students share its computers and their groups: the group is
+// remembered, the name never (what earlier runs kept of one goes at a start).
 const char* const kNameKey = "Student/Name";
 const char* const kGroupKey = "Student/Group";
 
@@ -85,19 +87,16 @@ void VariantDialog::Prepare(bool withNumber, int distinct) {
   m_distinctLabel->setText(QStringLiteral("Различных вариантов: %1").arg(distinct));
   m_problemLabel->clear();
   m_numberEdit->clear();
+  m_nameEdit->clear();
   const QSettings settings;
-  m_nameEdit->setText(settings.value(QLatin1String(kNameKey)).toString());
   m_groupEdit->setText(settings.value(QLatin1String(kGroupKey)).toString());
 }
 
 void VariantDialog::showEvent(QShowEvent* event) {
   FormDialog::showEvent(event);
   if (event->spontaneous()) return;
-  // The first field still to fill has the caret.
-  QLineEdit* first = m_nameEdit->text().trimmed().isEmpty() ? m_nameEdit
-                     : m_withNumber                         ? m_numberEdit
-                                                            : m_groupEdit;
-  first->setFocus();
+  // The name, never filled in, is the first to type.
+  m_nameEdit->setFocus();
 }
 
 QString VariantDialog::EntryProblem(const QString& name, const QString& group,
@@ -138,7 +137,7 @@ void VariantDialog::StartVariant() {
   m_group = ToCp1251(group).value_or(std::string());
   m_number = m_withNumber ? m_numberEdit->text().trimmed().toInt() : 0;
   QSettings settings;
-  settings.setValue(QLatin1String(kNameKey), name);
+  settings.remove(QLatin1String(kNameKey));
   settings.setValue(QLatin1String(kGroupKey), group);
   accept();
 }

@@ -2,7 +2,7 @@
 // The student's way in (Form7 "Индивидуальный вариант"): name, group and the
 // variant's number; or, before a library trigger's exercise when the lab asks
 // for it, name and group alone. A bad entry is named in the dialog and nothing
-// starts. Name and group are remembered in the user's settings.
+// starts. The group is remembered in the user's settings, the name is not.
 
 #include <optional>
 #include <string>

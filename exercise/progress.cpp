@@ -110,6 +110,11 @@ std::string SerializeProgress(const ExerciseProgress& progress) {
   line("record", progress.recordHash);
   line("stage", std::to_string(exercise.FileNumber(progress.stage)));
   if (!progress.variant.empty()) line("variant", progress.variant);
+  if (!progress.student.empty()) {
+    line("student", std::string_view(progress.student).substr(0, kMaxCell));
+    if (!progress.studentGroup.empty())
+      line("studentgroup", std::string_view(progress.studentGroup).substr(0, kMaxCell));
+  }
   for (const auto& [key, value] : progress.fields) line(key, value);
   ForEachTally(progress.tally, [&](const char* key, const StageNumbers& numbers) {
     line(key, FormatStageNumbers(numbers, exercise.StageCount()));
@@ -169,7 +174,9 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
   });
   if (!tallyFits) return std::nullopt;
   for (auto& [key, value] : seen) {
-    if (key == "file" || key == "record" || key == "stage" || key == "variant") continue;
+    if (key == "file" || key == "record" || key == "stage" || key == "variant" ||
+        key == "student" || key == "studentgroup")
+      continue;
     const auto cell = cells.find(key);
     if (cell == cells.end() || value.empty() || value.size() > kMaxCell) return std::nullopt;
     *cell->second = std::move(value);
@@ -187,6 +194,15 @@ std::optional<ExerciseProgress> ParseProgress(std::string_view text) {
     if (!IsVariantId(variant->second)) return std::nullopt;
     progress.variant = variant->second;
   }
+  // Whose it is: a name, and a group only with one; never an empty value.
+  for (const auto& [key, field] : {std::pair{"student", &progress.student},
+                                   std::pair{"studentgroup", &progress.studentGroup}}) {
+    const auto found = seen.find(key);
+    if (found == seen.end()) continue;
+    if (found->second.empty() || found->second.size() > kMaxCell) return std::nullopt;
+    *field = found->second;
+  }
+  if (progress.student.empty() && !progress.studentGroup.empty()) return std::nullopt;
   progress.storedPath = file->second;
   progress.recordHash = record->second;
   progress.stage = *reached;

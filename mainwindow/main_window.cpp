@@ -387,8 +387,8 @@ void MainWindow::StepScale(ScaleSwitcher::Step step) {
   if (m_scale->StartAt(m_scale->Target(step))) close();
 }
 
-bool MainWindow::ResumeAfterRestart(const std::string& storedPath) {
-  return m_progress->ResumeWithoutAsking(storedPath);
+bool MainWindow::ResumeAfterRestart(const std::string& handedOver) {
+  return m_progress->ResumeWithoutAsking(handedOver);
 }
 
 }  // namespace quorvane

@@ -95,9 +95,9 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   // resumePath unless empty); false when it could not be started. Tests replace it.
   using Restarter = ScaleSwitcher::Restarter;
   void SetRestarter(Restarter restarter);
-  // After a restart at another scale: the kept exercise of the trigger, exactly
-  // as it was, without the question. False when there is none to take up.
-  bool ResumeAfterRestart(const std::string& storedPath);
+  // After a restart at another scale: the kept exercise the old program handed
+  // over, exactly as it was, without the question. False when there is none to take up.
+  bool ResumeAfterRestart(const std::string& handedOver);
 
   // StageView and WorksheetHost
   void ShowGroupControls(int group, int inputCount) override;

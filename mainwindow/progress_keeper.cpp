@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "data/atomic_file.h"
 #include "data/error.h"
 #include "mainwindow/main_window.h"
+#include "widgets/cp1251.h"
 #include "widgets/error_box.h"
 
 namespace quorvane {
@@ -37,14 +39,45 @@ std::optional<ExerciseProgress> ReadProgress(const QString& file) {
   return ReadProgressFile(HostName(file));
 }
 
+// A student's name or group as the hand-ins' list compares students: letter
+// case and the spaces at either end do not count.
+std::string Folded(const std::string& text) {
+  return FromCp1251(text).trimmed().toCaseFolded().toStdString();
+}
+
 // What names a kept exercise: the stored path, and for a variant the lab's key,
 // kind and number as well, since every lab's "SYNC\17.tgr" is another trigger;
-// an exercise other than the analysis on the same trigger is kept apart.
+// an exercise other than the analysis on the same trigger is kept apart. A
+// named student's work is theirs alone: on a lab's shared account the next
+// student of the same trigger or variant has an exercise of their own.
 std::string Identity(const std::string& storedPath, const std::string& variantId,
-                     const Exercise& exercise) {
+                     const Exercise& exercise, const std::string& student,
+                     const std::string& group) {
   std::string identity = variantId.empty() ? storedPath : storedPath + '\n' + variantId;
   if (&exercise != &AnalysisExercise()) identity.append("\n").append(exercise.Id());
+  if (!student.empty())
+    identity.append("\nstudent=")
+        .append(Folded(student))
+        .append("\nstudentgroup=")
+        .append(Folded(group));
   return identity;
+}
+
+std::string IdentityOf(const ExerciseProgress& progress) {
+  return Identity(progress.storedPath, progress.variant, *progress.exercise, progress.student,
+                  progress.studentGroup);
+}
+
+// What a file's name holds of its identity.
+QString FileKey(const std::string& identity) {
+  return HashHex(QByteArray::fromStdString(identity));
+}
+
+QString FileWithKey(const std::string& root, const QString& key) {
+  const QString folder = ProgressKeeper::Folder();
+  if (folder.isEmpty()) return QString();
+  return folder + QLatin1Char('/') + RootKey(root) + QLatin1Char('-') + key +
+         QStringLiteral(".progress");
 }
 
 // The stage named as the help names it.
@@ -75,11 +108,12 @@ QString ProgressKeeper::Folder() {
   return data.isEmpty() ? QString() : data + QStringLiteral("/progress");
 }
 
-QString ProgressKeeper::FileFor(const std::string& root, const std::string& storedPath) {
-  const QString folder = Folder();
-  if (folder.isEmpty()) return QString();
-  return folder + QLatin1Char('/') + RootKey(root) + QLatin1Char('-') +
-         HashHex(QByteArray::fromStdString(storedPath)) + QStringLiteral(".progress");
+QString ProgressKeeper::FileFor(const std::string& root, const std::string& identity) {
+  return FileWithKey(root, FileKey(identity));
+}
+
+QString ProgressKeeper::FileOf(const std::string& root, const ExerciseProgress& progress) {
+  return FileFor(root, IdentityOf(progress));
 }
 
 QStringList ProgressKeeper::FilesOf(const std::string& root) {
@@ -93,13 +127,13 @@ QStringList ProgressKeeper::FilesOf(const std::string& root) {
   return files;
 }
 
-std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
-                                                     const std::string& storedPath,
-                                                     const std::string& variantId) {
+// The file's name is made from what it says it keeps: the trigger, the variant,
+// the exercise and the student. So a file is taken only for the exercise it
+// holds, and one that says it is another student's is never anyone's.
+std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file) {
   if (!QFileInfo::exists(file)) return std::nullopt;
   std::optional<ExerciseProgress> progress = ReadProgress(file);
-  if (!progress || progress->storedPath != storedPath || progress->variant != variantId ||
-      progress->exercise != &m_state.CurrentExercise()) {
+  if (!progress || FileOf(m_state.LibraryRoot(), *progress) != file) {
     QFile::remove(file);
     return std::nullopt;
   }
@@ -109,14 +143,14 @@ std::optional<ExerciseProgress> ProgressKeeper::Read(const QString& file,
 void ProgressKeeper::Prune() {
   const std::string& root = m_state.LibraryRoot();
   for (const QString& file : FilesOf(root)) {
-    const std::optional<ExerciseProgress> progress = ReadProgress(file);
-    if (!progress || FileFor(root, Identity(progress->storedPath, progress->variant,
-                                            *progress->exercise)) != file) {
-      QFile::remove(file);
+    const std::optional<ExerciseProgress> progress = Read(file);
+    if (!progress) continue;
+    if (!progress->variant.empty()) {
+      // A variant has no file: it is made again from the lab's key. It is only
+      // ever worked under a student's name, so one kept for nobody is nobody's.
+      if (progress->student.empty()) QFile::remove(file);
       continue;
     }
-    // A variant has no file: it is made again from the lab's key.
-    if (!progress->variant.empty()) continue;
     // A group folder that is missing altogether is more likely a share not yet
     // mounted than a deleted trigger: the work is kept for then.
     const QFileInfo trigger(
@@ -132,6 +166,8 @@ void ProgressKeeper::Save() {
   ExerciseProgress progress;
   progress.storedPath = m_state.CurrentTrigger.FilePath.Str();
   progress.variant = m_state.Student.VariantId();
+  progress.student = m_state.Student.name;
+  progress.studentGroup = m_state.Student.group;
   progress.recordHash = m_state.CurrentRecordHash;
   progress.exercise = &m_state.CurrentExercise();
   progress.fields = m_state.CurrentExercise().RecordFields(m_state.CurrentTrigger);
@@ -182,7 +218,6 @@ bool ProgressKeeper::Claim(const QString& file) {
 
 void ProgressKeeper::BeginExercise() {
   m_handedIn = false;
-  const std::string stored = m_state.CurrentTrigger.FilePath.Str();
   const QString file = CurrentFile();
   m_keeping = !file.isEmpty() && Claim(file);
   if (!m_keeping) {
@@ -190,7 +225,7 @@ void ProgressKeeper::BeginExercise() {
     m_state.BeginExercise();
     return;
   }
-  const std::optional<ExerciseProgress> kept = Read(file, stored, m_state.Student.VariantId());
+  const std::optional<ExerciseProgress> kept = Read(file);
   // The first stage with nothing entered is where a fresh start begins: nothing to ask.
   const bool worthAsking =
       kept && !(kept->stage == StageId::Checked(1) && kept->cells == EnteredAnswers{});
@@ -207,7 +242,14 @@ void ProgressKeeper::BeginExercise() {
   m_state.BeginExercise();
 }
 
-bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
+bool ProgressKeeper::ResumeWithoutAsking(const std::string& handedOver) {
+  // The stored path, and for a named student their file's key after a line feed:
+  // a key is hex digits, a name could hold anything.
+  const std::size_t feed = handedOver.rfind('\n');
+  const std::string storedPath = handedOver.substr(0, feed);
+  const QString key = feed == std::string::npos
+                          ? FileKey(storedPath)
+                          : QString::fromStdString(handedOver.substr(feed + 1));
   TriggerRecord record;
   std::string hash;
   try {
@@ -215,34 +257,43 @@ bool ProgressKeeper::ResumeWithoutAsking(const std::string& storedPath) {
   } catch (const Error&) {
     return false;
   }
-  const QString file = FileFor(m_state.LibraryRoot(), storedPath);
-  if (file.isEmpty() || !Claim(file)) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+  const QString file = FileWithKey(m_state.LibraryRoot(), key);
+  if (!hex.match(key).hasMatch() || file.isEmpty() || !Claim(file)) {
     m_lock.Release();
     return false;
   }
-  const std::optional<ExerciseProgress> kept = Read(file, storedPath, std::string());
-  if (!kept || kept->recordHash != hash) {
+  const std::optional<ExerciseProgress> kept = Read(file);
+  if (!kept || kept->storedPath != storedPath || !kept->variant.empty() ||
+      kept->exercise != &m_state.CurrentExercise() || kept->recordHash != hash) {
     m_lock.Release();
     return false;
   }
   m_keeping = true;
   m_state.CurrentTrigger = record;
   m_state.CurrentRecordHash = hash;
+  // The file says whose work it is.
+  m_state.Student = {kept->student, kept->studentGroup, 0, {}};
   m_handedIn = false;
   m_window.ShowEnteredAnswers(kept->cells);
   m_state.ResumeExercise(kept->stage);
   return true;
 }
 
-void ProgressKeeper::HandOver() {
+std::string ProgressKeeper::HandOver() {
   Save();
   m_lock.Release();
   m_keeping = false;
+  if (!m_state.KeepsProgress()) return {};
+  std::string handed = m_state.CurrentTrigger.FilePath.Str();
+  if (!m_state.Student.name.empty())
+    handed.append("\n").append(FileKey(CurrentIdentity()).toStdString());
+  return handed;
 }
 
 void ProgressKeeper::TakeBack() {
   if (!m_state.KeepsProgress()) return;
-  const QString file = FileFor(m_state.LibraryRoot(), m_state.CurrentTrigger.FilePath.Str());
+  const QString file = CurrentFile();
   m_keeping = !file.isEmpty() && Claim(file);
   if (!m_keeping) m_lock.Release();
 }
@@ -253,10 +304,13 @@ void ProgressKeeper::Exported() {
   m_handedIn = true;
 }
 
+std::string ProgressKeeper::CurrentIdentity() const {
+  return Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId(),
+                  m_state.CurrentExercise(), m_state.Student.name, m_state.Student.group);
+}
+
 QString ProgressKeeper::CurrentFile() const {
-  return FileFor(m_state.LibraryRoot(),
-                 Identity(m_state.CurrentTrigger.FilePath.Str(), m_state.Student.VariantId(),
-                          m_state.CurrentExercise()));
+  return FileFor(m_state.LibraryRoot(), CurrentIdentity());
 }
 
 }  // namespace quorvane

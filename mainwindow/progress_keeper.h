@@ -1,7 +1,8 @@
 #pragma once
-// Keeps a student's exercise across runs: one small file per library root and
-// trigger in the user's data folder, written atomically whenever the worksheet
-// is about to be lost, and offered back when the same trigger is opened again.
+// Keeps a student's exercise across runs: one small file per library root,
+// trigger (or variant) and named student in the user's data folder, written
+// atomically whenever the worksheet is about to be lost, and offered back when
+// the same student opens the same trigger again.
 
 #include <QString>
 #include <QStringList>
@@ -31,35 +32,41 @@ class ProgressKeeper {
   // window's, and another window may keep it now.
   void Leave();
   // The chooser's exercise, after the record was loaded: a kept one of the same
-  // record is offered back, otherwise it begins at stage 1. While another
+  // record and student is offered back, otherwise it begins at stage 1. While another
   // window (of this or another program) has the same trigger's exercise open,
   // that is said once and this one runs without keeping anything.
   void BeginExercise();
-  // The program started again at another scale: the kept exercise of the trigger
-  // at storedPath becomes the worksheet, stage and cells, without asking. False
-  // (nothing changed) when the trigger cannot be read, none was kept or the
-  // trigger has changed since.
-  bool ResumeWithoutAsking(const std::string& storedPath);
+  // The program started again at another scale: the kept exercise HandOver
+  // named becomes the worksheet, stage and cells, and its student the one named,
+  // without asking. False (nothing changed) when the trigger cannot be read, none
+  // was kept or the trigger has changed since.
+  bool ResumeWithoutAsking(const std::string& handedOver);
   // Before the program starts again: the exercise is saved and its lock let go,
-  // for the new program to take; nothing more is saved here.
-  void HandOver();
+  // for the new program to take; nothing more is saved here. Returns what names
+  // it to the new program (Windows-1251 bytes): its stored path, with a named
+  // student's the key of their file after a line feed; "" when nothing is kept.
+  std::string HandOver();
   // The new program did not start: this one keeps the exercise after all.
   void TakeBack();
   // After an export: a finished exercise has been handed in, its file goes.
   void Exported();
 
   // Where the files of every root are, and the one of this root and trigger
-  // (its stored path, and for a variant also its VariantId after a line feed).
+  // (its stored path, and for a variant also its VariantId after a line feed;
+  // nobody named).
   static QString Folder();
   static QString FileFor(const std::string& root, const std::string& identity);
+  // The file a kept exercise belongs in: its trigger, variant, exercise and student's.
+  static QString FileOf(const std::string& root, const ExerciseProgress& progress);
   // Every file kept for this root, full paths.
   static QStringList FilesOf(const std::string& root);
 
  private:
-  // Nothing for a missing file; a file that cannot be read is removed.
-  std::optional<ExerciseProgress> Read(const QString& file, const std::string& storedPath,
-                                       const std::string& variantId);
-  // The file of the exercise on the worksheet.
+  // Nothing for a missing file; a file that cannot be read, or is not the file
+  // of what it keeps, is removed.
+  std::optional<ExerciseProgress> Read(const QString& file);
+  // What names the exercise on the worksheet, and its file.
+  std::string CurrentIdentity() const;
   QString CurrentFile() const;
   void Prune();
   // Takes the lock of the exercise's file; false (said once) when another window holds it.

@@ -92,9 +92,7 @@ QString ScaleSwitcher::Refusal(int percent) const {
 
 bool ScaleSwitcher::StartAt(int percent) {
   if (!Refusal(percent).isEmpty()) return false;
-  const QString resume =
-      m_state.KeepsProgress() ? FromCp1251(m_state.CurrentTrigger.FilePath.Str()) : QString();
-  m_progress.HandOver();
+  const QString resume = FromCp1251(m_progress.HandOver());
   QSettings().setValue(QStringLiteral("Scale"), percent);
   std::vector<std::string> arguments;
   for (const QString& argument : QCoreApplication::arguments().mid(1))

@@ -18,8 +18,8 @@ namespace quorvane {
 class ExerciseState;
 class ProgressKeeper;
 
-// Set for the program started again at another scale: the stored path of the
-// trigger whose kept exercise it takes up without asking.
+// Set for the program started again at another scale: what names the kept
+// exercise it takes up without asking (ProgressKeeper::HandOver).
 inline constexpr char kResumeVariable[] = "QUORVANE_RESUME";
 
 class ScaleSwitcher : public QObject {

@@ -18,6 +18,7 @@ const std::string kKarnaughTitle = "\xCA\xC0\xD0\xD2\xC0 \xCA\xC0\xD0\xCD\xCE"; 
 const std::string kFunctionTitle = "\xD4\xD3\xCD\xCA\xD6\xC8\xDF Q(t+1)";  // ФУНКЦИЯ Q(t+1)
 const std::string kType = "\xD2\xE8\xEF: ";                                // Тип:
 const std::string kExample = "<<<\xCF\xD0\xC8\xCC\xC5\xD0>>>";             // <<<ПРИМЕР>>>
+const std::string kEllipsis = "\x85";                                      // …
 constexpr int kRowHeight = 23;
 }  // namespace
 
@@ -51,15 +52,30 @@ void WorksheetDrawing::FormPaint() {
 }
 
 void WorksheetDrawing::DrawStudentLine() {
-  std::string line = m_state.Student.Line();
+  const StudentWork& student = m_state.Student;
+  std::string line = student.Line();
   if (line.empty()) return;
-  if (m_canvas.TextWidth(line) > kStudentLineWidth) {
-    const std::string ellipsis = "\x85";  // "…" in Windows-1251
-    while (!line.empty() && m_canvas.TextWidth(line + ellipsis) > kStudentLineWidth)
-      line.pop_back();
-    line += ellipsis;
+  if (!Fits(line)) {
+    // The name gives way, never the group or the variant's number; only when
+    // those alone leave no room is the line cut at its end.
+    StudentWork rest = student;
+    rest.name.clear();
+    const std::string tail = rest.Line().empty() ? std::string() : ", " + rest.Line();
+    line = !student.name.empty() && Fits(kEllipsis + tail) ? CutToFit(student.name, tail)
+                                                           : CutToFit(line, std::string());
   }
   Text(kStudentLineLeft, kStudentLineTop, line, kBlack);
+}
+
+bool WorksheetDrawing::Fits(const std::string& text) const {
+  return m_canvas.TextWidth(text) <= kStudentLineWidth;
+}
+
+// The longest start of text that fits the strip with "…" and tail after it.
+std::string WorksheetDrawing::CutToFit(std::string text, const std::string& tail) const {
+  while (!text.empty() && !Fits(text + kEllipsis + tail)) text.pop_back();
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text + kEllipsis + tail;
 }
 
 void WorksheetDrawing::DrawGrid(int left, int top, int columns, int rows, int columnWidth,

@@ -26,13 +26,17 @@ class WorksheetDrawing {
   void DrawGraphTitle();
   void DrawKarnaughMap();
   void DrawFunctionTitle();
-  // Whose worksheet it is, in the strip under the Karnaugh map that no cell uses.
+  // Whose worksheet it is, in the strip under the Karnaugh map that no cell
+  // uses; a name too long for it is cut with "…".
   void DrawStudentLine();
 
  private:
   int N() const { return m_state.InputCount(); }
   std::string InputName(int i) const;  // 1-based
   void Text(int x, int y, std::string_view text, Rgb color);
+  // Whether text fits the student's strip, and the start of text cut to it.
+  bool Fits(const std::string& text) const;
+  std::string CutToFit(std::string text, const std::string& tail) const;
   void DrawTransitionTable(int left, int titleX, const std::string& title, bool withState,
                            int headerOffset);
 

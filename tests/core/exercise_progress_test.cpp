@@ -55,6 +55,49 @@ TEST(ExerciseProgress, RoundTripsEveryCell) {
   EXPECT_EQ(back->cells.FullTable[1], "");
 }
 
+// Whose work it is comes back byte for byte, as typed in Windows-1251; nobody
+// named writes nothing of it, as files kept before names were.
+TEST(ExerciseProgress, RoundTripsWhoseItIs) {
+  const std::string konst =  // Константинопольская Анна
+      "\xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC\xF1\xEA\xE0\xFF "
+      "\xC0\xED\xED\xE0";
+  const std::string group =
+      "\xC8\xD3"
+      "6-34";  // ИУ6-34
+  const struct {
+    const char* name;
+    std::string student, group;
+    const char* written;  // the lines of whose it is, in the text
+  } cases[] = {
+      {"nobody", "", "", ""},
+      {"name and group", konst, group,
+       "student=%CA%EE%ED%F1%F2%E0%ED%F2%E8%ED%EE%EF%EE%EB%FC%F1%EA%E0%FF%20%C0%ED%ED%E0\n"
+       "studentgroup=%C8%D36-34\n"},
+      {"name alone", "Ivanov", "", "student=Ivanov\n"},
+      {"a group is nobody's", "", group, ""},
+      {"longest name", std::string(255, 'W'), std::string(255, 'G'), nullptr},
+  };
+  for (const auto& c : cases) {
+    ExerciseProgress p = Sample();
+    p.variant = "0123456789abcdef:7";
+    p.student = c.student;
+    p.studentGroup = c.group;
+    const std::string text = SerializeProgress(p);
+    if (c.written) {
+      const std::string lines = c.written;
+      EXPECT_EQ(text.find("student") == std::string::npos, lines.empty()) << c.name;
+      EXPECT_NE(text.find("variant=0123456789abcdef:7\n" + lines), std::string::npos)
+          << c.name << "\n"
+          << text;
+    }
+    const auto back = ParseProgress(text);
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(back->student, c.student) << c.name;
+    EXPECT_EQ(back->studentGroup, c.student.empty() ? "" : c.group) << c.name;
+    EXPECT_EQ(Cells(back->cells), Cells(p.cells)) << c.name;
+  }
+}
+
 TEST(ExerciseProgress, EveryStageOneToEight) {
   for (int stage = 1; stage <= 8; ++stage) {
     ExerciseProgress p = Sample();
@@ -121,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EscapedPlainByte", Replace(Valid(), "nb4b6", "%6Eb4b6")},
         BadCase{"RawSpace", Replace(Valid(), "nb4b6", "nb4 b6")},
         BadCase{"RawHighByte", Replace(Valid(), "nb4b6", "nb4\xC0")},
-        BadCase{"Huge", Valid() + std::string(kMaxProgressSize, '#')}),
+        BadCase{"Huge", Valid() + std::string(kMaxProgressSize, '#')},
+        BadCase{"EmptyStudent", Valid() + "student=\n"},
+        BadCase{"EmptyStudentGroup", Valid() + "student=Ivanov\nstudentgroup=\n"},
+        BadCase{"GroupWithoutStudent", Valid() + "studentgroup=301\n"},
+        BadCase{"StudentTwice", Valid() + "student=Ivanov\nstudent=Petrov\n"},
+        BadCase{"StudentOver255", Valid() + "student=" + std::string(256, 'W') + "\n"},
+        BadCase{"StudentGroupOver255",
+                Valid() + "student=Ivanov\nstudentgroup=" + std::string(256, 'G') + "\n"},
+        BadCase{"RawSpaceInStudent", Valid() + "student=Ivanov Ivan\n"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 // A resumed exercise looks as passing the earlier stages left it.

@@ -18,10 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(stage >= 1 && stage <= 8);
   FUZZ_CHECK(progress->recordHash.size() == 64);
   FUZZ_CHECK(!GroupOfStoredPath(progress->storedPath).empty());
+  // Whose it is: a group only with a name, neither over what a record holds.
+  FUZZ_CHECK(progress->student.size() <= 255 && progress->studentGroup.size() <= 255);
+  FUZZ_CHECK(!progress->student.empty() || progress->studentGroup.empty());
   const std::string written = SerializeProgress(*progress);
   FUZZ_CHECK(written.size() <= kMaxProgressSize);
   const auto again = ParseProgress(written);
   FUZZ_CHECK(again);
   FUZZ_CHECK(SerializeProgress(*again) == written);
+  FUZZ_CHECK(again->student == progress->student && again->studentGroup == progress->studentGroup);
   return 0;
 }

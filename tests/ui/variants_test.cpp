@@ -14,8 +14,11 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
+#include <map>
 
 #include "analysis/dimensions.h"
 #include "data/handin_record.h"
@@ -81,42 +84,127 @@ struct Started {
   QString problem;
   QString question;
   bool closed = false;
+  QString nameShown, groupShown;  // what the dialog came up with
 };
+
+// Watches for Form7 (another modal than except) and starts it as entry; the
+// question after it is watched by `question`, which the caller deletes.
+QTimer* WhenForm7(const Entry& entry, bool resume, bool byKeys, Started& started, QTimer*& question,
+                  QWidget* except = nullptr) {
+  return WhenModal(
+      [entry, resume, byKeys, &started, &question](QWidget* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("Form7"));
+        started.nameShown = Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->text();
+        started.groupShown = Child<QLineEdit>(dialog, QStringLiteral("Edit2"))->text();
+        Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->setText(entry.name);
+        Child<QLineEdit>(dialog, QStringLiteral("Edit2"))->setText(entry.group);
+        auto* number = Child<QLineEdit>(dialog, QStringLiteral("Edit3"));
+        if (number->isVisible()) number->setText(entry.number);
+        // Whatever comes up after the dialog: the question about kept work.
+        question = WhenModal(
+            [&](QWidget* w) {
+              auto* box = qobject_cast<QMessageBox*>(w);
+              if (!box) return;
+              started.question = box->text();
+              box->button(resume ? QMessageBox::Yes : QMessageBox::No)->click();
+            },
+            dialog);
+        if (byKeys)
+          QTest::keyClick(dialog, Qt::Key_Return);
+        else
+          Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
+        started.closed = !dialog->isVisible();
+        if (qEnvironmentVariableIsSet("QUORVANE_SHOT"))
+          dialog->grab().save(qEnvironmentVariable("QUORVANE_SHOT") + QStringLiteral("/form7.png"));
+        started.problem = Child<QLabel>(dialog, QStringLiteral("Label5"))->text();
+        if (!started.closed) dialog->close();
+      },
+      except);
+}
 
 Started InForm7(const std::function<void()>& command, const Entry& entry, bool resume = false,
                 bool byKeys = false) {
   Started started;
   QTimer* question = nullptr;
-  QTimer* timer = WhenModal([&](QWidget* dialog) {
-    QCOMPARE(dialog->objectName(), QStringLiteral("Form7"));
-    Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->setText(entry.name);
-    Child<QLineEdit>(dialog, QStringLiteral("Edit2"))->setText(entry.group);
-    auto* number = Child<QLineEdit>(dialog, QStringLiteral("Edit3"));
-    if (number->isVisible()) number->setText(entry.number);
-    // Whatever comes up after the dialog: the question about kept work.
-    question = WhenModal(
-        [&](QWidget* w) {
-          auto* box = qobject_cast<QMessageBox*>(w);
-          if (!box) return;
-          started.question = box->text();
-          box->button(resume ? QMessageBox::Yes : QMessageBox::No)->click();
-        },
-        dialog);
-    if (byKeys)
-      QTest::keyClick(dialog, Qt::Key_Return);
-    else
-      Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
-    started.closed = !dialog->isVisible();
-    if (qEnvironmentVariableIsSet("QUORVANE_SHOT"))
-      dialog->grab().save(qEnvironmentVariable("QUORVANE_SHOT") + QStringLiteral("/form7.png"));
-    started.problem = Child<QLabel>(dialog, QStringLiteral("Label5"))->text();
-    if (!started.closed) dialog->close();
-  });
+  QTimer* timer = WhenForm7(entry, resume, byKeys, started, question);
   command();
   delete timer;
   QTest::qWait(50);
   delete question;
   return started;
+}
+
+// The library's first asynchronous trigger for an exercise, with the lab asking
+// for names: the chooser, then Form7 as InForm7 fills it.
+Started FromTheChooser(MainWindow& w, const Entry& entry, bool resume = false) {
+  Started started;
+  QTimer* question = nullptr;
+  QTimer* form7 = nullptr;
+  QTimer* chooser = WhenModal([&](QWidget* dialog) {
+    Child<QListWidget>(dialog, QStringLiteral("ListBox1"))->setCurrentRow(0);
+    form7 = WhenForm7(entry, resume, false, started, question, dialog);
+    Child<QToolButton>(dialog, QStringLiteral("SpeedButton1"))->click();
+  });
+  Action(w, "N8")->trigger();
+  delete chooser;
+  delete form7;
+  QTest::qWait(50);
+  delete question;
+  return started;
+}
+
+// A lab asking for names, with variants and an asynchronous library trigger:
+// the worksheet of variant 7 or of the trigger, and how a student opens it.
+struct NamedLab {
+  explicit NamedLab(bool variant)
+      : variant(variant),
+        sheet(variant ? SheetOf(VariantSet(kKey, {true, 3}).Record(7)) : TwoInputRS()) {
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    SyncThreeLab(lib, "AskStudentName=true\n");
+  }
+  Entry Student(const QString& name, const QString& group) const {
+    return {name, group, variant ? QStringLiteral("7") : QString()};
+  }
+  Started Open(MainWindow& w, const Entry& who, bool resume) const {
+    return variant ? InForm7([&] { Action(w, "N25")->trigger(); }, who, resume)
+                   : FromTheChooser(w, who, resume);
+  }
+  bool variant;
+  TempLibrary lib;
+  TriggerWorksheet sheet;
+};
+
+void VariantOrLibraryTriggerRows() {
+  QTest::addColumn<bool>("variant");
+  QTest::newRow("variant 7") << true;
+  QTest::newRow("library trigger") << false;
+}
+
+// Every kept file's student, name and group as typed.
+QStringList KeptStudents(const TempLibrary& lib) {
+  QStringList students;
+  for (const QString& file : ProgressKeeper::FilesOf(lib.Root())) {
+    const QByteArray bytes = quorvane::test::ReadAll(file);
+    const auto kept = ParseProgress(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    students << (kept ? FromCp1251(kept->student) + ", " + FromCp1251(kept->studentGroup)
+                      : QStringLiteral("unreadable"));
+  }
+  students.sort();
+  return students;
+}
+
+// Every cell in one text, to compare two worksheets' cells exactly.
+std::string CellsOf(const EnteredAnswers& cells) {
+  ExerciseProgress all;
+  all.storedPath = "x";
+  all.cells = cells;
+  return SerializeProgress(all);
+}
+
+std::string CellsOf(MainWindow& w) {
+  EnteredAnswers cells;
+  w.CollectEnteredAnswers(cells);
+  return CellsOf(cells);
 }
 
 QWidget* TaskCardOf(MainWindow& w) { return w.findChild<QWidget*>(QStringLiteral("Form8")); }
@@ -142,7 +230,10 @@ class VariantsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { Q_INIT_RESOURCE(quorvane); }
+  void initTestCase() {
+    Q_INIT_RESOURCE(quorvane);
+    QStandardPaths::setTestModeEnabled(true);
+  }
 
   void variantsOffLeaveN25Disabled() {
     TempLibrary lib;
@@ -430,10 +521,41 @@ class VariantsTest : public QObject {
     QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.state.CurrentTrigger.Name.Str(), std::string("\xC2"
                                                             "3"));
-    // Name and group are remembered for the next time.
-    const Started remembered =
+    // The name is not remembered: the next one to open the dialog types their own.
+    const Started next =
         InForm7([&] { Action(*p.main, "N25")->trigger(); }, {QString(), {}, QStringLiteral("4")});
-    QCOMPARE(remembered.problem, QStringLiteral("Введите фамилию и имя."));
+    QCOMPARE(next.nameShown, QString());
+    QCOMPARE(next.problem, QStringLiteral("Введите фамилию и имя."));
+  }
+
+  // A lab's students share its computers and their group: the dialog comes up
+  // with the last group, in this run and the next, and never with a name, not
+  // even one an earlier version kept.
+  void theDialogRemembersTheGroupOnly() {
+    TempLibrary lib;
+    SyncThreeLab(lib);
+    QSettings().setValue(QStringLiteral("Student/Name"), QStringLiteral("Прежний Студент"));
+    const Entry first{QStringLiteral("Иванов Иван"), QStringLiteral("ИУ6-34"), QStringLiteral("7")};
+    const Entry second{QStringLiteral("Петров Пётр"), QStringLiteral("ИУ6-34"),
+                       QStringLiteral("8")};
+    {
+      Program p(lib.Root());
+      p.main->LoadLabSettings();
+      p.main->show();
+      const Started one = InForm7([&] { Action(*p.main, "N25")->trigger(); }, first);
+      QVERIFY(one.closed);
+      QCOMPARE(one.nameShown, QString());
+      const Started two = InForm7([&] { Action(*p.main, "N25")->trigger(); }, second);
+      QCOMPARE(two.nameShown, QString());
+      QCOMPARE(two.groupShown, QStringLiteral("ИУ6-34"));
+    }
+    QVERIFY(!QSettings().contains(QStringLiteral("Student/Name")));
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    const Started next = InForm7([&] { Action(*p.main, "N25")->trigger(); }, first);
+    QCOMPARE(next.nameShown, QString());
+    QCOMPARE(next.groupShown, QStringLiteral("ИУ6-34"));
   }
 
   // A pool smaller than the class: numbers repeat, and the dialog says how many there are.
@@ -535,6 +657,135 @@ class VariantsTest : public QObject {
     AnswerProgressQuestion(p.chooser, false, [&] { Choose(*p.main, "N8", 0); });
     QCOMPARE(Number(p.state.Stage), 1);
     QCOMPARE(p.state.Student.name, ToCp1251(QStringLiteral("Сидорова Анна")).value());
+  }
+
+  // One account of a lab, one variant or one library trigger, two students:
+  // neither is offered the other's work, and each gets their own back, whatever
+  // letter case they type it in.
+  void twoStudentsOnOneAccountKeepTheirOwn_data() { VariantOrLibraryTriggerRows(); }
+  void twoStudentsOnOneAccountKeepTheirOwn() {
+    QFETCH(bool, variant);
+    const NamedLab lab(variant);
+    const Entry konst = lab.Student(QStringLiteral("Константинопольская-Преображенская Анна"),
+                                    QStringLiteral("ИУ6-34"));
+    const Entry petrov = lab.Student(QStringLiteral("Петров Пётр"), QStringLiteral("ИУ6-34"));
+    const Entry konstOtherCase = lab.Student(
+        QStringLiteral("константинопольская-преображенская анна "), QStringLiteral("иу6-34"));
+    struct Turn {
+      const Entry& who;
+      QString question;  // "" when none is asked
+      int stage;         // where the work is after the answer
+      int passed;        // stages passed after that
+    };
+    const Turn turns[] = {
+        {konst, {}, 1, 2},
+        {petrov, {}, 1, 1},
+        {konstOtherCase, QStringLiteral("Продолжить выполнение с этапа 3 (входной алфавит)?"), 3,
+         0},
+        {petrov, QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?"),
+         2, 0},
+    };
+    std::map<QString, std::string> cells;  // each student's cells as they were left
+    for (const Turn& turn : turns) {
+      Program p(lab.lib.Root());
+      p.main->LoadLabSettings();
+      p.main->show();
+      const Started started = lab.Open(*p.main, turn.who, /*resume=*/true);
+      QVERIFY2(started.closed, qPrintable(started.problem));
+      QCOMPARE(started.nameShown, QString());
+      QCOMPARE(started.question, turn.question);
+      QCOMPARE(Number(p.state.Stage), turn.stage);
+      const QString whose = turn.who.name.trimmed().toCaseFolded();
+      QCOMPARE(CellsOf(*p.main), turn.stage == 1 ? CellsOf(EnteredAnswers{}) : cells[whose]);
+      QVERIFY(
+          p.main->windowTitle().endsWith(turn.who.name.trimmed() + ", " + turn.who.group +
+                                         (variant ? QStringLiteral(", вариант 7") : QString())));
+      for (int k = turn.stage; k < turn.stage + turn.passed; ++k)
+        QCOMPARE(PassStage(*p.main, lab.sheet, k), QString());
+      cells[whose] = CellsOf(*p.main);
+      p.main->close();
+    }
+    // Each file says whose it is, as it was last typed.
+    QCOMPARE(KeptStudents(lab.lib),
+             QStringList({QStringLiteral("Петров Пётр, ИУ6-34"),
+                          QStringLiteral("константинопольская-преображенская анна, иу6-34")}));
+  }
+
+  // A step of "Вид" starts the program again: a named student's exercise of a
+  // library trigger is taken up unasked and stays theirs; a variant's is offered
+  // again when they open it.
+  void namedStudentThroughARestart_data() { VariantOrLibraryTriggerRows(); }
+  void namedStudentThroughARestart() {
+    QFETCH(bool, variant);
+    const NamedLab lab(variant);
+    const TempLibrary& lib = lab.lib;
+    const Entry konst = lab.Student(QStringLiteral("Константинопольская-Преображенская Анна"),
+                                    QStringLiteral("ИУ6-34"));
+    QString resume;
+    std::string before;
+    {
+      Program p(lib.Root());
+      p.main->LoadLabSettings();
+      p.main->SetScale(125);
+      p.main->SetRestarter([&](const QStringList&, const QString& handed) {
+        resume = handed;
+        return true;
+      });
+      p.main->show();
+      QVERIFY(lab.Open(*p.main, konst, false).closed);
+      QCOMPARE(PassStage(*p.main, lab.sheet, 1), QString());
+      before = CellsOf(*p.main);
+      Action(*p.main, "N27")->trigger();
+      QVERIFY(!p.main->isVisible());
+    }
+    QVERIFY(!resume.isEmpty());
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    const bool resumed = p.main->ResumeAfterRestart(ToCp1251(resume).value());
+    QCOMPARE(resumed, !variant);
+    if (variant)
+      QCOMPARE(lab.Open(*p.main, konst, true).question,
+               QStringLiteral("Продолжить выполнение с этапа 2 (сокращённая таблица переходов)?"));
+    QCOMPARE(Number(p.state.Stage), 2);
+    QCOMPARE(CellsOf(*p.main), before);
+    QVERIFY(p.main->windowTitle().contains(konst.name + ", " + konst.group));
+    p.main->close();
+    QCOMPARE(KeptStudents(lib), QStringList({konst.name + ", " + konst.group}));
+  }
+
+  // A file in a student's place that says it is another's is nobody's: never
+  // offered, and gone.
+  void aFileOfAnotherStudentIsNotOffered() {
+    TempLibrary lib;
+    WriteTrigger(lib.Root(), TwoInputRS(), "ASYNC\\10000.tgr");
+    WriteLab(lib, "[General]\nAskStudentName=true\n");
+    const Entry petrov{QStringLiteral("Петров Пётр"), QStringLiteral("ИУ6-34"), {}};
+    ExerciseProgress kept;
+    kept.storedPath = "ASYNC\\10000.tgr";
+    const QByteArray record = quorvane::test::ReadAll(lib.Path(QStringLiteral("ASYNC/10000.tgr")))
+                                  .left(int(kTriggerRecordSize));
+    kept.recordHash = RecordHash(std::string_view(record.constData(), std::size_t(record.size())));
+    kept.stage = StageNo(3);
+    kept.student = ToCp1251(petrov.name).value();
+    kept.studentGroup = ToCp1251(petrov.group).value();
+    const QString petrovsFile = ProgressKeeper::FileOf(lib.Root(), kept);
+    kept.student = ToCp1251(QStringLiteral("Иванов Иван")).value();
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    // Put there after the start-up's look at the files, as another program might.
+    QVERIFY(QDir().mkpath(ProgressKeeper::Folder()));
+    {
+      QFile file(petrovsFile);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray::fromStdString(SerializeProgress(kept)));
+    }
+    const Started started = FromTheChooser(*p.main, petrov, /*resume=*/true);
+    QVERIFY(started.closed);
+    QCOMPARE(started.question, QString());
+    QCOMPARE(Number(p.state.Stage), 1);
+    QVERIFY(!QFile::exists(petrovsFile));
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include "mainwindow/worksheet_drawing.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <set>
 #include <tuple>
@@ -11,6 +13,8 @@
 #include "mainwindow/canvas.h"
 #include "mainwindow/main_window.h"
 #include "tests/stage_numbers.h"
+#include "widgets/cp1251.h"
+#include "widgets/glyphs.h"
 
 using quorvane::Rgb;
 
@@ -54,6 +58,30 @@ class RecordingCanvas : public quorvane::Canvas {
   std::set<::Line> lines;
 };
 
+// Draws on a painter, with its font's widths, and keeps what was written.
+class PaintingRecorder : public quorvane::PainterCanvas {
+ public:
+  using PainterCanvas::PainterCanvas;
+  void SetBrushColor(Rgb color) override {
+    PainterCanvas::SetBrushColor(color);
+    recorded.SetBrushColor(color);
+  }
+  void TextOut(int x, int y, std::string_view text, Rgb color) override {
+    PainterCanvas::TextOut(x, y, text, color);
+    recorded.TextOut(x, y, text, color);
+  }
+  RecordingCanvas recorded;
+};
+
+// The student's line, where the strip under the map begins; null when none was drawn.
+const Text* StudentLineOf(const RecordingCanvas& canvas) {
+  for (const Text& t : canvas.texts)
+    if (t.x == quorvane::kStudentLineLeft && t.y == quorvane::kStudentLineTop) return &t;
+  return nullptr;
+}
+
+std::string Bytes(const QString& text) { return quorvane::ToCp1251(text).value(); }
+
 // The state after the stage model has shown groups up to `stage`.
 struct Sheet {
   Sheet(int n, int stage) : state("/nonexistent") {
@@ -95,7 +123,7 @@ class WorksheetDrawingTest : public QObject {
     QVERIFY(s.canvas.HasText(68, -2, "\xCF\xD2\xCF"));
   }
 
-  // Whose worksheet it is: black, under the Karnaugh map, cut with "…" to its strip.
+  // Whose worksheet it is: black, under the Karnaugh map, at every input count.
   void studentLineUnderTheMap() {
     for (int n = 1; n <= 3; ++n) {
       quorvane::ExerciseState state("/nonexistent");
@@ -104,17 +132,9 @@ class WorksheetDrawingTest : public QObject {
       state.BeginExercise();
       RecordingCanvas canvas;
       quorvane::WorksheetDrawing(canvas, state).FormPaint();
-      QVERIFY(canvas.HasText(176, 378, "Ivanov, 301, \xE2\xE0\xF0\xE8\xE0\xED\xF2 17"));
-
-      state.Student.name = std::string(60, 'W');
-      RecordingCanvas cut;
-      quorvane::WorksheetDrawing(cut, state).FormPaint();
-      const auto line = std::find_if(cut.texts.begin(), cut.texts.end(),
-                                     [](const Text& t) { return t.x == 176 && t.y == 378; });
-      QVERIFY(line != cut.texts.end());
-      QVERIFY(line->text.ends_with("\x85"));
-      QVERIFY(cut.TextWidth(line->text) <= 208);
-      QVERIFY(cut.TextWidth(line->text + "W") > 208);
+      const Text* line = StudentLineOf(canvas);
+      QVERIFY(line);
+      QCOMPARE(line->text, std::string("Ivanov, 301, \xE2\xE0\xF0\xE8\xE0\xED\xF2 17"));
       QCOMPARE(line->color, quorvane::kBlack);
     }
     // Nobody named, or an example on view: no line.
@@ -123,12 +143,77 @@ class WorksheetDrawingTest : public QObject {
     state.BeginExercise();
     RecordingCanvas none;
     quorvane::WorksheetDrawing(none, state).FormPaint();
-    for (const Text& t : none.texts) QVERIFY(!(t.x == 176 && t.y == 378));
+    QVERIFY(!StudentLineOf(none));
     state.Student = {"Ivanov", "", 0, ""};
     state.BeginExample();
     RecordingCanvas example;
     quorvane::WorksheetDrawing(example, state).FormPaint();
-    for (const Text& t : example.texts) QVERIFY(!(t.x == 176 && t.y == 378));
+    QVERIFY(!StudentLineOf(example));
+  }
+
+  // Too long for its strip (34 bytes at six pixels a byte), the name is cut with
+  // "…" and the group and the variant stay whole; only when they alone leave no
+  // room for a letter of the name is the line cut at its end.
+  void longStudentLineCutsTheName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("fits") << "Ivanov Ivan"
+                          << "301" << 17 << "Ivanov Ivan, 301, вариант 17";
+    QTest::newRow("name and group and variant")
+        << "Константинопольская-Преображенская Анна"
+        << "ИУ6-34" << 7 << "Константинопол…, ИУ6-34, вариант 7";
+    QTest::newRow("name and group") << "Константинопольская-Преображенская Анна"
+                                    << "ИУ6-34" << 0 << "Константинопольская-Преоб…, ИУ6-34";
+    QTest::newRow("name alone") << "Константинопольская-Преображенская Анна"
+                                << "" << 0 << "Константинопольская-Преображенска…";
+    QTest::newRow("no space before the cut")
+        << "Абвгдежзийклм Нопрстуфхцчш"
+        << "ИУ6-34" << 7 << "Абвгдежзийклм…, ИУ6-34, вариант 7";
+    QTest::newRow("the group leaves no room")
+        << "Иванов"
+        << "Группа с очень длинным названием" << 7 << "Иванов, Группа с очень длинным на…";
+  }
+  void longStudentLineCutsTheName() {
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(int, variant);
+    QFETCH(QString, line);
+    quorvane::ExerciseState state("/nonexistent");
+    state.CurrentTrigger.InputCount = 3;
+    state.Student = {Bytes(name), Bytes(group), variant, variant ? "0123456789abcdef" : ""};
+    state.BeginExercise();
+    RecordingCanvas canvas;
+    quorvane::WorksheetDrawing(canvas, state).FormPaint();
+    const Text* drawn = StudentLineOf(canvas);
+    QVERIFY(drawn);
+    QCOMPARE(quorvane::FromCp1251(drawn->text), line);
+    QVERIFY(canvas.TextWidth(drawn->text) <= quorvane::kStudentLineWidth);
+  }
+
+  // With the worksheet's own font: the longest start of the name that leaves
+  // room for the rest, which is there whole.
+  void longStudentLineInTheWorksheetFont() {
+    const QString name = QStringLiteral("Константинопольская-Преображенская Анна");
+    const std::string tail = Bytes(QStringLiteral("…, ИУ6-34, вариант 7"));
+    quorvane::ExerciseState state("/nonexistent");
+    state.CurrentTrigger.InputCount = 2;
+    state.Student = {Bytes(name), Bytes(QStringLiteral("ИУ6-34")), 7, "0123456789abcdef"};
+    state.BeginExercise();
+    QImage image(592, 434, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(quorvane::WorksheetFont());
+    PaintingRecorder canvas(painter);
+    quorvane::WorksheetDrawing(canvas, state).FormPaint();
+    const Text* drawn = StudentLineOf(canvas.recorded);
+    QVERIFY(drawn);
+    QVERIFY2(drawn->text.ends_with(tail), qPrintable(quorvane::FromCp1251(drawn->text)));
+    const std::string kept = drawn->text.substr(0, drawn->text.size() - tail.size());
+    QVERIFY(kept.size() > 10 && state.Student.name.starts_with(kept));
+    QVERIFY(canvas.TextWidth(drawn->text) <= quorvane::kStudentLineWidth);
+    QVERIFY(canvas.TextWidth(state.Student.name.substr(0, kept.size() + 1) + tail) >
+            quorvane::kStudentLineWidth);
   }
 
   void fullTableForThreeInputs() {
