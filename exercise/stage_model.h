@@ -39,7 +39,9 @@ class StageView {
 };
 
 inline constexpr const char* kInformationCaption = "Информация";
-inline constexpr const char* kCompletionMessage = "Задание выполнено!";
+// The box at the end of the last stage: done, and how to hand it in.
+inline constexpr const char* kCompletionMessage =
+    "Задание выполнено!\r\nСохраните работу: «Файл» → «Экспортировать результат в файл».";
 
 // What the error box of a stage tells.
 struct ErrorReport {

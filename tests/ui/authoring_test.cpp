@@ -211,7 +211,7 @@ class AuthoringTest : public QObject {
       QCOMPARE(Accept(p), QString());
       QCOMPARE(Number(p.state.Stage), stage + 1);
     }
-    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(Accept(p), kFinishedText);
     QCOMPARE(Number(p.state.Stage), 8);
 
     // Edited and saved back to the same file.
@@ -354,7 +354,7 @@ class AuthoringTest : public QObject {
     QCOMPARE(Number(p.state.Stage), 1);
     FillWorksheet(*p.main, sync);
     for (int stage = 1; stage <= 6; ++stage) QCOMPARE(Accept(p), QString());
-    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(Accept(p), kFinishedText);
     // The worked example.
     Choose(p, "N11", false, 0);
     QCOMPARE(Number(p.state.Stage), 10);
