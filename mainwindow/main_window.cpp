@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +30,7 @@
 #include "mainwindow/jpeg_export.h"
 #include "mainwindow/latin_mnemonics.h"
 #include "mainwindow/progress_keeper.h"
+#include "mainwindow/status_message.h"
 #include "mainwindow/worksheet_drawing.h"
 #include "widgets/cp1251.h"
 #include "widgets/device_pixels.h"
@@ -159,11 +162,15 @@ void MainWindow::RepaintNow() {
   m_client->update();
 }
 
+const StudentWork* MainWindow::WorksheetStudent() const {
+  return m_state.Exercising && !m_state.EditingRecord && !m_state.Stage.IsNone() ? &m_state.Student
+                                                                                 : nullptr;
+}
+
 void MainWindow::UpdateTitle() {
   const QString base = QStringLiteral("Лабораторная работа №1");
-  const std::string line = m_state.Exercising && !m_state.EditingRecord && !m_state.Stage.IsNone()
-                               ? m_state.Student.Line()
-                               : std::string();
+  const StudentWork* student = WorksheetStudent();
+  const std::string line = student ? student->Line() : std::string();
   setWindowTitle(line.empty() ? base : base + QStringLiteral(" — ") + FromCp1251(line));
 }
 
@@ -242,11 +249,25 @@ void MainWindow::acceptStage() {
 bool MainWindow::ConfirmSaving(const EnteredAnswers& entered) {
   const std::vector<CheckIssue> findings = CheckEnteredWorksheet(m_state.CurrentTrigger, entered);
   if (findings.empty()) return true;
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
-                  SaveQuestionText(findings, m_state.CurrentTrigger,
-                                   DiagnoseEnteredWorksheet(m_state.CurrentTrigger, entered)),
+  return Ask(SaveQuestionText(findings, m_state.CurrentTrigger,
+                              DiagnoseEnteredWorksheet(m_state.CurrentTrigger, entered)),
+             QStringLiteral("SaveQuestionBox"));
+}
+
+// A student who exports before the last stage most likely thinks the work done.
+bool MainWindow::ConfirmExportingUnfinished() {
+  if (!m_state.KeepsProgress() || !m_state.Stage.IsChecked()) return true;
+  return Ask(QStringLiteral("Задание не закончено (пройдено этапов: %1 из %2). Экспортировать как "
+                            "есть?")
+                 .arg(m_state.Stage.Number() - 1)
+                 .arg(m_state.CurrentExercise().StageCount()),
+             QStringLiteral("ExportQuestionBox"));
+}
+
+bool MainWindow::Ask(const QString& text, const QString& objectName) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), text,
                   QMessageBox::Yes | QMessageBox::No, this);
-  box.setObjectName(QStringLiteral("SaveQuestionBox"));
+  box.setObjectName(objectName);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
@@ -272,15 +293,29 @@ SaveResult MainWindow::ExportWorksheetTo(const QString& path) const {
 }
 
 void MainWindow::exportWorksheet() {
+  if (!ConfirmExportingUnfinished()) return;
+  const QString root = QFile::decodeName(QByteArray::fromStdString(m_state.LibraryRoot()));
+  const StudentWork* student = WorksheetStudent();
   ExportDialog& dialog = m_dialogs.Export();
   dialog.ResetFilter();
-  dialog.selectFile(m_exportFileName);
+  dialog.Prepare(root, ProposedExportName(student ? FromCp1251(student->name) : QString(),
+                                          FromCp1251(m_state.CurrentTrigger.Name.Str())));
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   // A pattern filters the dialog's list; it is never a file to write.
   if (files.isEmpty() || ExportDialog::HasWildcard(QFileInfo(files.front()).fileName())) return;
-  m_exportFileName = files.front();
-  RunCommand(this, [this] { ShowSaveWarning(ExportWorksheetTo(m_exportFileName).warning, this); });
+  const QString path = WithJpegExtension(files.front());
+  RunCommand(this, [&] {
+    const SaveResult saved = ExportWorksheetTo(path);
+    dialog.Remember(path, root);
+    ShowStatusMessage(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
+    ShowSaveWarning(saved.warning, this);
+  });
+}
+
+void MainWindow::ShowStatusMessage(const QString& text) {
+  if (!m_status) m_status = new StatusMessage(menuBar());
+  m_status->Show(text);
 }
 
 void MainWindow::quit() { close(); }

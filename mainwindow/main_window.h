@@ -25,6 +25,7 @@ class TriggerChooser;
 class PasswordDialog;
 class HelpViewer;
 class ProgressKeeper;
+class StatusMessage;
 class WorksheetSurface;
 
 inline constexpr int kClientWidth = 592;
@@ -72,6 +73,8 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   SaveResult ExportWorksheetTo(const QString& path) const;
   // Opens the help window at a topic's page.
   void OpenHelpTopic(const QString& topic, int page = 0);
+  // A line for a few seconds where the window has room for it, the menu bar's right.
+  void ShowStatusMessage(const QString& text);
 
   // WorksheetHost
   QWidget* HostWindow() override { return this; }
@@ -148,8 +151,16 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   void StepScale(ScaleSwitcher::Step step);
   // Asks whether to save a worksheet the check found something in; true to save.
   bool ConfirmSaving(const EnteredAnswers& entered);
+  // Asks whether to export an exercise not yet done; true to export (and for
+  // anything else on the worksheet).
+  bool ConfirmExportingUnfinished();
+  // A question box with Yes and No, No the default; true for Yes.
+  bool Ask(const QString& text, const QString& objectName);
   // The title carries whose worksheet it is, whole.
   void UpdateTitle();
+  // The student whose exercise is on the worksheet; nobody for an example, the
+  // editor or the title page.
+  const StudentWork* WorksheetStudent() const;
 
   ExerciseState& m_state;
   WorksheetSurface* m_client = nullptr;
@@ -159,8 +170,7 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   std::unique_ptr<AnswerGrid> m_grid;
   std::unique_ptr<ProgressKeeper> m_progress;
   std::unique_ptr<ScaleSwitcher> m_scale;
-
-  QString m_exportFileName = QStringLiteral("*.jpg");
+  StatusMessage* m_status = nullptr;  // made at the first message
   bool m_editorUnlocked = false;
   bool m_framesExplained = false;  // the first box with frames says what they mean
 };

@@ -477,8 +477,9 @@ INSTANTIATE_TEST_SUITE_P(Stage, ExerciseStagePass, testing::Range(1, 7),
 TEST_F(ExerciseStageFixture, RightFormulaFinishesAtStageEight) {
   WalkTo(7);
   state.AcceptAnswers(right);
-  EXPECT_EQ(view.calls,
-            (Log{Info("Задание выполнено!"), "accept off", "disable 7", "title off", "repaint"}));
+  EXPECT_EQ(view.calls, (Log{Info("Задание выполнено!\r\nСохраните работу: «Файл» → "
+                                  "«Экспортировать результат в файл»."),
+                             "accept off", "disable 7", "title off", "repaint"}));
   EXPECT_EQ(Number(state.Stage), 8);
   EXPECT_FALSE(state.AcceptButtonShown);
   EXPECT_EQ(Groups(state.GroupShown), "1111111");

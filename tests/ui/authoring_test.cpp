@@ -24,6 +24,7 @@
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
 #include "editor_util.h"
+#include "export_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 #include "tests/stage_numbers.h"
@@ -87,62 +88,6 @@ void CheckFile(const QByteArray& file, const TriggerWorksheet& t, const std::str
                             .arg(cell.offset)
                             .arg(QString::fromStdString(TextAt(file, cell.offset)),
                                  QString::fromStdString(cell.text))));
-}
-
-// "Экспортировать результат в файл", answering SaveDialog1 with `typed`; returns
-// the error box's text. Any other box (an overwrite question, say) is closed and
-// its text put in *other.
-QString Export(Program& p, const QString& typed, QString* offered = nullptr,
-               QString* other = nullptr) {
-  QString error;
-  QTimer* watcher = nullptr;
-  AnswerModal([&] { Action(p, "N2")->trigger(); },
-              [&](QWidget* w) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                QVERIFY(dialog);
-                auto* name = Child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"));
-                if (offered) *offered = name->text();
-                // The export runs after the dialog has closed, so the watcher outlives it.
-                watcher = WhenModal(
-                    [&](QWidget* box) {
-                      auto* message = qobject_cast<QMessageBox*>(box);
-                      const QString text = message ? message->text() : box->windowTitle();
-                      if (message && message->objectName() == QLatin1String("ErrorBox"))
-                        error = text;
-                      else if (other)
-                        *other = text;
-                      box->close();
-                    },
-                    dialog);
-                name->setText(typed);
-                QTest::keyClick(name, Qt::Key_Return);
-                if (dialog->isVisible()) dialog->reject();
-              });
-  delete watcher;
-  return error;
-}
-
-// The names the file dialog's list shows, sorted.
-QStringList Listed(QFileDialog* dialog) {
-  auto* list = Child<QAbstractItemView>(dialog, QStringLiteral("listView"));
-  QStringList names;
-  const QModelIndex root = list->rootIndex();
-  for (int r = 0; r < list->model()->rowCount(root); ++r)
-    names << list->model()->index(r, 0, root).data().toString();
-  names.sort();
-  return names;
-}
-
-// Opens SaveDialog1 and runs steps on it; the dialog is closed afterwards
-// whatever they did, so a failed step cannot leave it waiting.
-void InFileDialog(Program& p, const std::function<void(QFileDialog*)>& steps) {
-  AnswerModal([&] { Action(p, "N2")->trigger(); },
-              [&](QWidget* w) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                if (dialog) steps(dialog);
-                if (w->isVisible()) w->close();
-                QVERIFY(dialog);
-              });
 }
 
 }  // namespace
@@ -211,7 +156,7 @@ class AuthoringTest : public QObject {
       QCOMPARE(Accept(p), QString());
       QCOMPARE(Number(p.state.Stage), stage + 1);
     }
-    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(Accept(p), kFinishedText);
     QCOMPARE(Number(p.state.Stage), 8);
 
     // Edited and saved back to the same file.
@@ -354,7 +299,7 @@ class AuthoringTest : public QObject {
     QCOMPARE(Number(p.state.Stage), 1);
     FillWorksheet(*p.main, sync);
     for (int stage = 1; stage <= 6; ++stage) QCOMPARE(Accept(p), QString());
-    QCOMPARE(Accept(p), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(Accept(p), kFinishedText);
     // The worked example.
     Choose(p, "N11", false, 0);
     QCOMPARE(Number(p.state.Stage), 10);
@@ -448,12 +393,16 @@ class AuthoringTest : public QObject {
       QCOMPARE(Number(p.state.Stage), 10);
     }
     const QString folder = QDir::currentPath();
-    const QString path = lib.Path(QStringLiteral("result"));
+    // Typed without ".jpg", it is saved with it.
+    const QString typed = lib.Path(QStringLiteral("result"));
+    const QString path = typed + QStringLiteral(".jpg");
+    // Nobody's exercise: the trigger's name, or none on the title page.
+    const QString proposed = example ? QStringLiteral("RS.jpg") : QString();
     QString offered, other;
-    QCOMPARE(Export(p, path, &offered, &other), QString());
-    QCOMPARE(offered, QStringLiteral("*.jpg"));
+    QCOMPARE(Export(p, typed, &offered, &other), QString());
+    QCOMPARE(offered, proposed);
     QCOMPARE(QDir::currentPath(), folder);
-    QVERIFY(!QFile::exists(path + QStringLiteral(".jpg")));
+    QVERIFY(!QFile::exists(typed));
     const quorvane::test::JpegInfo info = quorvane::test::DecodeJpeg(quorvane::test::ReadAll(path));
     const QString problem = quorvane::test::ExportFormatProblem(info, QSize(592, 434));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -477,16 +426,16 @@ class AuthoringTest : public QObject {
     const double fromTitle = difference(shown, titlePanel.convertToFormat(QImage::Format_RGB888));
     QVERIFY2(example ? fromTitle > 10.0 : fromTitle == 0.0, qPrintable(QString::number(fromTitle)));
 
-    // Again: offered the path chosen first, the file replaced without a question.
+    // Again: the same name offered, the file replaced without a question.
     QVERIFY(quorvane::test::WriteAll(path, QByteArray(2 << 20, 'x')));
     QCOMPARE(Export(p, path, &offered, &other), QString());
-    QCOMPARE(offered, QStringLiteral("result"));
+    QCOMPARE(offered, proposed);
     QCOMPARE(other, QString());
     QCOMPARE(quorvane::test::ExportFormatProblem(
                  quorvane::test::DecodeJpeg(quorvane::test::ReadAll(path)), QSize(592, 434)),
              QString());
     QCOMPARE(quorvane::test::Entries(lib.Path(QStringLiteral("."))),
-             QStringList({"ASYNC", "SYNC", "result"}));
+             QStringList({"ASYNC", "SYNC", "result.jpg"}));
   }
 
   // A wildcard in the name box filters the list as file dialogs do; an empty
@@ -506,9 +455,8 @@ class AuthoringTest : public QObject {
         name->setText(typed);
         QTest::keyClick(name, Qt::Key_Return);
       };
-      // The offered "*.jpg" as it stands, then a pattern with its folder.
-      QCOMPARE(name->text(), QStringLiteral("*.jpg"));
-      QTest::keyClick(name, Qt::Key_Return);
+      // "*.jpg" as it stands, then a pattern with its folder.
+      press(QStringLiteral("*.jpg"));
       QVERIFY(dialog->isVisible());
       press(lib.Path(QStringLiteral("*.pn?")));
       QVERIFY(dialog->isVisible());
@@ -527,13 +475,16 @@ class AuthoringTest : public QObject {
     };
     InFileDialog(p, steps);
     if (QTest::currentTestFailed()) return;
-    QVERIFY(quorvane::test::ReadAll(path).startsWith("\xff\xd8"));
+    QVERIFY(quorvane::test::ReadAll(path + QStringLiteral(".jpg")).startsWith("\xff\xd8"));
     QCOMPARE(quorvane::test::Entries(QDir::currentPath()), here);
 
-    // The next opening lists by the one filter again (and the file chosen, as Qt keeps it).
-    InFileDialog(p, [](QFileDialog* dialog) {
+    // The next opening lists by the one filter again (not in the library, which
+    // it never starts in).
+    InFileDialog(p, [&](QFileDialog* dialog) {
       QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("JPEG file (*.jpg)"));
-      QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "a.jpg", "result"}));
+      QVERIFY(dialog->directory() != QDir(lib.Path(QStringLiteral("."))));
+      dialog->setDirectory(lib.Path(QStringLiteral(".")));
+      QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "a.jpg", "result.jpg"}));
     });
   }
 

@@ -113,8 +113,7 @@ class ErrorReportTest : public QObject {
     QTest::newRow("setting: arcs")
         << 5 << QStringList{"Edit1=nKCJ", "Edit2=CvK"} << true << e + "Сделана 1 ошибка." << 5;
     QTest::newRow("setting: formula closes the worksheet")
-        << 7 << QStringList{"Edit5=QnCvCJnQvnKQ"} << true << QStringLiteral("Задание выполнено!")
-        << 8;
+        << 7 << QStringList{"Edit5=QnCvCJnQvnKQ"} << true << kFinishedText << 8;
     QTest::newRow("setting: not minimal stays wrong")
         << 7 << QStringList{"Edit5=nCQvCJnQvnKQvCnKQ"} << true
         << e + "Сделана 1 ошибка.\nФормула верна, но не минимальна." << 7;

@@ -110,6 +110,10 @@ struct ProgressQuestion {
 QString AnswerProgressQuestion(QWidget* chooser, bool yes, const std::function<void()>& command,
                                ProgressQuestion* asked = nullptr);
 
+// The box after the last stage, as the window shows it.
+inline const QString kFinishedText = QStringLiteral(
+    "Задание выполнено!\nСохраните работу: «Файл» → «Экспортировать результат в файл».");
+
 // Fills stage k (1..7) of the main window with the worksheet's answers through
 // the real controls, and presses Accept; returns the information box's text.
 QString PassStage(quorvane::MainWindow& w, const TriggerWorksheet& t, int k);

@@ -269,7 +269,7 @@ class MainWindowTest : public QObject {
              qPrintable(box));
     std::reverse(terms.begin(), terms.end());
     Type(w, QStringLiteral("Edit5"), terms.join(QLatin1Char('v')).toStdString());
-    QCOMPARE(Accept(w), QStringLiteral("Задание выполнено!"));
+    QCOMPARE(Accept(w), kFinishedText);
     QCOMPARE(Number(p.state.Stage), 8);
     QVERIFY(!Child<QToolButton>(&w, QStringLiteral("SpeedButton1"))->isVisible());
     QVERIFY(!Child<QLineEdit>(&w, QStringLiteral("Edit5"))->isEnabled());

@@ -173,7 +173,7 @@ class ProgressTest : public QObject {
       QVERIFY(Child<QToolButton>(p.main.get(), QStringLiteral("SpeedButton1"))->isVisible());
       // The rest of the work goes on from there.
       for (int k = 4; k <= 6; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
-      QCOMPARE(PassStage(*p.main, t, 7), QStringLiteral("Задание выполнено!"));
+      QCOMPARE(PassStage(*p.main, t, 7), kFinishedText);
     } else {
       QCOMPARE(Number(p.state.Stage), 1);
       QVERIFY(full->isEnabled());
@@ -217,7 +217,7 @@ class ProgressTest : public QObject {
       p.main->show();
       Open(p, false);
       for (int k = 1; k <= 6; ++k) QCOMPARE(PassStage(*p.main, t, k), QString());
-      QCOMPARE(PassStage(*p.main, t, 7), QStringLiteral("Задание выполнено!"));
+      QCOMPARE(PassStage(*p.main, t, 7), kFinishedText);
     }
     Program p(lib.Root());
     p.main->show();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,7 @@
 #include "data/handin_record.h"
 #include "dialogs/trigger_chooser.h"
 #include "dialogs_util.h"
+#include "export_util.h"
 #include "main_util.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/progress_keeper.h"
@@ -302,6 +304,11 @@ class VariantsTest : public QObject {
     QCOMPARE(Number(p.state.Stage), 4);
     for (int k = 4; k <= 7; ++k) PassStage(*p.main, t, k);
     QCOMPARE(Number(p.state.Stage), 8);
+    // The save dialog offers the student's surname and the variant's name.
+    InFileDialog(p, [](QFileDialog* dialog) {
+      QCOMPARE(Child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"))->text(),
+               QStringLiteral("Иванов_В17.jpg"));
+    });
     const QString folder = lib.Path(QStringLiteral("handins"));
     QVERIFY(QDir().mkpath(folder));
     p.main->ExportWorksheetTo(folder + "/ivanov.jpg");
