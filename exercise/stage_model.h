@@ -41,8 +41,7 @@ class StageView {
 inline constexpr const char* kInformationCaption = "Информация";
 // The box at the end of the last stage: done, and how to hand it in.
 inline constexpr const char* kCompletionMessage =
-    "Задание выполнено!
-Сохраните работу: «Файл» → «Экспортировать результат в файл».";
+    "Задание выполнено!\r\nСохраните работу: «Файл» → «Экспортировать результат в файл».";
 inline constexpr const char* kEmptyStageMessage =
     "Этап не заполнен: заполните клетки и нажмите «Принять».";
 
