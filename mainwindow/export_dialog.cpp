@@ -12,7 +12,7 @@ namespace quorvane {
 
 namespace {
 
-const QString kFilter = QStringLiteral("JPEG file (*.jpg)");
+const QString kFilter = QStringLiteral("Изображение JPEG (*.jpg)");
 constexpr char kFolderKey[] = "ExportFolder";
 
 // The path with its links resolved when it exists, else made absolute and clean.

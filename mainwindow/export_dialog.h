@@ -14,7 +14,7 @@ class ExportDialog : public QFileDialog {
  public:
   explicit ExportDialog(QWidget* parent);
 
-  // Back to the one filter "JPEG file", for the next opening.
+  // Back to the one filter "Изображение JPEG", for the next opening.
   void ResetFilter();
   // Opens at the folder of the last export outside libraryRoot (this run's, else
   // the settings'), else the user's documents, else home, offering name ("" offers none).

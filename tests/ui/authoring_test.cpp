@@ -481,7 +481,7 @@ class AuthoringTest : public QObject {
     // The next opening lists by the one filter again (not in the library, which
     // it never starts in).
     InFileDialog(p, [&](QFileDialog* dialog) {
-      QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("JPEG file (*.jpg)"));
+      QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Изображение JPEG (*.jpg)"));
       QVERIFY(dialog->directory() != QDir(lib.Path(QStringLiteral("."))));
       dialog->setDirectory(lib.Path(QStringLiteral(".")));
       QTRY_COMPARE(Listed(dialog), QStringList({"ASYNC", "SYNC", "a.jpg", "result.jpg"}));
@@ -506,7 +506,8 @@ class AuthoringTest : public QObject {
                   QVERIFY(dialog);
                   QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog1"));
                   QCOMPARE(dialog->windowTitle(), QStringLiteral("Выберите файл для записи"));
-                  QCOMPARE(dialog->nameFilters(), QStringList{"JPEG file (*.jpg)"});
+                  QCOMPARE(dialog->nameFilters(),
+                           QStringList{QStringLiteral("Изображение JPEG (*.jpg)")});
                   QCOMPARE(dialog->defaultSuffix(), QString());
                   QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
                   QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
