@@ -89,6 +89,7 @@ Started InForm7(const std::function<void()>& command, const Entry& entry, bool r
   QTimer* question = nullptr;
   QTimer* timer = WhenModal([&](QWidget* dialog) {
     QCOMPARE(dialog->objectName(), QStringLiteral("Form7"));
+    QCOMPARE(quorvane::test::MnemonicProblem(dialog), QString());
     Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->setText(entry.name);
     Child<QLineEdit>(dialog, QStringLiteral("Edit2"))->setText(entry.group);
     auto* number = Child<QLineEdit>(dialog, QStringLiteral("Edit3"));
