@@ -33,11 +33,14 @@ qsizetype FreeLetter(const QString& text, const QSet<QChar>& taken) {
 }
 
 // Every captioned control of the form (a button, a label naming another) an
-// Alt key unique within it, in the order they were made; one the form chose
-// itself is kept.
-void GiveMnemonics(QWidget* form) {
+// Alt key unique within it: the key buttons first, the rest in the order they
+// were made; one the form chose itself is kept.
+void GiveMnemonics(QWidget* form, std::initializer_list<QAbstractButton*> keyButtons) {
   QList<QWidget*> controls;
+  for (QAbstractButton* button : keyButtons)
+    if (button) controls.append(button);
   for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (controls.contains(child)) continue;
     if (auto* button = qobject_cast<QAbstractButton*>(child); button && !button->text().isEmpty())
       controls.append(button);
     else if (auto* label = qobject_cast<QLabel*>(child); label && label->buddy())
@@ -95,7 +98,7 @@ QAbstractButton* FormDialog::CreateKeyButtons(const FormButton& main,
 
 void FormDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!m_mnemonicsGiven && m_mainButton) GiveMnemonics(this);
+  if (!m_mnemonicsGiven && m_mainButton) GiveMnemonics(this, {m_mainButton, m_cancelButton});
   m_mnemonicsGiven = true;
   if (m_placed) return;
   // Once moved, QDialog no longer centres the form over its parent, so later
