@@ -80,8 +80,9 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   setAutoFillBackground(true);
 
   auto* validator = new Cp1251Validator(this);
-  PaintButtonFace(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Название триггера:"),
-                            QRect(8, 8, 101, 13), 111));
+  QLabel* nameLabel = MakeLabel(this, QStringLiteral("Label1"),
+                                QStringLiteral("Название триггера:"), QRect(8, 8, 101, 13), 111);
+  PaintButtonFace(nameLabel);
   PaintButtonFace(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Добавить в группу:"),
                             QRect(11, 32, 98, 13), 108));
   MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Вход1"), QRect(79, 73, 30, 13), 40);
@@ -89,6 +90,7 @@ AddTriggerDialog::AddTriggerDialog(ExerciseState& state, WorksheetHost& main)
   // Created in tab order.
   m_nameEdit = MakeEdit(this, QStringLiteral("Edit1"), QRect(120, 8, 97, 21), validator);
   m_nameEdit->setAccessibleName(QStringLiteral("Название триггера"));
+  nameLabel->setBuddy(m_nameEdit);
   m_inputBoxes[0] =
       MakeButton<QCheckBox>(this, QStringLiteral("CheckBox1"), QString(), QRect(61, 72, 18, 17));
   // Its caption is the label beside it, which a screen reader does not join to it.

@@ -45,6 +45,19 @@ BoxLayout LayOutBoxes() {
   return layout;
 }
 
+// A student group is about this large: a smaller pool gives some students the
+// same trigger.
+constexpr int kFewVariants = 30;
+
+VariantKind LargestPoolKind() {
+  VariantKind largest{true, 2};
+  for (const bool synchronous : {true, false})
+    for (int inputs = synchronous ? 2 : 1; inputs <= 3; ++inputs)
+      if (const VariantKind kind{synchronous, inputs}; PoolSize(kind) > PoolSize(largest))
+        largest = kind;
+  return largest;
+}
+
 // What a key's box shows of the settings.
 bool& Flag(LabSettings& settings, LabKey key) {
   return *std::get<bool*>(KeyOf(key).field(settings));
@@ -68,7 +81,7 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
   const BoxLayout boxes = LayOutBoxes();
   // The variants' controls and the buttons are placed from the last box's top.
   const int below = boxes.last;
-  resize(345, below + 187);
+  resize(345, below + 221);
 
   for (const LabSettingKey& entry : kLabSettingKeys) {
     if (!entry.box) continue;
@@ -103,16 +116,21 @@ LabSettingsDialog::LabSettingsDialog(ExerciseState& state, WorksheetHost& main)
       MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Новый ключ"),
                       QStringLiteral(":/glyphs/key.svg"), 236, below + 70, 99, 33);
   m_poolLabel = MakeLabel(this, QStringLiteral("Label3"), QString(), {40, below + 104, 295, 17});
-  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, below + 124, 315, 17});
+  m_problemLabel = MakeLabel(this, QStringLiteral("Label4"), QString(), {20, below + 158, 315, 17});
+  m_fewLabel = MakeLabel(this, QStringLiteral("Label5"), QString(), {40, below + 122, 295, 32});
+  m_fewLabel->setWordWrap(true);
+  m_fewLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette red = m_problemLabel->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   m_problemLabel->setPalette(red);
 
-  MakeKeyButtons(
-      {QStringLiteral("Сохранить"), QStringLiteral(":/glyphs/accept.svg"), {60, below + 144, 105, 33}},
-      &LabSettingsDialog::SaveSettings,
-      FormButton{
-          QStringLiteral("Отмена"), QStringLiteral(":/glyphs/decline.svg"), {180, below + 144, 105, 33}});
+  MakeKeyButtons({QStringLiteral("Сохранить"),
+                  QStringLiteral(":/glyphs/accept.svg"),
+                  {60, below + 178, 105, 33}},
+                 &LabSettingsDialog::SaveSettings,
+                 FormButton{QStringLiteral("Отмена"),
+                            QStringLiteral(":/glyphs/decline.svg"),
+                            {180, below + 178, 105, 33}});
   connect(m_newKeyButton, &QToolButton::clicked, this, &LabSettingsDialog::MakeNewKey);
   // What was said about the key goes once the key changes.
   connect(m_keyEdit, &QLineEdit::textChanged, m_problemLabel, &QLabel::clear);
@@ -134,9 +152,12 @@ void LabSettingsDialog::FormShow() {
     if (QCheckBox* box = m_boxes[std::size_t(entry.key)])
       box->setChecked(Flag(m_state.Settings, entry.key));
   const VariantSettings& variants = m_state.Settings.Variants;
-  (variants.Synchronous ? m_syncButton : m_asyncButton)->setChecked(true);
+  // A lab without variants yet is offered the kind with the most of them.
+  const VariantKind kind =
+      variants.Key.empty() ? LargestPoolKind() : VariantKind{variants.Synchronous, variants.Inputs};
+  (kind.synchronous ? m_syncButton : m_asyncButton)->setChecked(true);
   m_inputsBox->clear();
-  m_inputsBox->addItem(QString::number(variants.Inputs));
+  m_inputsBox->addItem(QString::number(kind.inputCount));
   m_keyEdit->setText(QString::fromUtf8(variants.Key));
   m_problemLabel->clear();
   UpdateVariantControls();
@@ -158,8 +179,14 @@ void LabSettingsDialog::UpdateVariantControls() {
                                                           m_keyEdit, m_newKeyButton})
     control->setEnabled(on);
   const VariantKind kind{sync, m_inputsBox->currentText().toInt()};
-  m_poolLabel->setText(QStringLiteral("Различных вариантов: %1").arg(PoolSize(kind)));
+  const int pool = PoolSize(kind);
+  m_poolLabel->setText(QStringLiteral("Различных вариантов: %1").arg(pool));
   m_poolLabel->setEnabled(on);
+  m_fewLabel->setText(
+      pool < kFewVariants
+          ? QStringLiteral("меньше, чем студентов в группе: номера будут повторяться")
+          : QString());
+  m_fewLabel->setEnabled(on);
 }
 
 VariantSettings LabSettingsDialog::ChosenVariants() const {

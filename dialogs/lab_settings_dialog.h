@@ -1,6 +1,7 @@
 #pragma once
 // The lab's settings (Form6): the choices of lab.ini in the library root, the
 // individual variants among them.
+// A lab without variants yet is offered the kind with the largest pool.
 // "Сохранить" writes the file and the choices take effect at once; a library
 // folder that may not be written keeps the file and the settings as they were.
 
@@ -55,6 +56,8 @@ class LabSettingsDialog : public FormDialog {
   QToolButton* m_newKeyButton = nullptr;
   QLabel* m_poolLabel = nullptr;
   QLabel* m_problemLabel = nullptr;
+  // Beside the pool's size when it is smaller than a group of students.
+  QLabel* m_fewLabel = nullptr;
 };
 
 }  // namespace quorvane

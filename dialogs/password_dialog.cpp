@@ -1,5 +1,6 @@
 #include "dialogs/password_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 
@@ -12,26 +13,32 @@ namespace quorvane {
 
 PasswordDialog::PasswordDialog(ExerciseState& state, EditorPasswordStore& store,
                                WorksheetHost& main)
-    // A place of its own on the screen, not centred.
-    : FormDialog(main.HostWindow(), FormPlacement::At({227, 143})),
+    : FormDialog(main.HostWindow(), FormPlacement::CentredOverParent()),
       m_state(state),
       m_store(store),
       m_main(main) {
   setObjectName(QStringLiteral("Form4"));
-  resize(289, 98);
+  // Wide enough for the whole caption "Идентификация пользователя" beside a
+  // title bar's buttons.
+  resize(360, 98);
 
+  auto* label = new QLabel(QStringLiteral("&Пароль:"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setGeometry(61, 18, 56, 17);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_edit = new QLineEdit(this);
   m_edit->setObjectName(QStringLiteral("Edit1"));
-  m_edit->setGeometry(56, 16, 177, 21);
+  m_edit->setGeometry(121, 16, 177, 21);
+  label->setBuddy(m_edit);
   m_edit->setEchoMode(QLineEdit::Password);
   m_edit->setAccessibleName(QStringLiteral("Пароль редактора"));
   m_validator = new Cp1251Validator(this);
 
-  MakeKeyButtons({QStringLiteral("Ввести"), QStringLiteral(":/glyphs/key.svg"), {32, 48, 105, 33}},
+  MakeKeyButtons({QStringLiteral("Ввести"), QStringLiteral(":/glyphs/key.svg"), {67, 48, 105, 33}},
                  &PasswordDialog::EnterPassword,
                  FormButton{QStringLiteral("Отказаться"),
                             QStringLiteral(":/glyphs/decline.svg"),
-                            {152, 48, 105, 33}});
+                            {187, 48, 105, 33}});
 
   FormCreate();
 }

@@ -1,12 +1,73 @@
 #include "widgets/form_dialog.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSet>
 #include <QShowEvent>
 #include <QToolButton>
 
 #include "widgets/glyphs.h"
 
 namespace quorvane {
+
+namespace {
+
+// The letter after a caption's "&", or a null QChar.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size();
+       i = text.indexOf(u'&', i + 2))
+    if (text[i + 1] != u'&') return text[i + 1].toUpper();
+  return QChar();
+}
+
+// Where the caption's Alt key goes: the first letter of a word not taken, else
+// any letter not taken; -1 when every one is.
+qsizetype FreeLetter(const QString& text, const QSet<QChar>& taken) {
+  for (const bool wordStart : {true, false})
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (!c.isLetter() || taken.contains(c.toUpper())) continue;
+      if (!wordStart || i == 0 || !text[i - 1].isLetter()) return i;
+    }
+  return -1;
+}
+
+// Every captioned control of the form (a button, a label naming another) an
+// Alt key unique within it: the key buttons first, the rest in the order they
+// were made; one the form chose itself is kept.
+void GiveMnemonics(QWidget* form, std::initializer_list<QAbstractButton*> keyButtons) {
+  QList<QWidget*> controls;
+  for (QAbstractButton* button : keyButtons)
+    if (button) controls.append(button);
+  for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (controls.contains(child)) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(child); button && !button->text().isEmpty())
+      controls.append(button);
+    else if (auto* label = qobject_cast<QLabel*>(child); label && label->buddy())
+      controls.append(label);
+  }
+  auto text = [](QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return static_cast<QAbstractButton*>(control)->text();
+  };
+  QSet<QChar> taken;
+  for (QWidget* control : controls)
+    if (const QChar letter = Mnemonic(text(control)); !letter.isNull()) taken.insert(letter);
+  for (QWidget* control : controls) {
+    QString caption = text(control);
+    if (!Mnemonic(caption).isNull()) continue;
+    const qsizetype at = FreeLetter(caption, taken);
+    if (at < 0) continue;
+    taken.insert(caption[at].toUpper());
+    caption.insert(at, u'&');
+    if (auto* label = qobject_cast<QLabel*>(control))
+      label->setText(caption);
+    else
+      static_cast<QAbstractButton*>(control)->setText(caption);
+  }
+}
+
+}  // namespace
 
 FormDialog::FormDialog(QWidget* parent, FormPlacement placement, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_placement(placement) {
@@ -37,12 +98,21 @@ QAbstractButton* FormDialog::CreateKeyButtons(const FormButton& main,
 
 void FormDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (!m_mnemonicsGiven && m_mainButton) GiveMnemonics(this, {m_mainButton, m_cancelButton});
+  m_mnemonicsGiven = true;
   if (m_placed) return;
   // Once moved, QDialog no longer centres the form over its parent, so later
   // showings keep their place.
   switch (m_placement.m_kind) {
     case FormPlacement::Kind::CentredOnScreen:
       CentreOnScreen(this);
+      break;
+    case FormPlacement::Kind::CentredOverParent:
+      if (QWidget* parent = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(parent->frameGeometry().center());
+        move(frame.topLeft());
+      }
       break;
     case FormPlacement::Kind::BesideParent:
       if (QWidget* parent = parentWidget())
@@ -62,9 +132,11 @@ void FormDialog::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-    // QDialog presses only push buttons; ours are tool buttons.
+    // QDialog presses only push buttons; ours are tool buttons. A check box or a
+    // radio button is no button to press: Enter there is the form's, as in an edit.
     auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-    QAbstractButton* button = focused && focused->isEnabled() ? focused : m_mainButton;
+    const bool pushButton = focused && !focused->isCheckable() && focused->isEnabled();
+    QAbstractButton* button = pushButton ? focused : m_mainButton;
     if (button->isEnabled() && button->isVisible()) button->click();
     event->accept();
     return;

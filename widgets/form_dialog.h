@@ -1,9 +1,11 @@
 #pragma once
 // A form of the program: its font, its frame, where it first appears and its key
 // buttons. Its speed buttons take the focus with Tab. In a form with a main
-// button, Enter presses the focused button, or the main one, and Esc its cancel
-// button (or closes it, as the close box does); a form without one (the help, the
-// task card) takes the keys as any dialog does.
+// button, Enter presses the focused push button, or the main one from any other
+// control (Space still toggles a check box), and Esc its cancel button (or closes
+// it, as the close box does); each of its captioned controls gets an Alt key of
+// its own. A form without one (the help, the task card) takes the keys as any
+// dialog does.
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -25,10 +27,12 @@ class FormPlacement {
   static FormPlacement At(QPoint topLeft) { return {Kind::At, topLeft}; }
   // Its top-left corner at the parent window's top-right one, moved by offset.
   static FormPlacement BesideParent(QPoint offset) { return {Kind::BesideParent, offset}; }
+  // Centred, frame included, over the parent window's frame.
+  static FormPlacement CentredOverParent() { return {Kind::CentredOverParent, {}}; }
 
  private:
   friend class FormDialog;
-  enum class Kind { CentredOnScreen, At, BesideParent };
+  enum class Kind { CentredOnScreen, At, BesideParent, CentredOverParent };
   FormPlacement(Kind kind, QPoint point) : m_kind(kind), m_point(point) {}
 
   Kind m_kind;
@@ -76,6 +80,7 @@ class FormDialog : public QDialog {
 
   FormPlacement m_placement;
   bool m_placed = false;
+  bool m_mnemonicsGiven = false;
   QAbstractButton* m_mainButton = nullptr;
   QAbstractButton* m_cancelButton = nullptr;
 };

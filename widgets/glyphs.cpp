@@ -13,6 +13,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cstring>
 
 #include "widgets/device_pixels.h"
@@ -68,9 +69,25 @@ class SpeedButton : public QToolButton {
     if (m_captionText != text() || m_captionFont != font()) {
       m_captionText = text();
       m_captionFont = font();
-      m_captionWidth = fontMetrics().horizontalAdvance(m_captionText);
+      // An Alt key's "&" is not shown; its letter is underlined.
+      QString shown;
+      m_mnemonicAt = -1;
+      for (qsizetype i = 0; i < m_captionText.size(); ++i) {
+        if (m_captionText[i] == u'&' && i + 1 < m_captionText.size()) {
+          ++i;
+          if (m_captionText[i] != u'&' && m_mnemonicAt < 0) m_mnemonicAt = shown.size();
+        }
+        shown += m_captionText[i];
+      }
+      const QFontMetrics metrics = fontMetrics();
+      m_captionWidth = metrics.horizontalAdvance(shown);
       m_captionHeight = QFontMetricsF(m_captionFont).height();
-      m_caption = QStaticText(m_captionText);
+      if (m_mnemonicAt >= 0)
+        m_underline = QRect(metrics.horizontalAdvance(shown.left(m_mnemonicAt)),
+                            metrics.ascent() + metrics.underlinePos(),
+                            metrics.horizontalAdvance(shown.mid(m_mnemonicAt, 1)),
+                            std::max(1, metrics.lineWidth()));
+      m_caption = QStaticText(shown);
       m_caption.setTextFormat(Qt::PlainText);
       m_caption.prepare(QTransform(), m_captionFont);
     }
@@ -83,9 +100,10 @@ class SpeedButton : public QToolButton {
     // Centred upright as the style centres a line of text in the button's height,
     // in the pen the style gives a caption: the palette's text colour for the state.
     painter.setPen(QPen(palette().brush(QPalette::ButtonText), painter.pen().widthF()));
-    painter.drawStaticText(
-        QPointF(left + iconSize().width() + kGap, shift + (height() - m_captionHeight) / 2),
-        m_caption);
+    const QPointF at(left + iconSize().width() + kGap, shift + (height() - m_captionHeight) / 2);
+    painter.drawStaticText(at, m_caption);
+    if (m_mnemonicAt >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+      painter.fillRect(QRectF(m_underline).translated(at), painter.pen().brush());
   }
 
  private:
@@ -94,6 +112,8 @@ class SpeedButton : public QToolButton {
   int m_captionWidth = 0;
   qreal m_captionHeight = 0;
   QStaticText m_caption;
+  qsizetype m_mnemonicAt = -1;  // in the caption shown
+  QRect m_underline;            // from the caption's top-left corner
 };
 
 }  // namespace

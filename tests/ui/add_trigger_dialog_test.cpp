@@ -119,6 +119,7 @@ class AddTriggerDialogTest : public QObject {
     InDialog(p, [&](QWidget* d) {
       QWidget* control = d->findChild<QWidget*>(name);
       QVERIFY(control);
+      QCOMPARE(quorvane::test::MnemonicProblem(d), QString());
       if (qobject_cast<QLabel*>(control)) {
         // A label grows to its text, never shrinks below its place.
         QCOMPARE(control->pos(), geometry.topLeft());
@@ -128,7 +129,7 @@ class AddTriggerDialogTest : public QObject {
       } else {
         QCOMPARE(control->geometry(), geometry);
       }
-      QCOMPARE(control->property("text").toString(), text);
+      QCOMPARE(quorvane::test::Shown(control->property("text").toString()), text);
       const QColor face = QApplication::palette().color(QPalette::Button);
       const bool onButtonFace = qobject_cast<QCheckBox*>(control) ||
                                 qobject_cast<QRadioButton*>(control) ||

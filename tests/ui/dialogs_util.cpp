@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csetjmp>
@@ -206,6 +209,31 @@ bool RerunUnprivileged(bool* passed) {
   *passed = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
             WEXITSTATUS(status) == 0;
   return true;
+}
+
+QString Shown(const QString& caption) {
+  QString shown = caption;
+  const qsizetype at = shown.indexOf(u'&');
+  if (at >= 0) shown.remove(at, 1);
+  return shown;
+}
+
+QString MnemonicProblem(const QWidget* dialog) {
+  QMap<QKeySequence, QString> owners;
+  for (const QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QString text;
+    if (auto* button = qobject_cast<const QAbstractButton*>(child))
+      text = button->text();
+    else if (auto* label = qobject_cast<const QLabel*>(child); label && label->buddy())
+      text = label->text();
+    if (text.isEmpty()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (key.isEmpty()) return child->objectName() + QStringLiteral(" has no Alt key");
+    if (owners.contains(key))
+      return child->objectName() + QStringLiteral(" shares its Alt key with ") + owners[key];
+    owners.insert(key, child->objectName());
+  }
+  return owners.isEmpty() ? QStringLiteral("no captioned control") : QString();
 }
 
 }  // namespace quorvane::test

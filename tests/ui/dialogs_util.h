@@ -66,4 +66,11 @@ void AddFolderFailureRows();
 // Removes the folder, or makes it read-only for its owner.
 bool SpoilFolder(const QString& folder, bool readOnly);
 
+// A caption as it is shown: its Alt key's "&" dropped.
+QString Shown(const QString& caption);
+// "" when every captioned control of a shown dialog (a button, a label naming
+// another control) has an Alt key, none of them the same; otherwise the first
+// that has none or shares one.
+QString MnemonicProblem(const QWidget* dialog);
+
 }  // namespace quorvane::test

@@ -4,7 +4,10 @@
 #include "widgets/form_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QtTest>
@@ -20,7 +23,8 @@ namespace {
 
 enum class Buttons { None, MainOnly, Pair };
 
-// An edit box, then the key buttons (or a speed button of its own).
+// An edit box, then the key buttons (or a speed button of its own), then a
+// check box and a radio button.
 class TestForm : public FormDialog {
  public:
   TestForm(QWidget* parent, FormPlacement placement, Buttons buttons)
@@ -46,12 +50,25 @@ class TestForm : public FormDialog {
         MakeKeyButtons(main, &TestForm::Press, cancel);
         break;
     }
+    auto* box = new QCheckBox(QStringLiteral("Отметка"), this);
+    box->setObjectName(QStringLiteral("CheckBox1"));
+    box->setGeometry(120, 8, 70, 17);
+    auto* radio = new QRadioButton(QStringLiteral("Выбор"), this);
+    radio->setObjectName(QStringLiteral("RadioButton1"));
+    radio->setGeometry(120, 26, 70, 17);
   }
 
   void Press() { ++presses; }
 
   int presses = 0;
 };
+
+// Alt and a letter beyond Latin-1, which QTest::keyClick cannot map to a key.
+void AltKey(QWidget* form, QChar letter) {
+  const auto key = Qt::Key(letter.unicode());
+  QTest::sendKeyEvent(QTest::Press, form, key, QString(letter.toLower()), Qt::AltModifier);
+  QTest::sendKeyEvent(QTest::Release, form, key, QString(letter.toLower()), Qt::AltModifier);
+}
 
 QToolButton* Button(QWidget* form, const char* name) {
   return form->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -70,6 +87,7 @@ class FormDialogTest : public QObject {
     QTest::newRow("centred on the screen") << 0;
     QTest::newRow("at a place of its own") << 1;
     QTest::newRow("beside its parent") << 2;
+    QTest::newRow("centred over its parent") << 3;
   }
 
   // Placed at the first showing only: later showings keep where it was left,
@@ -79,9 +97,9 @@ class FormDialogTest : public QObject {
     QWidget parent;
     parent.setGeometry(100, 80, 300, 200);
     parent.show();
-    const FormPlacement placements[] = {FormPlacement::CentredOnScreen(),
-                                        FormPlacement::At({227, 143}),
-                                        FormPlacement::BesideParent({8, 0})};
+    const FormPlacement placements[] = {
+        FormPlacement::CentredOnScreen(), FormPlacement::At({227, 143}),
+        FormPlacement::BesideParent({8, 0}), FormPlacement::CentredOverParent()};
     TestForm form(&parent, placements[kind], Buttons::Pair);
     form.show();
     switch (kind) {
@@ -96,6 +114,12 @@ class FormDialogTest : public QObject {
         break;
       case 2:
         QCOMPARE(form.pos(), parent.frameGeometry().topRight() + QPoint(8, 0));
+        break;
+      case 3:
+        QVERIFY2(
+            (form.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength() <=
+                1,
+            "not centred over the parent");
         break;
     }
     form.move(40, 50);
@@ -146,33 +170,48 @@ class FormDialogTest : public QObject {
     QTest::addColumn<int>("presses");
     QTest::addColumn<int>("cancelClicks");
     QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("ticked");
     const int pair = int(Buttons::Pair), mainOnly = int(Buttons::MainOnly),
               none = int(Buttons::None);
     const QString edit = QStringLiteral("Edit1"), main = QStringLiteral("SpeedButton1"),
                   cancel = QStringLiteral("SpeedButton2");
     const int enter = Qt::Key_Return, esc = Qt::Key_Escape, plain = Qt::NoModifier;
     QTest::newRow("Enter in the edit presses the main button")
-        << pair << edit << QString() << enter << plain << 1 << 0 << false;
+        << pair << edit << QString() << enter << plain << 1 << 0 << false << false;
     QTest::newRow("keypad Enter likewise") << pair << edit << QString() << int(Qt::Key_Enter)
-                                           << int(Qt::KeypadModifier) << 1 << 0 << false;
+                                           << int(Qt::KeypadModifier) << 1 << 0 << false << false;
     QTest::newRow("Enter presses the focused cancel button")
-        << pair << cancel << QString() << enter << plain << 0 << 1 << true;
+        << pair << cancel << QString() << enter << plain << 0 << 1 << true << false;
     QTest::newRow("Enter leaves a disabled main button")
-        << pair << edit << main << enter << plain << 0 << 0 << false;
+        << pair << edit << main << enter << plain << 0 << 0 << false << false;
     QTest::newRow("Shift+Enter presses nothing")
-        << pair << edit << QString() << enter << int(Qt::ShiftModifier) << 0 << 0 << false;
+        << pair << edit << QString() << enter << int(Qt::ShiftModifier) << 0 << 0 << false << false;
     QTest::newRow("Esc presses the cancel button")
-        << pair << edit << QString() << esc << plain << 0 << 1 << true;
+        << pair << edit << QString() << esc << plain << 0 << 1 << true << false;
     QTest::newRow("Esc past a disabled cancel button closes")
-        << pair << edit << cancel << esc << plain << 0 << 0 << true;
+        << pair << edit << cancel << esc << plain << 0 << 0 << true << false;
     QTest::newRow("Esc without a cancel button closes")
-        << mainOnly << main << QString() << esc << plain << 0 << 0 << true;
+        << mainOnly << main << QString() << esc << plain << 0 << 0 << true << false;
     // A form without key buttons takes the keys as QDialog does: Enter presses
     // no tool button, Esc closes.
     QTest::newRow("no key buttons: Enter on a focused button")
-        << none << main << QString() << enter << plain << 0 << 0 << false;
+        << none << main << QString() << enter << plain << 0 << 0 << false << false;
+    // A check box or a radio button is no button Enter presses; Space still ticks.
+    const QString box = QStringLiteral("CheckBox1"), radio = QStringLiteral("RadioButton1");
+    const int space = Qt::Key_Space;
+    QTest::newRow("Enter on a check box presses the main button")
+        << pair << box << QString() << enter << plain << 1 << 0 << false << false;
+    QTest::newRow("keypad Enter on a check box likewise")
+        << pair << box << QString() << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0
+        << false << false;
+    QTest::newRow("Enter on a radio button presses the main button")
+        << mainOnly << radio << QString() << enter << plain << 1 << 0 << false << false;
+    QTest::newRow("Space ticks the check box")
+        << pair << box << QString() << space << plain << 0 << 0 << false << true;
+    QTest::newRow("Space picks the radio button")
+        << pair << radio << QString() << space << plain << 0 << 0 << false << true;
     QTest::newRow("no key buttons: Esc")
-        << none << edit << QString() << esc << plain << 0 << 0 << true;
+        << none << edit << QString() << esc << plain << 0 << 0 << true << false;
   }
 
   void keys() {
@@ -184,6 +223,7 @@ class FormDialogTest : public QObject {
     QFETCH(int, presses);
     QFETCH(int, cancelClicks);
     QFETCH(bool, closed);
+    QFETCH(bool, ticked);
     TestForm form(nullptr, FormPlacement::CentredOnScreen(), Buttons(buttons));
     int cancelled = 0;
     if (QToolButton* cancel = Button(&form, "SpeedButton2"))
@@ -200,6 +240,64 @@ class FormDialogTest : public QObject {
     QCOMPARE(cancelled, cancelClicks);
     QCOMPARE(!form.isVisible(), closed);
     if (closed) QCOMPARE(form.result(), int(QDialog::Rejected));
+    if (auto* button = qobject_cast<QAbstractButton*>(target); button && button->isCheckable())
+      QCOMPARE(button->isChecked(), ticked);
+  }
+
+  // Each captioned control gets an Alt key of its own at the first showing, one
+  // the form chose itself kept; Alt and the letter does the control's work, and
+  // a label's goes to the control it names.
+  void altKeys() {
+    TestForm form(nullptr, FormPlacement::CentredOnScreen(), Buttons::Pair);
+    auto* label = new QLabel(QStringLiteral("Отметка:"), &form);
+    label->setBuddy(form.findChild<QLineEdit*>(QStringLiteral("Edit1")));
+    // Its own "&" on the second letter, which no other control then takes.
+    form.findChild<QRadioButton*>(QStringLiteral("RadioButton1"))
+        ->setText(QStringLiteral("В&ыбор"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(Button(&form, "SpeedButton1")->text(), QStringLiteral("&Главная"));
+    QCOMPARE(Button(&form, "SpeedButton2")->text(), QStringLiteral("&Отмена"));
+    auto* box = form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    // "О" taken by "Отмена": the first free letter.
+    QCOMPARE(box->text(), QStringLiteral("О&тметка"));
+    QCOMPARE(form.findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->text(),
+             QStringLiteral("В&ыбор"));
+    QCOMPARE(label->text(), QStringLiteral("От&метка:"));
+    const QChar g = QStringLiteral("Г")[0], t = QStringLiteral("Т")[0], m = QStringLiteral("М")[0];
+    AltKey(&form, g);
+    QTRY_COMPARE(form.presses, 1);
+    AltKey(&form, t);
+    QTRY_VERIFY(box->isChecked());
+    AltKey(&form, m);
+    QCOMPARE(form.focusWidget(), label->buddy());
+    QVERIFY(form.isVisible());
+  }
+
+  // A speed button shows its caption without the "&": only its letter's
+  // underline tells the two apart, a line or two under the text.
+  void speedButtonUnderlinesItsAltKey() {
+    QWidget sheet;
+    sheet.setFont(quorvane::WorksheetFont());
+    QToolButton* marked = quorvane::MakeSpeedButton(
+        &sheet, QStringLiteral("SpeedButton1"), QStringLiteral("&Главная"),
+        QStringLiteral(":/glyphs/accept.svg"), 0, 0, 89, 33);
+    QToolButton* plain =
+        quorvane::MakeSpeedButton(&sheet, QStringLiteral("SpeedButton2"), QStringLiteral("Главная"),
+                                  QStringLiteral(":/glyphs/accept.svg"), 0, 40, 89, 33);
+    sheet.show();
+    const QImage a = marked->grab().toImage(), b = plain->grab().toImage();
+    QCOMPARE(a.size(), b.size());
+    QList<int> rows;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          if (!rows.contains(y)) rows.append(y);
+        }
+    QVERIFY2(!rows.isEmpty(), "no underline");
+    QVERIFY2(rows.size() <= 2, qPrintable(QString::number(rows.size()) + " rows differ"));
+    QVERIFY(rows.first() > a.height() / 2);
   }
 };
 

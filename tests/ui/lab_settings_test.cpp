@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -148,14 +151,15 @@ class LabSettingsTest : public QObject {
                                     QStringLiteral("Объяснять ошибки")};
       for (int k = 0; k < 4; ++k) {
         auto* box = Child<QCheckBox>(d, QStringLiteral("CheckBox%1").arg(k + 1));
-        QCOMPARE(box->text(), captions[k]);
+        QCOMPARE(quorvane::test::Shown(box->text()), captions[k]);
         QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(captions[k]));
         QVERIFY(d->rect().contains(box->geometry()));
       }
-      QCOMPARE(Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->text(),
+      QCOMPARE(quorvane::test::Shown(Child<QToolButton>(d, QStringLiteral("SpeedButton1"))->text()),
                QStringLiteral("Сохранить"));
-      QCOMPARE(Child<QToolButton>(d, QStringLiteral("SpeedButton2"))->text(),
+      QCOMPARE(quorvane::test::Shown(Child<QToolButton>(d, QStringLiteral("SpeedButton2"))->text()),
                QStringLiteral("Отмена"));
+      QCOMPARE(quorvane::test::MnemonicProblem(d), QString());
       // The defaults, with no lab.ini.
       QCOMPARE(Ticked(d), LabSettings{});
     });
@@ -178,7 +182,7 @@ class LabSettingsTest : public QObject {
         if (!entry.box) continue;
         ++boxes;
         auto* box = Child<QCheckBox>(d, QString::fromLatin1(entry.box));
-        QCOMPARE(box->text(), QString::fromUtf8(entry.label));
+        QCOMPARE(quorvane::test::Shown(box->text()), QString::fromUtf8(entry.label));
         QCOMPARE(box->isChecked(), quorvane::LabValueText(p.state.Settings, entry.key) == "true");
       }
       QCOMPARE(int(d->findChildren<QCheckBox*>().size()), boxes);
@@ -191,6 +195,64 @@ class LabSettingsTest : public QObject {
           QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
                    qPrintable(controls[a]->objectName() + " on " + controls[b]->objectName()));
       }
+    });
+  }
+
+  // Enter with a box focused saves what is ticked (Space ticks it) and closes.
+  void enterOnACheckBoxSaves() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    bool closed = false;
+    QCOMPARE(InSettingsDialog(p,
+                              [&](QWidget* d) {
+                                auto* box = Child<QCheckBox>(d, QStringLiteral("CheckBox1"));
+                                box->setFocus();
+                                QTest::keyClick(box, Qt::Key_Space);
+                                QVERIFY(box->isChecked());
+                                QTest::keyClick(box, Qt::Key_Return);
+                                QVERIFY(box->isChecked());
+                                closed = !d->isVisible();
+                              }),
+             QString());
+    QVERIFY(closed);
+    QVERIFY(p.state.Settings.AcceptEquivalentAnswers);
+    QVERIFY(quorvane::test::ReadAll(LabFile(lib)).contains("AcceptEquivalentAnswers=true"));
+  }
+
+  // A lab without variants is offered the kind with the most of them; a pool
+  // smaller than a group of students says so beside its size.
+  void variantsOfferTheLargestPool() {
+    TempLibrary lib;
+    Program p(lib.Root());
+    p.main->LoadLabSettings();
+    p.main->show();
+    p.main->SetEditingCommandsEnabled(true);
+    InSettingsDialog(p, [&](QWidget* d) {
+      auto* few = Child<QLabel>(d, QStringLiteral("Label5"));
+      QVERIFY(Child<QRadioButton>(d, QStringLiteral("RadioButton2"))->isChecked());
+      QCOMPARE(Child<QComboBox>(d, QStringLiteral("ComboBox1"))->currentText(),
+               QStringLiteral("3"));
+      QCOMPARE(Child<QLabel>(d, QStringLiteral("Label3"))->text(),
+               QStringLiteral("Различных вариантов: 848"));
+      QCOMPARE(few->text(), QString());
+      Child<QRadioButton>(d, QStringLiteral("RadioButton1"))->setChecked(true);
+      QCOMPARE(Child<QLabel>(d, QStringLiteral("Label3"))->text(),
+               QStringLiteral("Различных вариантов: 20"));
+      QCOMPARE(few->text(),
+               QStringLiteral("меньше, чем студентов в группе: номера будут повторяться"));
+      QVERIFY(few->heightForWidth(few->width()) <= few->height());
+    });
+    // A lab with a key keeps its own kind.
+    QVERIFY(WriteLab(lib, "[Variants]\nEnabled=true\nGroup=SYNC\nInputs=3\nKey=k\n"));
+    p.main->LoadLabSettings();
+    InSettingsDialog(p, [&](QWidget* d) {
+      QVERIFY(Child<QRadioButton>(d, QStringLiteral("RadioButton1"))->isChecked());
+      QCOMPARE(Child<QLabel>(d, QStringLiteral("Label3"))->text(),
+               QStringLiteral("Различных вариантов: 20"));
+      QVERIFY(!Child<QLabel>(d, QStringLiteral("Label5"))->text().isEmpty());
     });
   }
 

@@ -4,8 +4,10 @@
 #include "dialogs/password_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -235,24 +237,42 @@ class PasswordDialogTest : public QObject {
   void look() {
     TempLibrary lib;
     Program p(lib.Root());
-    InDialog(p, "N17", [](QWidget* dialog) {
+    p.main->show();
+    InDialog(p, "N17", [&](QWidget* dialog) {
       QCOMPARE(dialog->objectName(), QStringLiteral("Form4"));
-      QCOMPARE(dialog->size(), QSize(289, 98));
-      QCOMPARE(dialog->pos(), QPoint(227, 143));
-      QCOMPARE(Entry(dialog)->geometry(), QRect(56, 16, 177, 21));
+      QCOMPARE(dialog->size(), QSize(360, 98));
+      // Over the main window, wherever that is.
+      QVERIFY2(
+          (dialog->frameGeometry().center() - p.main->frameGeometry().center()).manhattanLength() <=
+              1,
+          "not centred over the main window");
+      // The whole caption in a bold title font, with room for a title bar's
+      // icon and three buttons.
+      QFont title = QApplication::font();
+      title.setBold(true);
+      QVERIFY(QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 4 * 24 <=
+              dialog->width());
+      QCOMPARE(Entry(dialog)->geometry(), QRect(121, 16, 177, 21));
+      auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
+      QVERIFY(label);
+      QCOMPARE(quorvane::test::Shown(label->text()), QStringLiteral("Пароль:"));
+      QCOMPARE(label->buddy(), Entry(dialog));
+      QVERIFY(label->sizeHint().width() <= label->width());
+      QVERIFY(label->geometry().right() < Entry(dialog)->geometry().left());
+      QCOMPARE(quorvane::test::MnemonicProblem(dialog), QString());
       QCOMPARE(Entry(dialog)->echoMode(), QLineEdit::Password);
       QCOMPARE(dialog->focusWidget(), Entry(dialog));
       const struct {
         const char* name;
         QRect geometry;
         QString caption;
-      } buttons[] = {{"SpeedButton1", QRect(32, 48, 105, 33), QStringLiteral("Ввести")},
-                     {"SpeedButton2", QRect(152, 48, 105, 33), QStringLiteral("Отказаться")}};
+      } buttons[] = {{"SpeedButton1", QRect(67, 48, 105, 33), QStringLiteral("Ввести")},
+                     {"SpeedButton2", QRect(187, 48, 105, 33), QStringLiteral("Отказаться")}};
       for (const auto& b : buttons) {
         QToolButton* button = Button(dialog, b.name);
         QVERIFY(button);
         QCOMPARE(button->geometry(), b.geometry);
-        QCOMPARE(button->text(), b.caption);
+        QCOMPARE(quorvane::test::Shown(button->text()), b.caption);
         QCOMPARE(button->focusPolicy(), Qt::TabFocus);
         QVERIFY(!button->icon().pixmap(16, 16, QIcon::Normal).isNull());
         QVERIFY(!button->icon().pixmap(16, 16, QIcon::Disabled).isNull());

@@ -65,6 +65,7 @@ class TriggerChooserTest : public QObject {
     InChooser(p, "N8", [&](QDialog* d) {
       QCOMPARE(d->windowTitle(), QStringLiteral("Выбор триггера"));
       QCOMPARE(d->size(), QSize(261, 196));
+      QCOMPARE(quorvane::test::MnemonicProblem(d), QString());
       QVERIFY(Radio(d, 2)->isChecked());
       QCOMPARE(Items(List(d)), QStringList{"T"});
       List(d)->setCurrentRow(0);

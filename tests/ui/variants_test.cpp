@@ -96,6 +96,7 @@ QTimer* WhenForm7(const Entry& entry, bool resume, bool byKeys, Started& started
   return WhenModal(
       [entry, resume, byKeys, &started, &question](QWidget* dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("Form7"));
+        QCOMPARE(quorvane::test::MnemonicProblem(dialog), QString());
         started.nameShown = Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->text();
         started.groupShown = Child<QLineEdit>(dialog, QStringLiteral("Edit2"))->text();
         Child<QLineEdit>(dialog, QStringLiteral("Edit1"))->setText(entry.name);
