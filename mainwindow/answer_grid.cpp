@@ -9,6 +9,7 @@
 #include "mainwindow/accessible_names.h"
 #include "mainwindow/answer_controls.h"
 #include "mainwindow/cell_frames.h"
+#include "mainwindow/focus_frame.h"
 #include "mainwindow/picture.h"
 #include "widgets/cp1251.h"
 #include "widgets/glyphs.h"
@@ -73,6 +74,7 @@ AnswerGrid::AnswerGrid(ExerciseState& state, QWidget* client) : m_state(state), 
   // Made last, so it lies over every answer control and under the title panel when raised.
   m_frames = new CellFrames(
       m_state, [this](const AnswerCell& cell) { return CellRect(cell); }, m_client);
+  m_focusFrame = new FocusFrame(m_client);
 }
 
 void AnswerGrid::ListAnswerCell(const AnswerCell& cell, QWidget* control) {
@@ -336,6 +338,8 @@ bool AnswerGrid::FocusFirstEmptyCell(int group, int n) {
   control->setFocus(Qt::OtherFocusReason);
   return true;
 }
+
+QWidget* AnswerGrid::FocusLayer() const { return m_focusFrame; }
 
 const QStringList& AnswerGrid::OptionsOf(int stage) const {
   if (stage == 2) return m_reducedOptions;

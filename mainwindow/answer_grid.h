@@ -27,6 +27,7 @@ namespace quorvane {
 
 class AnswerBox;
 class CellFrames;
+class FocusFrame;
 
 class AnswerGrid : public QObject {
   Q_OBJECT
@@ -45,6 +46,9 @@ class AnswerGrid : public QObject {
   void HideGroupControls(int group);
   void DisableGroupControls(int group);
   void SetAcceptButtonVisible(bool visible);
+  // The frame around the cell that has the keyboard: a guide on the screen,
+  // never part of the worksheet's picture.
+  QWidget* FocusLayer() const;
   // The keyboard's place in an open stage: its first empty cell in the order
   // Tab takes, or its first cell when every one is filled. False when the
   // group shows no cell that can take it.
@@ -126,6 +130,7 @@ class AnswerGrid : public QObject {
   // By group: the input count and names its cells were last named for.
   std::array<std::pair<int, QStringList>, 8> m_groupNaming{};
   CellFrames* m_frames = nullptr;
+  FocusFrame* m_focusFrame = nullptr;
 };
 
 }  // namespace quorvane

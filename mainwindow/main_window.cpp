@@ -280,8 +280,12 @@ QImage MainWindow::RenderWorksheet() const {
   // pixels of 100 %.
   std::optional<OneXPainting> oneX;
   if (m_client->devicePixelRatioF() != 1.0) oneX.emplace(picture, m_client);
+  QWidget* focusFrame = m_grid->FocusLayer();
+  const bool framed = focusFrame->isVisible();
+  focusFrame->setVisible(false);
   m_client->render(&picture, QPoint(0, 0), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  focusFrame->setVisible(framed);
   return picture;
 }
 

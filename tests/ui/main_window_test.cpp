@@ -30,6 +30,7 @@
 #include "help/help_viewer.h"
 #include "help_util.h"
 #include "main_util.h"
+#include "mainwindow/focus_frame.h"
 #include "tests/stage_numbers.h"
 
 using namespace testutil;
@@ -182,6 +183,22 @@ class MainWindowTest : public QObject {
     Child<QComboBox>(&w, QStringLiteral("KarnaughBox11"))->setCurrentIndex(1);
     p.state.ResumeExercise(StageNo(6));
     QCOMPARE(FocusedName(), QStringLiteral("KarnaughBox21"));
+    // The cell with the keyboard is framed on the screen, two device pixels just
+    // outside it, and the worksheet's picture leaves the frame out.
+    QWidget* cell = Child<QWidget>(&w, QStringLiteral("KarnaughBox21"));
+    QCoreApplication::processEvents();
+    const QImage screen = w.ClientArea()->grab().toImage();
+    const QPoint left(cell->x() - 1, cell->y() + cell->height() / 2);
+    QCOMPARE(screen.pixel(left), quorvane::kFocusFrameColour);
+    QCOMPARE(screen.pixel(left - QPoint(2, 0)) == quorvane::kFocusFrameColour, false);
+    const QImage picture = w.RenderWorksheet();
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) == quorvane::kFocusFrameColour)
+          QFAIL("the focus frame is in the worksheet's picture");
+    // The keyboard gone from the cells takes the frame away.
+    cell->clearFocus();
+    QVERIFY(!Child<QWidget>(&w, QStringLiteral("FocusFrame"))->isVisible());
   }
 
   void wholeExercise_data() {
