@@ -1,5 +1,7 @@
 // Quorvane: the lab course's worksheet on triggers.
 
+#include <unistd.h>
+
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/library_location.h"
 #include "data/password_store.h"
@@ -45,6 +49,24 @@ std::string ExecutableDirectory() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
+// Qt takes its scale only as the program starts: the program is started once
+// more, in this process, at the size that fits, with what it was handed.
+// Returns only when that fails.
+void StartAgainAt(int percent, const char* name, const std::vector<std::string>& arguments,
+                  const QByteArray& resume) {
+  std::vector<std::string> again = quorvane::WithScaleArgument(arguments, percent);
+  again.insert(again.begin(), name);
+  std::vector<char*> argv;
+  for (std::string& argument : again) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  qputenv(quorvane::kFittedVariable, "1");
+  if (!resume.isEmpty()) qputenv(quorvane::kResumeVariable, resume);
+  std::fflush(stderr);
+  execv("/proc/self/exe", argv.data());
+  qunsetenv(quorvane::kFittedVariable);
+  qunsetenv(quorvane::kResumeVariable);
+}
+
 // Asks every place that may name the library. Needs no application object, so
 // --print-library works without a display.
 quorvane::LibraryLocation FindLibrary(const quorvane::StartOptions& options) {
@@ -74,8 +96,8 @@ int main(int argc, char** argv) {
   // still on screen; the signal would end the program there and then.
   std::signal(SIGXFSZ, SIG_IGN);
   // Our options come before the application object, which needs a display.
-  const quorvane::StartOptions options =
-      quorvane::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const quorvane::StartOptions options = quorvane::ParseStartOptions(arguments);
   if (!options.error.empty()) {
     Say(stderr,
         "quorvane: " + quorvane::EscapeForTerminal(options.error) + "\n" + quorvane::StartUsage());
@@ -112,6 +134,8 @@ int main(int argc, char** argv) {
   // Taken once: a later start of its own must not take the exercise up again.
   const QByteArray resume = qgetenv(quorvane::kResumeVariable);
   qunsetenv(quorvane::kResumeVariable);
+  const bool fitted = qEnvironmentVariableIsSet(quorvane::kFittedVariable);
+  qunsetenv(quorvane::kFittedVariable);
 
   Q_INIT_RESOURCE(quorvane);
   quorvane::QuorvaneApplication app(argc, argv);
@@ -161,7 +185,13 @@ int main(int argc, char** argv) {
   mainWindow.SetScale(scale);
 
   mainWindow.adjustSize();
-  quorvane::CentreOnScreen(&mainWindow);
+  // The screen is known only now. Started again at the size that fits, the
+  // program keeps it even if the screen has changed in between.
+  if (const int fitting = mainWindow.FittingScale(scale); fitting != scale && !fitted) {
+    Say(stderr, "quorvane: " + mainWindow.FittedScaleNote(scale, fitting).toStdString() + "\n");
+    StartAgainAt(fitting, argv[0], arguments, resume);
+  }
+  mainWindow.PlaceOnScreen();
   quorvane::QuitAfterFirstPaintIfAsked(&mainWindow);
   mainWindow.show();
   // A folder that was named but cannot serve is said once the window is up; the

@@ -414,6 +414,12 @@ void MainWindow::SetScale(int percent) {
 
 int MainWindow::Scale() const { return m_scale->Scale(); }
 QString MainWindow::ScaleRefusal(int percent) const { return m_scale->Refusal(percent); }
+int MainWindow::FittingScale(int percent) const { return m_scale->FittingScale(percent); }
+void MainWindow::PlaceOnScreen() { m_scale->Place(); }
+
+QString MainWindow::FittedScaleNote(int asked, int fitting) const {
+  return m_scale->FittedNote(asked, fitting);
+}
 void MainWindow::SetRestarter(Restarter restarter) { m_scale->SetRestarter(std::move(restarter)); }
 
 void MainWindow::showLarger() { StepScale(ScaleSwitcher::Step::Larger); }

@@ -94,6 +94,12 @@ class MainWindow : public QMainWindow, public StageView, public WorksheetHost {
   int Scale() const;
   // Why the window cannot go to `percent`, for the command's status tip; "" when it can.
   QString ScaleRefusal(int percent) const;
+  // Start-up: the largest step up to `percent` that fits the screen, and if it
+  // is not `percent`, what is said on the standard error.
+  int FittingScale(int percent) const;
+  QString FittedScaleNote(int asked, int fitting) const;
+  // The window wholly in its screen's room where it fits, its top left where not.
+  void PlaceOnScreen();
   // Starts the program again with these arguments (and kResumeVariable set to
   // resumePath unless empty); false when it could not be started. Tests replace it.
   using Restarter = ScaleSwitcher::Restarter;

@@ -1,5 +1,7 @@
 #include "mainwindow/scale_switcher.h"
 
+#include <qpa/qplatformscreen.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QSettings>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,16 +38,10 @@ bool StartAgain(const QStringList& arguments, const QString& resumePath) {
   return process.startDetached();
 }
 
-int NextScaleStep(int current, int direction) {
-  const auto* begin = std::begin(kScaleSteps);
-  const auto* end = std::end(kScaleSteps);
-  if (direction > 0) {
-    const auto* next = std::upper_bound(begin, end, current);
-    return next == end ? current : *next;
-  }
-  const auto* next = std::lower_bound(begin, end, current);
-  return next == begin ? current : *(next - 1);
-}
+// What a window manager commonly draws around a window, in device pixels: a
+// title bar and a thin border. Reserved before the real frame is known, so the
+// start-up and the menu judge a size alike.
+constexpr QMargins kCommonFrame(4, 32, 4, 4);
 
 }  // namespace
 
@@ -55,15 +52,17 @@ ScaleSwitcher::ScaleSwitcher(ExerciseState& state, QWidget& window, ProgressKeep
 }
 
 int ScaleSwitcher::Target(Step step) const {
-  switch (step) {
-    case Step::Larger:
-      return NextScaleStep(m_scale, 1);
-    case Step::Smaller:
-      return NextScaleStep(m_scale, -1);
-    case Step::Normal:
-      break;
-  }
-  return 100;
+  if (step == Step::Normal) return 100;
+  std::vector<int> way;  // the steps that way, nearest first
+  if (step == Step::Larger)
+    std::copy_if(std::begin(kScaleSteps), std::end(kScaleSteps), std::back_inserter(way),
+                 [&](int percent) { return percent > m_scale; });
+  else
+    std::copy_if(std::rbegin(kScaleSteps), std::rend(kScaleSteps), std::back_inserter(way),
+                 [&](int percent) { return percent < m_scale; });
+  if (way.empty()) return m_scale;
+  const auto fitting = std::find_if(way.begin(), way.end(), [&](int p) { return Fits(p); });
+  return fitting == way.end() ? way.front() : *fitting;
 }
 
 QString ScaleSwitcher::Refusal(int percent) const {
@@ -72,22 +71,82 @@ QString ScaleSwitcher::Refusal(int percent) const {
     return QStringLiteral(
         "Сначала сохраните триггер или прекратите заполнение: при смене размера программа "
         "запускается заново");
-  const QScreen* shown = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
-  if (!shown) return {};
-  // In this run's logical pixels: the window grows by percent / m_scale.
-  const QSize window = m_window.frameGeometry().size().expandedTo(m_window.sizeHint());
-  const QSize wanted = window * (double(percent) / m_scale);
-  const QSize room = shown->availableGeometry().size();
-  if (wanted.width() <= room.width() && wanted.height() <= room.height()) return {};
-  const double ratio = m_window.devicePixelRatioF();
-  const QSize wantedPixels = wanted * ratio;
-  const QSize roomPixels = room * ratio;
-  return QStringLiteral("В размере %1 % окно (%2 × %3) не помещается на экране (%4 × %5)")
+  if (Fits(percent)) return {};
+  const QSize wantedPixels = FramedSizeAt(percent) * m_window.devicePixelRatioF();
+  return QStringLiteral("В размере %1 % окно (%2 × %3) не помещается на экране (%4)")
       .arg(percent)
       .arg(wantedPixels.width())
       .arg(wantedPixels.height())
-      .arg(roomPixels.width())
-      .arg(roomPixels.height());
+      .arg(RoomText());
+}
+
+int ScaleSwitcher::FittingScale(int percent) const {
+  for (auto step = std::rbegin(kScaleSteps); step != std::rend(kScaleSteps); ++step)
+    if (*step <= percent && Fits(*step)) return *step;
+  return kScaleSteps[0];
+}
+
+QString ScaleSwitcher::FittedNote(int asked, int fitting) const {
+  return QStringLiteral("В размере %1 % окно не помещается на экране %2: выбран %3 %.")
+      .arg(asked)
+      .arg(RoomText())
+      .arg(fitting);
+}
+
+QString ScaleSwitcher::RoomText() const {
+  const QSize room = RoomPixels();
+  return QStringLiteral("%1 × %2").arg(room.width()).arg(room.height());
+}
+
+// From the platform: the logical room at 175 % is a fraction of a pixel short.
+QSize ScaleSwitcher::RoomPixels() const {
+  const QScreen* shown = Shown();
+  return shown && shown->handle() ? shown->handle()->availableGeometry().size() : QSize();
+}
+
+void ScaleSwitcher::Place() {
+  const QScreen* shown = Shown();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  const QSize framed = FramedSizeAt(m_scale);
+  // Centred, but never above or left of the room: the title bar and the menu
+  // are what a user needs to reach.
+  const int x = room.left() + std::max(0, (room.width() - framed.width()) / 2);
+  const int y = room.top() + std::max(0, (room.height() - framed.height()) / 2);
+  m_window.move(x, y);  // a window's position is its frame's
+}
+
+const QScreen* ScaleSwitcher::Shown() const {
+  return m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+}
+
+QMargins ScaleSwitcher::Frame() const {
+  const QRect inner = m_window.geometry();
+  const QRect outer = m_window.frameGeometry();
+  const QMargins actual(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // The window manager's frame keeps its device pixels whatever Qt's scale.
+  const qreal ratio = m_window.devicePixelRatioF();
+  auto logical = [&](int pixels) { return int(std::ceil(pixels / ratio)); };
+  return QMargins(std::max(actual.left(), logical(kCommonFrame.left())),
+                  std::max(actual.top(), logical(kCommonFrame.top())),
+                  std::max(actual.right(), logical(kCommonFrame.right())),
+                  std::max(actual.bottom(), logical(kCommonFrame.bottom())));
+}
+
+QSize ScaleSwitcher::FramedSizeAt(int percent) const {
+  // The window's own pixels grow by percent / m_scale; its frame's do not.
+  const QSize window = m_window.size().expandedTo(m_window.sizeHint());
+  const QMargins frame = Frame();
+  return window * (double(percent) / m_scale) +
+         QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+bool ScaleSwitcher::Fits(int percent) const {
+  const QSize room = RoomPixels();
+  if (room.isEmpty()) return true;
+  const QSizeF wanted = QSizeF(FramedSizeAt(percent)) * m_window.devicePixelRatioF();
+  return wanted.width() <= room.width() + 0.5 && wanted.height() <= room.height() + 0.5;
 }
 
 bool ScaleSwitcher::StartAt(int percent) {

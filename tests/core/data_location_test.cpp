@@ -475,6 +475,24 @@ class PrintLibrary : public LibraryOrder {
                                 });
   }
 
+  // The window opened on `platform` and closed once painted.
+  datatest::ChildRun Open(std::vector<std::string> arguments, const char* platform = "offscreen") {
+    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
+                                [&] {
+                                  setenv("QT_QPA_PLATFORM", platform, 1);
+                                  setenv("QUORVANE_QUIT_AFTER_FIRST_PAINT", "1", 1);
+                                  setenv("HOME", tmp.path().c_str(), 1);
+                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
+                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
+                                  setenv("XDG_DATA_HOME", (tmp / "user").c_str(), 1);
+                                  unsetenv("QUORVANE_LIBRARY");
+                                  unsetenv("QT_SCALE_FACTOR");
+                                  unsetenv("QUORVANE_SCALE_FITTED");
+                                  if (chdir((tmp / "working").c_str()) != 0)
+                                    throw std::runtime_error("chdir");
+                                });
+  }
+
   std::string Line(const std::string& root, LibrarySource source) const {
     return root + " (" + std::string(LibrarySourceName(source)) + ")\n";
   }
@@ -541,23 +559,8 @@ TEST_F(PrintLibrary, NamesTheFolderOfEachPlace) {
 // A bad --scale is said on the standard error and the window still opens, at
 // 100 %; a Scale setting that names no step is passed over in silence.
 TEST_F(PrintLibrary, BadScaleIsSaidAndTheProgramRuns) {
-  auto start = [&](std::vector<std::string> arguments) {
-    return datatest::RunProgram(tmp / "prefix/bin/quorvane", std::move(arguments), tmp.path(), "",
-                                [&] {
-                                  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                                  setenv("QUORVANE_QUIT_AFTER_FIRST_PAINT", "1", 1);
-                                  setenv("HOME", tmp.path().c_str(), 1);
-                                  setenv("XDG_CONFIG_HOME", (tmp / "user").c_str(), 1);
-                                  setenv("XDG_CONFIG_DIRS", (tmp / "system").c_str(), 1);
-                                  setenv("XDG_DATA_HOME", (tmp / "user").c_str(), 1);
-                                  unsetenv("QUORVANE_LIBRARY");
-                                  unsetenv("QT_SCALE_FACTOR");
-                                  if (chdir((tmp / "working").c_str()) != 0)
-                                    throw std::runtime_error("chdir");
-                                });
-  };
   for (const char* bad : {"0", "1000", "abc"}) {
-    const datatest::ChildRun run = start({"--scale", bad});
+    const datatest::ChildRun run = Open({"--scale", bad});
     EXPECT_EQ(run.status, 0) << bad << run.err;
     EXPECT_NE(run.err.find("quorvane: --scale takes 100, 125, 150, 175 or 200 (per cent), not \"" +
                            std::string(bad) + "\"; the window is shown at 100 %"),
@@ -565,9 +568,38 @@ TEST_F(PrintLibrary, BadScaleIsSaidAndTheProgramRuns) {
         << run.err;
   }
   datatest::WriteBytes(tmp / "user/Quorvane/Quorvane.conf", "[General]\nScale=\x01huge\n");
-  const datatest::ChildRun garbage = start({});
+  const datatest::ChildRun garbage = Open({});
   EXPECT_EQ(garbage.status, 0) << garbage.err;
   EXPECT_EQ(garbage.err.find("--scale"), std::string::npos) << garbage.err;
+}
+
+// On a 1280 x 800 screen a size with no room is brought down, once and said
+// once, to the largest that fits; the Scale setting as the option.
+TEST_F(PrintLibrary, AScaleWithNoRoomIsBroughtDownToOneThatFits) {
+  const std::string platform = std::string("offscreen:configfile=") + QUORVANE_SOURCE_DIR +
+                               "/tests/ui/projector_screen.json";
+  // The program's own lines of the standard error (Qt may add its own).
+  auto said = [&](std::vector<std::string> arguments) {
+    const datatest::ChildRun run = Open(std::move(arguments), platform.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string own;
+    for (size_t at = 0; at < run.err.size();) {
+      const size_t end = std::min(run.err.find('\n', at), run.err.size());
+      if (run.err.compare(at, 10, "quorvane: ") == 0) own += run.err.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+    return own;
+  };
+  EXPECT_EQ(said({"--scale", "200"}),
+            "quorvane: В размере 200 % окно не помещается на экране 1280 × 800: выбран 150 %.\n");
+  EXPECT_EQ(said({"--scale", "150"}), "");
+  EXPECT_EQ(said({"--scale", "125"}), "");
+  datatest::WriteBytes(tmp / "user/Quorvane/Quorvane.conf", "[General]\nScale=175\n");
+  EXPECT_EQ(said({}),
+            "quorvane: В размере 175 % окно не помещается на экране 1280 × 800: выбран 150 %.\n");
+  // The option still comes first, and the setting is kept for a larger screen.
+  EXPECT_EQ(said({"--scale", "100"}), "");
+  EXPECT_EQ(datatest::ReadBytes(tmp / "user/Quorvane/Quorvane.conf"), "[General]\nScale=175\n");
 }
 
 // Written without quotes, a comma makes Qt read a list; the folder is still the one meant.
