@@ -1,11 +1,14 @@
 #include "help/help_viewer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "analysis/notation.h"
@@ -38,7 +41,8 @@ HelpPlace HelpPlaceForStage(const Exercise& exercise, StageId stage, int inputCo
   return {QStringLiteral("infovinfo2"), 0};  // done, or an example: how to hand it in
 }
 
-HelpViewer::HelpViewer(QWidget* parent) : FormDialog(parent, FormPlacement::CentredOnScreen()) {
+// Beside the main window, where it covers none of the worksheet.
+HelpViewer::HelpViewer(QWidget* parent) : FormDialog(parent, FormPlacement::BesideParent({8, 0})) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Окно помощи"));
   // Single border, system menu and minimize, no maximize.
@@ -47,6 +51,8 @@ HelpViewer::HelpViewer(QWidget* parent) : FormDialog(parent, FormPlacement::Cent
                  Qt::WindowCloseButtonHint);
   // Not modal: the rules stay in sight while the student types.
   setModal(false);
+  // The keys stay in the cell the student types in; a click gives the help them.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kNarrowestClientWidth, kDesignedClientHeight);
   // The background is laid only where the page does not cover it.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -75,9 +81,24 @@ void HelpViewer::OpenHelpTopic(const QString& topic, int page) {
   UpdateHelpButtons();
   // An empty topic names no page and fails here like a missing one.
   LoadHelpPage(m_helpPages.value(m_helpPageIndex));
+  // A platform that activates every window it shows gets the keys handed back to
+  // the window that had them. Only while the showing settles: sooner than anyone
+  // could click in the help, which then takes the keys as usual.
+  QWidget* typing = QApplication::activeWindow();
+  m_keysTo = typing != this ? typing : nullptr;
   show();
   raise();
-  activateWindow();
+  constexpr int kSettlingMs = 200;
+  QTimer::singleShot(kSettlingMs, this, [this] { m_keysTo = nullptr; });
+}
+
+void HelpViewer::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_keysTo) {
+    QPointer<QWidget> typing = m_keysTo;
+    m_keysTo = nullptr;
+    typing->activateWindow();
+  }
+  FormDialog::changeEvent(event);
 }
 
 QString HelpViewer::PageResource(const QString& pageName) {
@@ -106,25 +127,59 @@ bool Opaque(const QImage& image) {
 
 }  // namespace
 
+QSize HelpViewer::PageRoom() const {
+  // Before its first showing the help's frame is not known; the main window's is alike.
+  const QWidget* framed = isVisible() || !parentWidget() ? this : parentWidget()->window();
+  const QSize frame = framed->frameGeometry().size() - framed->size();
+  return AvailableArea(this).size() - frame - QSize(0, kHelpStripHeight);
+}
+
 void HelpViewer::LoadHelpPage(const QString& pageName) {
   const QString resource = PageResource(pageName);
   const qreal ratio = devicePixelRatioF();
+  const QSize room = PageRoom();
   // The page on view is kept: opening the same topic again copies nothing.
-  // Drawn for the screen's pixels, at the size it was designed for in logical ones.
-  if (resource.isEmpty() || resource != m_shownResource || ratio != m_shownRatio) {
-    const QImage picture = RenderSvg(resource, ratio);
+  // Drawn for the screen's pixels, at the size it was designed for in logical
+  // ones, or smaller, from the same picture, where the screen has less room.
+  const QSize shown = m_helpPicture.deviceIndependentSize().toSize();
+  const bool roomChanged = m_shownFitted ? room != m_shownRoom : shown.boundedTo(room) != shown;
+  if (resource.isEmpty() || resource != m_shownResource || ratio != m_shownRatio || roomChanged) {
+    QImage picture = RenderSvg(resource, ratio);
     if (picture.isNull())
       throw Error(Message(MessageKind::ResourceNotFound).With(pageName.toStdString()));
-    m_helpPicture = picture;
     // The pages drawn at build time are opaque (a test holds every one to it);
     // one drawn now, at another scale, is looked at.
-    m_pictureOpaque = ratio == 1.0 || Opaque(picture);
+    bool opaque = ratio == 1.0;
+    bool fittedDrawn = false;
+    const QSizeF natural = picture.deviceIndependentSize();
+    const qreal fit =
+        std::min({1.0, room.width() / natural.width(), room.height() / natural.height()});
+    if (fit < 1.0 && fit > 0.0) {
+      // Floored, so the drawn page is never a pixel over the room.
+      const qreal scale = std::min(std::floor(natural.width() * fit * ratio) / natural.width(),
+                                   std::floor(natural.height() * fit * ratio) / natural.height());
+      QImage fitted = RenderSvg(resource, scale);
+      if (!fitted.isNull()) {
+        fitted.setDevicePixelRatio(ratio);
+        picture = std::move(fitted);
+        opaque = false;
+        fittedDrawn = true;
+      }
+    }
+    m_helpPicture = picture;
+    m_pictureOpaque = opaque || Opaque(m_helpPicture);
     m_shownResource = resource;
     m_shownRatio = ratio;
+    m_shownRoom = room;
+    m_shownFitted = fittedDrawn;
   }
-  // A top-level widget keeps its top-left corner when resized.
+  // A top-level widget keeps its top-left corner when resized; a larger page
+  // moves it back onto the screen.
   setFixedSize(HelpClientSize(m_helpPicture.deviceIndependentSize().toSize()));
-  if (isVisible()) repaint();
+  if (isVisible()) {
+    KeepOnScreen(this);
+    repaint();
+  }
 }
 
 void HelpViewer::UpdateHelpButtons() {

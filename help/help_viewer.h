@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -39,11 +40,12 @@ class HelpViewer : public FormDialog {
   explicit HelpViewer(QWidget* parent = nullptr);
 
   // Opens the topic ("rs1vrs2vrs3vrs4vrs5", ...) at its page `page` (the first one
-  // unless told) and brings the window forward; it stays open beside the worksheet
-  // and returns at once. Throws Error("Resource NAME not found") before showing
-  // when that page is missing.
+  // unless told) and brings the window forward without taking the keys from the
+  // worksheet; it stays open beside it and returns at once. Throws Error("Resource NAME not found")
+  // before showing when that page is missing.
   void OpenHelpTopic(const QString& topic, int page = 0);
-  // Shows the page named without regard to case and fits the window to it. Throws
+  // Shows the page named without regard to case and fits the window to it (and
+  // the page, drawn smaller, to the screen where it is larger). Throws
   // Error on a missing page, keeping the old page and size.
   void LoadHelpPage(const QString& pageName);
   void UpdateHelpButtons();
@@ -57,6 +59,7 @@ class HelpViewer : public FormDialog {
   void NextPage();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -64,6 +67,8 @@ class HelpViewer : public FormDialog {
   // Moves to the page at index; on a missing page the index, picture and size stay.
   void TurnToPage(int index);
   QString PageResource(const QString& pageName);
+  // The largest page the screen the help opens on has room for, with the frame and strip.
+  QSize PageRoom() const;
 
   QToolButton* m_backButton = nullptr;
   QToolButton* m_forwardButton = nullptr;
@@ -74,8 +79,12 @@ class HelpViewer : public FormDialog {
   bool m_pictureOpaque = false;  // then only what it leaves uncovered gets the background
   QString m_shownResource;       // the resource m_helpPicture was drawn from
   qreal m_shownRatio = 0;        // and at this device pixel ratio
+  QSize m_shownRoom;             // for a screen with this room
+  bool m_shownFitted = false;    // drawn smaller, to fit that room
   // Upper-case page name -> resource path, read from ":/help" once.
   QHash<QString, QString> m_pageResources;
+  // The window typing went to when the help was last opened, until it has shown.
+  QPointer<QWidget> m_keysTo;
 };
 
 }  // namespace quorvane

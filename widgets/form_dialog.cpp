@@ -1,10 +1,13 @@
 #include "widgets/form_dialog.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <QShowEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "widgets/glyphs.h"
 
@@ -77,7 +80,6 @@ FormDialog::FormDialog(QWidget* parent, FormPlacement placement, Qt::WindowFlags
   // keeps QDialog from centring the form over its parent.
   if (m_placement.m_kind == FormPlacement::Kind::At) {
     move(m_placement.m_point);
-    m_placed = true;
   }
 }
 
@@ -116,12 +118,51 @@ void FormDialog::showEvent(QShowEvent* event) {
       break;
     case FormPlacement::Kind::BesideParent:
       if (QWidget* parent = parentWidget())
-        move(parent->frameGeometry().topRight() + m_placement.m_point);
+        move(BesideFrame(parent->frameGeometry(), frameGeometry().size(), m_placement.m_point,
+                         AvailableArea(this)));
+      else
+        CentreOnScreen(this);
       break;
     case FormPlacement::Kind::At:  // placed as it was made
       break;
   }
+  // A place worked out for one screen size must not leave lines beyond another's edge.
+  KeepOnScreen(this);
   m_placed = true;
+}
+
+QRect WithinArea(QRect frame, const QRect& area) {
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+  return frame;
+}
+
+QPoint BesideFrame(const QRect& parent, const QSize& frame, QPoint offset, const QRect& area) {
+  const int top = parent.top() + offset.y();
+  const int right = parent.right() + offset.x();
+  const int left = parent.left() - offset.x() - frame.width() + 1;
+  int x;
+  if (right + frame.width() <= area.right() + 1)
+    x = right;
+  else if (left >= area.left())
+    x = left;
+  else if (area.right() - parent.right() >= parent.left() - area.left())
+    x = area.right() + 1 - frame.width();  // over the parent's right side
+  else
+    x = area.left();
+  return WithinArea(QRect(QPoint(x, top), frame), area).topLeft();
+}
+
+QRect AvailableArea(const QWidget* window) {
+  const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : window;
+  const QScreen* screen = parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  return screen->availableGeometry();
+}
+
+void KeepOnScreen(QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect placed = WithinArea(frame, AvailableArea(window));
+  if (placed != frame) window->move(placed.topLeft());
 }
 
 void FormDialog::keyPressEvent(QKeyEvent* event) {

@@ -18,14 +18,16 @@
 namespace quorvane {
 
 // Where a form appears the first time it is shown; later showings keep the place
-// it was left in.
+// it was left in. Wherever the rule puts it, the whole frame ends on the screen.
 class FormPlacement {
  public:
   // Centred, frame included, on its screen's available area.
   static FormPlacement CentredOnScreen() { return {Kind::CentredOnScreen, {}}; }
   // A place of its own on the screen, for the frame's top-left corner.
   static FormPlacement At(QPoint topLeft) { return {Kind::At, topLeft}; }
-  // Its top-left corner at the parent window's top-right one, moved by offset.
+  // Its top-left corner at the parent window's top-right one, moved by offset;
+  // where the screen has no room there, mirrored to the parent's left, and where
+  // it has none there either, over the parent's side with the more room.
   static FormPlacement BesideParent(QPoint offset) { return {Kind::BesideParent, offset}; }
   // Centred, frame included, over the parent window's frame.
   static FormPlacement CentredOverParent() { return {Kind::CentredOverParent, {}}; }
@@ -38,6 +40,17 @@ class FormPlacement {
   Kind m_kind;
   QPoint m_point;
 };
+
+// The frame moved the least that puts it wholly into area (its top-left corner
+// into area's when it is the larger).
+QRect WithinArea(QRect frame, const QRect& area);
+// The top-left corner of a frame of the size given beside the parent's frame, as
+// BesideParent places it, within area.
+QPoint BesideFrame(const QRect& parent, const QSize& frame, QPoint offset, const QRect& area);
+// The available area of the screen the window's parent is on (its own without one).
+QRect AvailableArea(const QWidget* window);
+// Moves the window so that its whole frame is on AvailableArea.
+void KeepOnScreen(QWidget* window);
 
 // One of a form's key buttons: caption, glyph (a ":/glyphs/NAME.svg" path), frame.
 struct FormButton {

@@ -90,6 +90,57 @@ class FormDialogTest : public QObject {
     QTest::newRow("centred over its parent") << 3;
   }
 
+  // Beside the parent on an area 0..1279 x 0..799: right where it fits, else
+  // left, else over the parent's side with the more room; always within.
+  void besideFrame_data() {
+    QTest::addColumn<QRect>("parent");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("room to the right")
+        << QRect(0, 0, 600, 500) << QSize(400, 300) << QPoint(607, 0);
+    QTest::newRow("right edge exactly")
+        << QRect(0, 0, 600, 500) << QSize(673, 300) << QPoint(607, 0);
+    QTest::newRow("room only to the left")
+        << QRect(600, 40, 600, 500) << QSize(400, 300) << QPoint(193, 40);
+    QTest::newRow("left edge exactly")
+        << QRect(600, 40, 600, 500) << QSize(593, 300) << QPoint(0, 40);
+    QTest::newRow("none: over the right side")
+        << QRect(100, 0, 900, 700) << QSize(400, 300) << QPoint(880, 0);
+    QTest::newRow("none: over the left side")
+        << QRect(300, 0, 900, 700) << QSize(400, 300) << QPoint(0, 0);
+    QTest::newRow("below the bottom")
+        << QRect(0, 600, 600, 190) << QSize(400, 300) << QPoint(607, 500);
+    QTest::newRow("larger than the area")
+        << QRect(0, 0, 600, 500) << QSize(1400, 900) << QPoint(0, 0);
+  }
+  void besideFrame() {
+    QFETCH(QRect, parent);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(quorvane::BesideFrame(parent, frame, {8, 0}, QRect(0, 0, 1280, 800)), topLeft);
+  }
+
+  // Every placement ends with the whole frame on the screen.
+  void placedWithinTheScreen_data() { placement_data(); }
+  void placedWithinTheScreen() {
+    QFETCH(int, kind);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.setGeometry(area.right() - 150, area.bottom() - 100, 300, 200);
+    parent.show();
+    const FormPlacement placements[] = {
+        FormPlacement::CentredOnScreen(), FormPlacement::At(area.bottomRight() - QPoint(100, 100)),
+        FormPlacement::BesideParent({8, 0}), FormPlacement::CentredOverParent()};
+    TestForm form(&parent, placements[kind], Buttons::Pair);
+    form.show();
+    QVERIFY2(area.contains(form.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(form.frameGeometry().x())
+                            .arg(form.frameGeometry().y())
+                            .arg(form.frameGeometry().width())
+                            .arg(form.frameGeometry().height())));
+  }
+
   // Placed at the first showing only: later showings keep where it was left,
   // wherever the parent has gone meanwhile.
   void placement() {
