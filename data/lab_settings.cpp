@@ -286,8 +286,14 @@ std::string Joined(std::string_view previous, const std::vector<OutLine>& out,
   std::string text(previous.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
   for (std::size_t n = 0; n < out.size(); ++n) {
     text += out[n].text;
-    // A last line without an end gets one when lines now follow it.
-    text += out[n].end.empty() && n + 1 < out.size() ? eol : out[n].end;
+    std::string_view end = out[n].end;
+    // A last line without an end gets one when lines now follow it; a "\r" it
+    // ends in would become part of a "\n" after it, so "\r\n" keeps it the line's.
+    if (end.empty() && n + 1 < out.size()) {
+      end = eol;
+      if (end == "\n" && !out[n].text.empty() && out[n].text.back() == '\r') end = "\r\n";
+    }
+    text += end;
   }
   return text;
 }

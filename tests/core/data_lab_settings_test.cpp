@@ -307,6 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "ExamplesEnabled=true\r\nExplainMistakes=true\r\nAskStudentName=false\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A last line without its end whose value ends in "\r": the line end a rewrite
+// gives it must not take that "\r" from the value (the variants' key, here).
+TEST(LabSettingsChange, ALastLinesOwnCarriageReturnStaysItsValue) {
+  const std::string before = "[Variants]\nKey=old\rz\r";
+  ASSERT_EQ(ParseLabSettings(before, "lab.ini").settings.Variants.Key, "old\rz\r");
+  LabSettingChanges changes;
+  changes.Set(LabKey::VariantsGroup, "async");
+  const std::string once = RewriteLabSettings(before, changes);
+  const LabSettingsReading after = ParseLabSettings(once, "lab.ini");
+  EXPECT_TRUE(after.problem.empty());
+  EXPECT_EQ(after.settings.Variants.Key, "old\rz\r");
+  EXPECT_FALSE(after.settings.Variants.Synchronous);
+  EXPECT_EQ(RewriteLabSettings(once, changes), once);
+}
+
 TEST(LabSettingsChange, OnlyTheKeysGivenChange) {
   const char* before = "[General]\nAcceptEquivalentAnswers=true\nShowWrongCells=maybe\n";
   EXPECT_EQ(RewriteLabSettings(before, LabSettingChanges().Set(LabKey::ExamplesEnabled, "false")),
